@@ -1,0 +1,25 @@
+# GoogleTest: Debian's prebuilt libraries natively; built from Debian's googletest sources when
+# cross-compiling, where no prebuilt library for the target exists.
+if(CMAKE_CROSSCOMPILING)
+  if(NOT TARGET gtest)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  endif()
+  add_library(clipwright_gtest INTERFACE)
+  target_link_libraries(clipwright_gtest INTERFACE gtest gmock gtest_main)
+else()
+  find_package(GTest REQUIRED)
+  add_library(clipwright_gtest INTERFACE)
+  target_link_libraries(clipwright_gtest INTERFACE GTest::gtest GTest::gmock GTest::gtest_main)
+endif()
+
+include(GoogleTest)
+function(clipwright_discover_tests target)
+  if(CMAKE_CROSSCOMPILING)
+    # Listing the tests would need the emulator at build time; register the whole suite instead.
+    add_test(NAME ${target} COMMAND ${target})
+  else()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  endif()
+endfunction()

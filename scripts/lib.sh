@@ -1,0 +1,33 @@
+# Shared by the project's scripts: package installation and the native build.
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+jobs="$(nproc 2>/dev/null || echo 2)"
+
+# Installs the Debian packages given that are not installed yet, so a warm run costs nothing.
+ensure_packages() {
+  local missing=()
+  local package
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$package")
+    fi
+  done
+  if [ "${#missing[@]}" -gt 0 ]; then
+    echo "installing: ${missing[*]}"
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
+
+native_packages=(cmake ninja-build g++ pkg-config zlib1g-dev rapidjson-dev libgtest-dev libgmock-dev
+  libbenchmark-dev libcli11-dev)
+
+# configure_and_build BUILD_DIR [cmake options...]
+configure_and_build() {
+  local dir="$1"
+  shift
+  cmake -S "$root" -B "$dir" -G Ninja -DCLIPWRIGHT_WERROR=ON "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}

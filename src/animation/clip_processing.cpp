@@ -1,0 +1,47 @@
+#include "animation/clip_processing.h"
+
+#include <span>
+
+#include "keyframe/additive_builder.h"
+#include "keyframe/animation_optimizer.h"
+
+namespace Animation {
+
+bool MakeAdditive(RawOzzAnimation& clip, const SkeletonData& skeleton) {
+    auto additive = std::make_unique<keyframe::RawAnimation>();
+    const keyframe::AdditiveAnimationBuilder builder;
+    const std::span<const keyframe::Transform> reference(skeleton.restPose.data(), skeleton.restPose.size());
+    if (!builder(*clip.rawAnimation, reference, additive.get())) {
+        return false;
+    }
+    clip.rawAnimation = std::move(additive);
+    return true;
+}
+
+float ReductionTolerance(OptimizationLevel level) {
+    switch (level) {
+        case 0:
+        case 1: return 0.0f;
+        case 2: return 1.0e-7f;
+        case 3: return 1.0e-6f;
+        default: return 1.0e-5f;
+    }
+}
+
+ReductionResult ReduceKeyframes(RawOzzAnimation& clip, const keyframe::Skeleton& skeleton, OptimizationLevel level) {
+    if (level == 0) {
+        return ReductionResult::Unchanged;
+    }
+    auto reduced = std::make_unique<keyframe::RawAnimation>();
+    keyframe::AnimationOptimizer optimizer;
+    optimizer.setting.distance = kReductionDistance;
+    optimizer.setting.tolerance = ReductionTolerance(level);
+    // A refused clip stays as it was: the caller fails the call rather than write an empty clip.
+    if (!optimizer(*clip.rawAnimation, skeleton, reduced.get())) {
+        return ReductionResult::Refused;
+    }
+    clip.rawAnimation = std::move(reduced);
+    return ReductionResult::Reduced;
+}
+
+}  // namespace Animation

@@ -1,0 +1,29 @@
+#pragma once
+// Optional transformations of a clip's joint tracks between import and export. The morph tracks are
+// never touched.
+
+#include <cstdint>
+
+#include "animation/containers.h"
+
+namespace Animation {
+
+using OptimizationLevel = std::uint8_t;
+
+inline constexpr float kReductionDistance = 1.0f;
+
+// Replaces the joint tracks by their deltas against skeleton.restPose. False, with the clip unchanged,
+// when the clip does not validate or has more tracks than rest-pose transforms.
+bool MakeAdditive(RawOzzAnimation& clip, const SkeletonData& skeleton);
+
+// The reduction tolerance of a level (level 0 has none and reduces nothing).
+float ReductionTolerance(OptimizationLevel level);
+
+enum class ReductionResult { Unchanged, Reduced, Refused };
+
+// Level 0 leaves the clip untouched. Otherwise the joint tracks are replaced by their reduction, or,
+// when the optimiser refuses the clip (it does not validate, or its track count differs from the
+// skeleton's joint count), the clip is left as it was and Refused is returned.
+ReductionResult ReduceKeyframes(RawOzzAnimation& clip, const keyframe::Skeleton& skeleton, OptimizationLevel level);
+
+}  // namespace Animation

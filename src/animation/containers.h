@@ -1,0 +1,58 @@
+#pragma once
+// The containers that carry a skeleton and a clip from import through processing to export.
+// Plain data, move-only: each has exactly one owner.
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "keyframe/math.h"
+#include "keyframe/raw_animation.h"
+#include "keyframe/raw_float_track.h"
+#include "keyframe/skeleton.h"
+
+namespace Animation {
+
+inline constexpr std::size_t kMorphTrackCount = 104;
+
+// One float track per facial morph-target slot; track k animates name k of MorphTargetNames.
+struct MorphTracks {
+    std::array<keyframe::RawFloatTrack, kMorphTrackCount> tracks{};
+    float duration = 0.0f;  // the seconds a keyframe ratio of 1.0 stands for
+
+    MorphTracks() = default;
+    MorphTracks(const MorphTracks&) = delete;
+    MorphTracks& operator=(const MorphTracks&) = delete;
+    MorphTracks(MorphTracks&&) = default;
+    MorphTracks& operator=(MorphTracks&&) = default;
+};
+
+// When `skeleton` is set: restPose has one transform per joint, every rest scale is (1, 1, 1) and the
+// joint names are unique.
+struct SkeletonData {
+    std::unique_ptr<keyframe::Skeleton> skeleton;
+    std::vector<keyframe::Transform> restPose;
+
+    SkeletonData() = default;
+    SkeletonData(const SkeletonData&) = delete;
+    SkeletonData& operator=(const SkeletonData&) = delete;
+    SkeletonData(SkeletonData&&) = default;
+    SkeletonData& operator=(SkeletonData&&) = default;
+};
+
+// After import: one joint track per skeleton joint (track index = joint index), each with at least one
+// translation and one rotation key, no scale keys, and a duration of at least 0.001 s.
+struct RawOzzAnimation {
+    // Declared first so that it is destroyed last: the morph tracks go first.
+    std::unique_ptr<keyframe::RawAnimation> rawAnimation;
+    std::unique_ptr<MorphTracks> morphTracks;
+
+    RawOzzAnimation() = default;
+    RawOzzAnimation(const RawOzzAnimation&) = delete;
+    RawOzzAnimation& operator=(const RawOzzAnimation&) = delete;
+    RawOzzAnimation(RawOzzAnimation&&) = default;
+    RawOzzAnimation& operator=(RawOzzAnimation&&) = default;
+};
+
+}  // namespace Animation

@@ -1,0 +1,38 @@
+#pragma once
+// Reads a whole file into memory, decompressing gzip or zlib content detected by its first bytes.
+
+#include <cstddef>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+namespace compressed_file {
+
+enum class Compression { None, Gzip, Zlib };
+
+enum class ReadError {
+    None,
+    CannotOpen,      // missing, a directory, or not readable
+    ReadFailed,      // an I/O error while reading
+    CorruptStream,   // inflate rejected the data, or bytes after a member are not another member
+    TruncatedStream, // the data ended inside a compressed member
+    NoProgress,      // the decompressor stopped consuming input and producing output
+};
+
+struct ReadResult {
+    ReadError error = ReadError::None;
+    Compression compression = Compression::None;
+    std::vector<std::byte> bytes;  // the (decompressed) content; empty on error
+};
+
+// 0x1F 0x8B starts gzip; 0x78 followed by 0x01, 0x9C or 0xDA starts zlib; anything else (also content
+// shorter than two bytes) passes through unchanged. Concatenated members decompress as one.
+Compression DetectCompression(std::span<const std::byte> head);
+
+ReadResult ReadFile(const std::filesystem::path& path);
+// The same decoding on content already in memory.
+ReadResult Decode(std::vector<std::byte> content);
+
+const char* ReadErrorName(ReadError error);
+
+}  // namespace compressed_file

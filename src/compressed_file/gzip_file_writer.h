@@ -1,0 +1,31 @@
+#pragma once
+// Replaces a file with gzip-compressed content without ever leaving it lost or half written.
+
+#include <cstddef>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+namespace compressed_file {
+
+enum class WriteError {
+    None,
+    CannotOpen,      // the target is read-only, a directory, or its directory is not writable
+    WriteFailed,     // writing or flushing the new file failed
+    CompressFailed,  // deflate reported an error
+    ReplaceFailed,   // the new file could not be renamed over the target
+};
+
+// One gzip member (deflate, window bits 31, default level, memory level 8, default strategy) whose
+// decompressed content is exactly `content`. The compressed bytes are streamed into a new file in the
+// target's directory, flushed to disk and then renamed over the target, keeping its permission bits; a
+// symbolic link is followed, so the file it points to is replaced. On any failure the new file is
+// removed and the target keeps its bytes.
+WriteError ReplaceWithGzip(const std::filesystem::path& target, std::span<const std::byte> content);
+
+// The same gzip member in memory.
+std::vector<std::byte> GzipCompress(std::span<const std::byte> content);
+
+const char* WriteErrorName(WriteError error);
+
+}  // namespace compressed_file

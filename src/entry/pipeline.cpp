@@ -1,0 +1,129 @@
+#include "entry/pipeline.h"
+
+#include <algorithm>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "compressed_file/gzip_file_writer.h"
+#include "serialization/export/gltf_export.h"
+#include "serialization/import/gltf_import.h"
+
+namespace Entry {
+namespace {
+
+void CountKeys(const keyframe::RawAnimation& clip, std::size_t& translations, std::size_t& rotations) {
+    translations = 0;
+    rotations = 0;
+    for (const keyframe::JointTrack& track : clip.tracks) {
+        translations += track.translations.size();
+        rotations += track.rotations.size();
+    }
+}
+
+// A morph track reaches the output unless it holds a single keyframe of value 0.
+std::size_t CountMovingMorphTargets(const Animation::MorphTracks* morph) {
+    if (morph == nullptr) {
+        return 0;
+    }
+    return static_cast<std::size_t>(std::count_if(morph->tracks.begin(), morph->tracks.end(), [](const auto& track) {
+        return !(track.keyframes.size() == 1 && track.keyframes.front().value == 0.0f);
+    }));
+}
+
+}  // namespace
+
+const char* FailureReason(Failure failure) {
+    switch (failure) {
+        case Failure::None: return "ok";
+        case Failure::SkeletonUnreadable: return "skeleton file could not be loaded";
+        case Failure::SkeletonTooLarge: return "skeleton has more than 1024 distinct joint names";
+        case Failure::AnimationUnreadable: return "animation file could not be loaded";
+        case Failure::NoAnimation: return "animation file holds no animation";
+        case Failure::AdditiveRefused: return "additive conversion refused: key times not increasing or outside the clip";
+        case Failure::ReductionRefused: return "keyframe reduction refused: key times not increasing or outside the clip";
+        case Failure::ExportFailed: return "output could not be built: too large or holds non-finite numbers";
+        case Failure::WriteFailed: return "output file could not be written";
+    }
+    return "unknown failure";
+}
+
+Animation::OptimizationLevel ClampLevel(std::int32_t level) {
+    return static_cast<Animation::OptimizationLevel>(std::clamp<std::int32_t>(level, 0, 255));
+}
+
+SkeletonLoad LoadSkeleton(const std::filesystem::path& path) {
+    SkeletonLoad result;
+    std::unique_ptr<Serialization::LoadedGLTF> file = Serialization::GLTFImport::LoadGLTF(path);
+    if (!file) {
+        result.failure = Failure::SkeletonUnreadable;
+        return result;
+    }
+    result.skeleton = Serialization::GLTFImport::CreateSkeleton(*file);
+    file.reset();
+    if (!result.skeleton || !result.skeleton->skeleton) {
+        result.skeleton.reset();
+        result.failure = Failure::SkeletonTooLarge;
+    }
+    return result;
+}
+
+ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::filesystem::path& animationPath,
+                        const ClipOptions& options) {
+    ClipResult result;
+    ClipStatistics& stats = result.statistics;
+    std::error_code sizeError;
+    stats.bytesBefore = std::filesystem::file_size(animationPath, sizeError);
+    if (sizeError) {
+        stats.bytesBefore = 0;
+    }
+
+    std::unique_ptr<Animation::RawOzzAnimation> clip;
+    {
+        std::unique_ptr<Serialization::LoadedGLTF> file = Serialization::GLTFImport::LoadGLTF(animationPath);
+        if (!file) {
+            result.failure = Failure::AnimationUnreadable;
+            return result;
+        }
+        if (file->asset.animations.empty()) {
+            result.failure = Failure::NoAnimation;
+            return result;
+        }
+        clip = Serialization::GLTFImport::CreateRawAnimation(*file, file->asset.animations.front(), *skeleton.skeleton);
+    }
+    stats.joints = static_cast<std::size_t>(skeleton.skeleton->NumJoints());
+    CountKeys(*clip->rawAnimation, stats.translationKeysBefore, stats.rotationKeysBefore);
+
+    if (options.makeAdditive && !Animation::MakeAdditive(*clip, skeleton)) {
+        result.failure = Failure::AdditiveRefused;
+        return result;
+    }
+
+    stats.morphTargetsExported = CountMovingMorphTargets(clip->morphTracks.get());
+    std::vector<std::byte> output =
+        Serialization::GLTFExport::CreateOptimizedAsset(clip.get(), skeleton.skeleton.get(), options.level);
+    if (output.empty()) {
+        // The export signals a refused reduction and a writer error alike; a clip that no longer
+        // validates tells the two apart.
+        result.failure = options.level > 0 && !clip->rawAnimation->Validate() ? Failure::ReductionRefused
+                                                                               : Failure::ExportFailed;
+        return result;
+    }
+    CountKeys(*clip->rawAnimation, stats.translationKeysAfter, stats.rotationKeysAfter);
+    clip.reset();
+
+    if (!options.write) {
+        stats.bytesAfter = compressed_file::GzipCompress(output).size();
+        return result;
+    }
+    const std::filesystem::path& target = options.output.empty() ? animationPath : options.output;
+    if (compressed_file::ReplaceWithGzip(target, output) != compressed_file::WriteError::None) {
+        result.failure = Failure::WriteFailed;
+        return result;
+    }
+    std::error_code outputSizeError;
+    stats.bytesAfter = std::filesystem::file_size(target, outputSizeError);
+    return result;
+}
+
+}  // namespace Entry

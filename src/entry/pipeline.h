@@ -1,0 +1,69 @@
+#pragma once
+// The stages of one optimisation, as OptimizeAnimation runs them, with the figures and the reason of a
+// failure that the command reports. The skeleton is loaded once and can serve many clips.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+#include "animation/clip_processing.h"
+#include "animation/containers.h"
+
+namespace Entry {
+
+enum class Failure {
+    None,
+    SkeletonUnreadable,    // the skeleton file is missing, unreadable or not glTF
+    SkeletonTooLarge,      // more distinct joint names than a skeleton can hold
+    AnimationUnreadable,   // the animation file is missing, unreadable or not glTF
+    NoAnimation,           // the animation file holds no animation
+    AdditiveRefused,       // key times not increasing, or outside the clip
+    ReductionRefused,      // the same, found by the keyframe reduction
+    ExportFailed,          // the output would not be a valid GLB (too large, non-finite numbers)
+    WriteFailed,           // the output file could not be written; the animation file is unchanged
+};
+
+// A short, lower-case description of the failure, naming the stage.
+const char* FailureReason(Failure failure);
+
+Animation::OptimizationLevel ClampLevel(std::int32_t level);
+
+struct SkeletonLoad {
+    std::unique_ptr<Animation::SkeletonData> skeleton;  // empty on failure
+    Failure failure = Failure::None;
+};
+
+// Loads the skeleton file and builds the skeleton; the parsed file is released before returning.
+SkeletonLoad LoadSkeleton(const std::filesystem::path& path);
+
+struct ClipOptions {
+    Animation::OptimizationLevel level = 0;
+    bool makeAdditive = false;
+    bool write = true;                // false: run every stage but leave every file as it is
+    std::filesystem::path output;     // empty: replace the animation file
+};
+
+struct ClipStatistics {
+    std::size_t joints = 0;
+    std::size_t translationKeysBefore = 0;
+    std::size_t rotationKeysBefore = 0;
+    std::size_t translationKeysAfter = 0;
+    std::size_t rotationKeysAfter = 0;
+    std::size_t morphTargetsExported = 0;
+    std::uintmax_t bytesBefore = 0;   // size of the animation file as stored
+    std::uintmax_t bytesAfter = 0;    // size of the gzip output
+};
+
+struct ClipResult {
+    Failure failure = Failure::None;
+    ClipStatistics statistics;
+};
+
+// Loads the animation file, converts its first animation against the skeleton, optionally makes it
+// additive, reduces and exports it, and writes the gzip-compressed GLB. The process-wide morph-target
+// name table must be registered before and must not change during the call.
+ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::filesystem::path& animationPath,
+                        const ClipOptions& options);
+
+}  // namespace Entry

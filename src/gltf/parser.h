@@ -1,0 +1,44 @@
+#pragma once
+// Parses glTF 2.0 (JSON text or the GLB container) held in memory into the document model.
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include <rapidjson/document.h>
+
+#include "gltf/document.h"
+
+namespace gltf {
+
+enum class ParseError {
+    None,
+    InvalidFileData,        // neither the GLB magic nor an opening brace within the first four bytes
+    InvalidGlb,             // container header, lengths or chunk order wrong
+    InvalidJson,            // not valid JSON, or the root is not an object
+    InvalidOrMissingAsset,  // "asset" missing, or its "version" absent or unsupported
+    MissingExtension,       // "extensionsRequired" lists an extension this parser does not implement
+    InvalidGltf,            // a member of a parsed category is missing, of the wrong type or out of range
+    UnsupportedComponentType,  // double-precision accessors (5130) are not accepted
+};
+
+// Called once for each object of a parsed category whose JSON has an "extras" member, whatever type
+// that member has.
+using ExtrasParseCallback = std::function<void(const rapidjson::Value& extras, std::size_t objectIndex, Category category)>;
+
+struct ParseResult {
+    ParseError error = ParseError::None;
+    Asset asset;
+};
+
+// Parses the given file content. The bytes are moved into the result's Asset::sourceBytes when the
+// GLB binary chunk refers to them, so the chunk is never copied. Only buffers, buffer views,
+// accessors, animations, meshes and nodes are read; the JSON as a whole must still be valid. Data
+// URIs are decoded; external buffer files are not read.
+ParseResult Parse(std::vector<std::byte> bytes, const ExtrasParseCallback& extras = {});
+
+const char* ParseErrorName(ParseError error);
+
+}  // namespace gltf

@@ -1,0 +1,20 @@
+#pragma once
+// Turns a clip into deltas against a reference pose.
+
+#include <span>
+
+#include "keyframe/math.h"
+#include "keyframe/raw_animation.h"
+
+namespace keyframe {
+
+class AdditiveAnimationBuilder {
+public:
+    // Refuses (false) an input that does not validate or has more tracks than reference transforms.
+    // Otherwise output gets the same name, duration, track count, key times and positions, with
+    // translation - reference, conjugate(reference rotation) × rotation, scale / reference scale;
+    // the output is validated before true is returned.
+    bool operator()(const RawAnimation& input, std::span<const Transform> reference, RawAnimation* output) const;
+};
+
+}  // namespace keyframe

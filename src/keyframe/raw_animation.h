@@ -1,0 +1,45 @@
+#pragma once
+// Offline (editable) clip data: per-joint key lists with times in seconds.
+
+#include <string>
+#include <vector>
+
+#include "keyframe/math.h"
+
+namespace keyframe {
+
+struct TranslationKey {
+    float time = 0.0f;
+    Float3 value{};
+};
+
+struct RotationKey {
+    float time = 0.0f;
+    Quaternion value{};
+};
+
+struct ScaleKey {
+    float time = 0.0f;
+    Float3 value{1.0f, 1.0f, 1.0f};
+};
+
+// An empty list means the neutral value to consumers (identity for rotation and scale).
+struct JointTrack {
+    std::vector<TranslationKey> translations;
+    std::vector<RotationKey> rotations;
+    std::vector<ScaleKey> scales;
+};
+
+struct RawAnimation {
+    static constexpr int kMaxTracks = 1024;
+
+    std::vector<JointTrack> tracks;
+    float duration = 1.0f;
+    std::string name;
+
+    // Duration above 0, at most kMaxTracks tracks, and in every key list each time within
+    // [0, duration] and strictly above the one before it. A NaN time or duration fails.
+    bool Validate() const;
+};
+
+}  // namespace keyframe

@@ -1,0 +1,41 @@
+#pragma once
+// glTF import: loading a file, building the skeleton, converting the first animation.
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "animation/containers.h"
+#include "gltf/document.h"
+#include "keyframe/skeleton.h"
+#include "serialization/import/loaded_gltf.h"
+
+namespace Serialization {
+
+// Why a load failed; the pipeline only needs to know that it did.
+enum class LoadError { None, CannotRead, CorruptCompression, NotGltf };
+
+class GLTFImport {
+public:
+    static constexpr float kMinClipDuration = 0.001f;
+    static constexpr float kRestKeyTime = 0.0001f;
+
+    // Empty on every failure; never throws.
+    static std::unique_ptr<LoadedGLTF> LoadGLTF(const std::filesystem::path& path, LoadError* error = nullptr);
+    // The same on file content already in memory (plain, gzip or zlib).
+    static std::unique_ptr<LoadedGLTF> LoadGLTFFromMemory(std::vector<std::byte> content, LoadError* error = nullptr);
+
+    // Always returns a SkeletonData; its skeleton is empty when the builder refuses the joint list.
+    static std::unique_ptr<Animation::SkeletonData> CreateSkeleton(const LoadedGLTF& source);
+
+    // Always returns a clip; malformed channels are skipped.
+    static std::unique_ptr<Animation::RawOzzAnimation> CreateRawAnimation(const LoadedGLTF& source,
+                                                                          const gltf::Animation& animation,
+                                                                          const keyframe::Skeleton& skeleton);
+
+    static void ImportMorphWeights(const LoadedGLTF& source, const gltf::Animation& animation,
+                                   const gltf::AnimationChannel& channel, Animation::RawOzzAnimation& clip);
+};
+
+}  // namespace Serialization

@@ -1,0 +1,24 @@
+#pragma once
+// One parsed input file with the extras gathered while parsing it.
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "compressed_file/file_reader.h"
+#include "gltf/document.h"
+
+namespace Serialization {
+
+struct LoadedGLTF {
+    gltf::Asset asset;
+    // Mesh index to its "targetNames" extras, for meshes whose list holds only strings.
+    std::map<std::size_t, std::vector<std::string>> meshTargetNames;
+    // Node index to its "original_name" extras string.
+    std::map<std::size_t, std::string> nodeNameOverrides;
+    // How the file was stored; for reports, not used by the pipeline.
+    compressed_file::Compression compression = compressed_file::Compression::None;
+};
+
+}  // namespace Serialization
