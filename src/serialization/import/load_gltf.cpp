@@ -1,0 +1,71 @@
+#include <exception>
+#include <utility>
+
+#include "gltf/parser.h"
+#include "serialization/import/gather_extras.h"
+#include "serialization/import/gltf_import.h"
+
+namespace Serialization {
+namespace {
+
+void Report(LoadError* error, LoadError value) {
+    if (error != nullptr) {
+        *error = value;
+    }
+}
+
+LoadError FromReadError(compressed_file::ReadError error) {
+    switch (error) {
+        case compressed_file::ReadError::None: return LoadError::None;
+        case compressed_file::ReadError::CannotOpen:
+        case compressed_file::ReadError::ReadFailed: return LoadError::CannotRead;
+        case compressed_file::ReadError::CorruptStream:
+        case compressed_file::ReadError::TruncatedStream:
+        case compressed_file::ReadError::NoProgress: return LoadError::CorruptCompression;
+    }
+    return LoadError::CannotRead;
+}
+
+std::unique_ptr<LoadedGLTF> Parse(compressed_file::ReadResult content, LoadError* error) {
+    if (content.error != compressed_file::ReadError::None) {
+        Report(error, FromReadError(content.error));
+        return nullptr;
+    }
+    auto loaded = std::make_unique<LoadedGLTF>();
+    loaded->compression = content.compression;
+    LoadedGLTF& target = *loaded;
+    const gltf::ExtrasParseCallback gather = [&target](const rapidjson::Value& extras, std::size_t index,
+                                                       gltf::Category category) {
+        GatherExtras(target, extras, index, category);
+    };
+    gltf::ParseResult parsed = gltf::Parse(std::move(content.bytes), gather);
+    if (parsed.error != gltf::ParseError::None) {
+        Report(error, LoadError::NotGltf);
+        return nullptr;
+    }
+    loaded->asset = std::move(parsed.asset);
+    Report(error, LoadError::None);
+    return loaded;
+}
+
+}  // namespace
+
+std::unique_ptr<LoadedGLTF> GLTFImport::LoadGLTF(const std::filesystem::path& path, LoadError* error) {
+    try {
+        return Parse(compressed_file::ReadFile(path), error);
+    } catch (const std::exception&) {
+        Report(error, LoadError::CannotRead);
+        return nullptr;
+    }
+}
+
+std::unique_ptr<LoadedGLTF> GLTFImport::LoadGLTFFromMemory(std::vector<std::byte> content, LoadError* error) {
+    try {
+        return Parse(compressed_file::Decode(std::move(content)), error);
+    } catch (const std::exception&) {
+        Report(error, LoadError::CannotRead);
+        return nullptr;
+    }
+}
+
+}  // namespace Serialization

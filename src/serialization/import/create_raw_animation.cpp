@@ -1,0 +1,142 @@
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "gltf/accessor_reader.h"
+#include "serialization/import/gltf_import.h"
+
+namespace Serialization {
+namespace {
+
+constexpr std::size_t kNoJoint = static_cast<std::size_t>(-1);
+
+const std::string& NodeName(const LoadedGLTF& source, std::size_t nodeIndex) {
+    const auto override = source.nodeNameOverrides.find(nodeIndex);
+    return override != source.nodeNameOverrides.end() ? override->second : source.asset.nodes[nodeIndex].name;
+}
+
+struct RestFallback {
+    keyframe::Float3 translation{};
+    keyframe::Quaternion rotation{};
+};
+
+// Appends one channel's keys to its joint track; a channel whose accessors cannot be read, or whose
+// input and output counts differ (a CUBICSPLINE output holds three values per key) adds nothing.
+void ImportJointChannel(const LoadedGLTF& source, const gltf::Animation& animation,
+                        const gltf::AnimationChannel& channel, keyframe::RawAnimation& clip, std::size_t joint) {
+    const gltf::Asset& asset = source.asset;
+    if (channel.samplerIndex >= animation.samplers.size()) {
+        return;
+    }
+    const gltf::AnimationSampler& sampler = animation.samplers[channel.samplerIndex];
+    if (sampler.inputAccessor >= asset.accessors.size() || sampler.outputAccessor >= asset.accessors.size()) {
+        return;
+    }
+    const std::size_t components = channel.path == gltf::AnimationPath::Rotation ? 4 : 3;
+    const std::optional<gltf::AccessorReader> times = gltf::AccessorReader::Create(asset, sampler.inputAccessor, 1);
+    const std::optional<gltf::AccessorReader> values =
+        gltf::AccessorReader::Create(asset, sampler.outputAccessor, components);
+    if (!times || !values || times->Count() != values->Count() || times->Count() == 0) {
+        return;
+    }
+    keyframe::JointTrack& track = clip.tracks[joint];
+    const std::size_t count = times->Count();
+    if (channel.path == gltf::AnimationPath::Translation) {
+        track.translations.reserve(track.translations.size() + count);
+    } else if (channel.path == gltf::AnimationPath::Rotation) {
+        track.rotations.reserve(track.rotations.size() + count);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        float time = 0.0f;
+        times->Read(i, &time);
+        if (time > clip.duration) {
+            clip.duration = time;
+        }
+        float value[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        switch (channel.path) {
+            case gltf::AnimationPath::Translation:
+                values->Read(i, value);
+                track.translations.push_back({time, {value[0], value[1], value[2]}});
+                break;
+            case gltf::AnimationPath::Rotation:
+                values->Read(i, value);
+                track.rotations.push_back({time, {value[0], value[1], value[2], value[3]}});
+                break;
+            case gltf::AnimationPath::Scale:
+            case gltf::AnimationPath::Weights:
+                // Scale keys only extend the duration; the output carries no scale.
+                break;
+        }
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(const LoadedGLTF& source,
+                                                                           const gltf::Animation& animation,
+                                                                           const keyframe::Skeleton& skeleton) {
+    const std::span<const std::string> jointNames = skeleton.JointNames();
+    std::unordered_map<std::string_view, std::size_t> jointByName;
+    jointByName.reserve(jointNames.size());
+    for (std::size_t k = 0; k < jointNames.size(); ++k) {
+        jointByName.emplace(jointNames[k], k);
+    }
+
+    // A joint without a channel holds its node's transform from this file; when several nodes carry
+    // the joint's name, the last one in file order.
+    std::vector<RestFallback> fallback(jointNames.size());
+    const std::vector<gltf::Node>& nodes = source.asset.nodes;
+    std::vector<std::size_t> nodeJointIndex(nodes.size(), kNoJoint);
+    for (std::size_t n = 0; n < nodes.size(); ++n) {
+        const auto joint = jointByName.find(NodeName(source, n));
+        if (joint == jointByName.end()) {
+            continue;
+        }
+        nodeJointIndex[n] = joint->second;
+        const gltf::Node& node = nodes[n];
+        fallback[joint->second] = {{node.translation[0], node.translation[1], node.translation[2]},
+                                   {node.rotation[0], node.rotation[1], node.rotation[2], node.rotation[3]}};
+    }
+
+    auto clip = std::make_unique<Animation::RawOzzAnimation>();
+    clip->rawAnimation = std::make_unique<keyframe::RawAnimation>();
+    keyframe::RawAnimation& raw = *clip->rawAnimation;
+    raw.duration = kMinClipDuration;
+    raw.tracks.resize(jointNames.size());
+
+    for (const gltf::AnimationChannel& channel : animation.channels) {
+        if (!channel.nodeIndex || *channel.nodeIndex >= nodes.size()) {
+            continue;
+        }
+        if (channel.path == gltf::AnimationPath::Weights) {
+            ImportMorphWeights(source, animation, channel, *clip);
+            continue;
+        }
+        const std::size_t joint = nodeJointIndex[*channel.nodeIndex];
+        if (joint == kNoJoint) {
+            continue;
+        }
+        ImportJointChannel(source, animation, channel, raw, joint);
+    }
+
+    for (std::size_t k = 0; k < raw.tracks.size(); ++k) {
+        keyframe::JointTrack& track = raw.tracks[k];
+        if (track.rotations.empty()) {
+            track.rotations.push_back({kRestKeyTime, fallback[k].rotation});
+        }
+        if (track.translations.empty()) {
+            track.translations.push_back({kRestKeyTime, fallback[k].translation});
+        }
+    }
+    if (clip->morphTracks) {
+        for (keyframe::RawFloatTrack& track : clip->morphTracks->tracks) {
+            if (track.keyframes.empty()) {
+                track.keyframes.push_back({keyframe::RawTrackInterpolation::kLinear, 0.0f, 0.0f});
+            }
+        }
+    }
+    return clip;
+}
+
+}  // namespace Serialization

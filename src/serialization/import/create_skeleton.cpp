@@ -1,0 +1,31 @@
+#include <string>
+#include <unordered_set>
+
+#include "serialization/import/gltf_import.h"
+
+namespace Serialization {
+
+std::unique_ptr<Animation::SkeletonData> GLTFImport::CreateSkeleton(const LoadedGLTF& source) {
+    auto data = std::make_unique<Animation::SkeletonData>();
+    // The first node that bears a name defines the joint; later nodes with that name add nothing.
+    std::unordered_set<std::string> taken;
+    keyframe::RawSkeleton raw;
+    const std::vector<gltf::Node>& nodes = source.asset.nodes;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const gltf::Node& node = nodes[i];
+        const auto override = source.nodeNameOverrides.find(i);
+        const std::string& name = override != source.nodeNameOverrides.end() ? override->second : node.name;
+        if (!taken.insert(name).second) {
+            continue;
+        }
+        keyframe::Transform rest;
+        rest.translation = {node.translation[0], node.translation[1], node.translation[2]};
+        rest.rotation = {node.rotation[0], node.rotation[1], node.rotation[2], node.rotation[3]};
+        data->restPose.push_back(rest);
+        raw.roots.push_back({name, keyframe::Transform::Identity(), {}});
+    }
+    data->skeleton = keyframe::SkeletonBuilder()(raw);
+    return data;
+}
+
+}  // namespace Serialization
