@@ -10,7 +10,8 @@ namespace keyframe {
 
 class AdditiveAnimationBuilder {
 public:
-    // Refuses (false) an input that does not validate or has more tracks than reference transforms.
+    // Refuses (false, output untouched) a null output, an input that does not validate or one with
+    // more tracks than reference transforms.
     // Otherwise output gets the same name, duration, track count, key times and positions, with
     // translation - reference, conjugate(reference rotation) × rotation, scale / reference scale;
     // the output is validated before true is returned.

@@ -14,9 +14,10 @@ public:
     };
     Setting setting{};
 
-    // Refuses (false) an input that does not validate or whose track count differs from the
-    // skeleton's joint count. Otherwise each joint's translation, rotation and scale lists are
-    // reduced independently.
+    // Refuses (false, output untouched) a null output, an input that does not validate or one whose
+    // track count differs from the skeleton's joint count. Otherwise output gets the input's name,
+    // duration and track count, with each joint's translation, rotation and scale lists reduced
+    // independently; lists of fewer than two keys are copied. Output may be the input itself.
     bool operator()(const RawAnimation& input, const Skeleton& skeleton, RawAnimation* output) const;
 };
 

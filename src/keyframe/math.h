@@ -21,9 +21,21 @@ struct Transform {
     static Transform Identity() { return {}; }
 };
 
+Float3 Subtract(const Float3& a, const Float3& b);
+// Component-wise a / b.
+Float3 Divide(const Float3& a, const Float3& b);
+// (b - a)·alpha + a, per component.
+Float3 Lerp(const Float3& a, const Float3& b, float alpha);
+float Length(const Float3& v);
+
 Quaternion Conjugate(const Quaternion& q);
+Quaternion Negate(const Quaternion& q);
 // Hamilton product a × b.
 Quaternion Multiply(const Quaternion& a, const Quaternion& b);
 float Dot(const Quaternion& a, const Quaternion& b);
+// (b - a)·alpha + a, per component; not normalised.
+Quaternion Lerp(const Quaternion& a, const Quaternion& b, float alpha);
+// q multiplied by 1 / sqrt(Dot(q, q)).
+Quaternion Normalize(const Quaternion& q);
 
 }  // namespace keyframe
