@@ -1,0 +1,32 @@
+#pragma once
+// Byte helpers for building test inputs.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fixture {
+
+std::vector<std::byte> AsBytes(std::string_view text);
+
+// The in-memory bytes of trivially copyable values (little-endian on every platform we build for).
+template <typename T>
+std::vector<std::byte> ToBytes(const std::vector<T>& values) {
+    std::vector<std::byte> bytes(values.size() * sizeof(T));
+    if (!bytes.empty()) {
+        std::memcpy(bytes.data(), values.data(), bytes.size());
+    }
+    return bytes;
+}
+
+// Little-endian 32-bit write at `offset`; the four bytes must lie inside `bytes`.
+void SetU32(std::vector<std::byte>& bytes, std::size_t offset, std::uint32_t value);
+
+// Standard base64 with '=' padding.
+std::string Base64(std::span<const std::byte> bytes);
+
+}  // namespace fixture
