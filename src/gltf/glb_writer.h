@@ -22,6 +22,9 @@ enum class WriteError {
     TooLarge,           // the total length does not fit the GLB header's 32-bit length field
     NonFiniteNumber,    // JSON cannot hold NaN or infinity
     InvalidExtras,      // the extras callback returned text that is not one JSON value
+    InvalidUtf8,        // the generator, a name or an attribute name is not valid UTF-8
+    UnknownEnumValue,   // an enumeration field holds a value outside its enumeration
+    OutOfMemory,
 };
 
 struct WriteResult {

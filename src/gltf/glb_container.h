@@ -1,0 +1,30 @@
+#pragma once
+// The GLB container: a 12-byte header, the JSON chunk padded with spaces and, when present, the
+// binary chunk padded with zeros, every chunk a multiple of four bytes long.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace gltf {
+
+inline constexpr std::uint32_t kGlbMagic = 0x46546C67;  // "glTF"
+inline constexpr std::uint32_t kGlbVersion = 2;
+inline constexpr std::uint32_t kGlbJsonChunkType = 0x4E4F534A;    // "JSON"
+inline constexpr std::uint32_t kGlbBinaryChunkType = 0x004E4942;  // "BIN\0"
+inline constexpr std::size_t kGlbHeaderSize = 12;
+inline constexpr std::size_t kGlbChunkHeaderSize = 8;
+
+// The total length of a GLB whose JSON text and binary data have the given lengths (no binary chunk
+// when binaryLength is absent), or nothing when it does not fit the header's 32-bit length field.
+std::optional<std::uint32_t> GlbTotalLength(std::size_t jsonLength, std::optional<std::size_t> binaryLength);
+
+// The complete container. totalLength is GlbTotalLength of the two lengths; the output is reserved
+// once at that size and the binary data is copied once.
+std::vector<std::byte> AssembleGlb(std::string_view json, std::optional<std::span<const std::byte>> binary,
+                                   std::uint32_t totalLength);
+
+}  // namespace gltf

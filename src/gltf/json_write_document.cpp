@@ -1,0 +1,381 @@
+#include "gltf/json_write_document.h"
+
+#include <cmath>
+#include <limits>
+#include <span>
+#include <string_view>
+
+#include <rapidjson/reader.h>
+#include <rapidjson/writer.h>
+
+#include "gltf/json_write_enum_names.h"
+
+namespace gltf {
+namespace {
+
+// Strings that are not valid UTF-8 are refused rather than written.
+using JsonWriter = rapidjson::Writer<JsonTextBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonWriteAllocator,
+                                     rapidjson::kWriteValidateEncodingFlag>;
+
+// Extras text is read without recursion, so deep nesting cannot exhaust the stack.
+constexpr unsigned kExtrasParseFlags = rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag;
+
+class DocumentJsonWriter {
+public:
+    DocumentJsonWriter(JsonTextBuffer& out, const ExtrasWriteCallback& extras) : writer_(out), extras_(extras) {}
+
+    WriteError Write(const Asset& asset, const std::string& generator, std::optional<std::size_t> embeddedBufferLength) {
+        writer_.StartObject();
+        WriteAssetInfo(generator);
+        WriteCollection("accessors", asset.accessors.size(), Category::Accessors,
+                        [&](std::size_t i) { WriteAccessorMembers(asset.accessors[i]); });
+        WriteCollection("animations", asset.animations.size(), Category::Animations,
+                        [&](std::size_t i) { WriteAnimationMembers(asset.animations[i]); });
+        if (embeddedBufferLength) {
+            WriteCollection("buffers", 1, Category::Buffers,
+                            [&](std::size_t) { IndexMember("byteLength", *embeddedBufferLength); });
+        }
+        WriteCollection("bufferViews", asset.bufferViews.size(), Category::BufferViews,
+                        [&](std::size_t i) { WriteBufferViewMembers(asset.bufferViews[i]); });
+        WriteCollection("meshes", asset.meshes.size(), Category::Meshes,
+                        [&](std::size_t i) { WriteMeshMembers(asset.meshes[i]); });
+        WriteCollection("nodes", asset.nodes.size(), Category::Nodes,
+                        [&](std::size_t i) { WriteNodeMembers(asset.nodes[i]); });
+        EndObject();
+        return error_;
+    }
+
+private:
+    // Every writing member below does nothing once an error is recorded: the rapidjson writer may
+    // then be in the middle of a value and must not be driven further.
+    bool Failed() const { return error_ != WriteError::None; }
+
+    void Fail(WriteError error) {
+        if (!Failed()) {
+            error_ = error;
+        }
+    }
+
+    void StartObject() {
+        if (!Failed()) {
+            writer_.StartObject();
+        }
+    }
+
+    void EndObject() {
+        if (!Failed()) {
+            writer_.EndObject();
+        }
+    }
+
+    void StartArray() {
+        if (!Failed()) {
+            writer_.StartArray();
+        }
+    }
+
+    void EndArray() {
+        if (!Failed()) {
+            writer_.EndArray();
+        }
+    }
+
+    // rapidjson measures strings in 32 bits.
+    static bool FitsStringLength(std::string_view text) {
+        return text.size() <= std::numeric_limits<rapidjson::SizeType>::max();
+    }
+
+    void Key(std::string_view key) {
+        if (Failed()) {
+            return;
+        }
+        if (!FitsStringLength(key)) {
+            Fail(WriteError::TooLarge);
+        } else if (!writer_.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()))) {
+            Fail(WriteError::InvalidUtf8);
+        }
+    }
+
+    void String(std::string_view text) {
+        if (Failed()) {
+            return;
+        }
+        if (!FitsStringLength(text)) {
+            Fail(WriteError::TooLarge);
+        } else if (!writer_.String(text.data(), static_cast<rapidjson::SizeType>(text.size()))) {
+            Fail(WriteError::InvalidUtf8);
+        }
+    }
+
+    void Index(std::size_t value) {
+        if (!Failed()) {
+            writer_.Uint64(value);
+        }
+    }
+
+    void Bool(bool value) {
+        if (!Failed()) {
+            writer_.Bool(value);
+        }
+    }
+
+    void Number(double value) {
+        if (Failed()) {
+            return;
+        }
+        if (!std::isfinite(value)) {
+            Fail(WriteError::NonFiniteNumber);
+        } else {
+            writer_.Double(value);
+        }
+    }
+
+    void IndexMember(std::string_view key, std::size_t value) {
+        Key(key);
+        Index(value);
+    }
+
+    void OptionalIndexMember(std::string_view key, const std::optional<std::size_t>& value) {
+        if (value) {
+            IndexMember(key, *value);
+        }
+    }
+
+    void NonZeroIndexMember(std::string_view key, std::size_t value) {
+        if (value != 0) {
+            IndexMember(key, value);
+        }
+    }
+
+    void NameMember(const std::string& name) {
+        if (!name.empty()) {
+            Key("name");
+            String(name);
+        }
+    }
+
+    // jsonName is the enumeration value's spelling, null for a value outside the enumeration.
+    void EnumNameMember(std::string_view key, const char* jsonName) {
+        if (jsonName == nullptr) {
+            Fail(WriteError::UnknownEnumValue);
+            return;
+        }
+        Key(key);
+        String(jsonName);
+    }
+
+    void ComponentTypeMember(ComponentType type) {
+        if (ComponentByteSize(type) == 0) {
+            Fail(WriteError::UnknownEnumValue);
+            return;
+        }
+        IndexMember("componentType", static_cast<std::size_t>(type));
+    }
+
+    void NumberArrayMember(std::string_view key, std::span<const double> values) {
+        Key(key);
+        StartArray();
+        for (double value : values) {
+            Number(value);
+        }
+        EndArray();
+    }
+
+    // Floats are written as the double of the same value.
+    void FloatArrayMember(std::string_view key, std::span<const float> values) {
+        Key(key);
+        StartArray();
+        for (float value : values) {
+            Number(static_cast<double>(value));
+        }
+        EndArray();
+    }
+
+    // The callback's text is parsed and re-emitted value by value, so what reaches the output is
+    // always well-formed JSON whatever the callback returned.
+    void ExtrasMember(std::size_t objectIndex, Category category) {
+        if (!extras_ || Failed()) {
+            return;
+        }
+        const std::optional<std::string> text = extras_(objectIndex, category);
+        if (!text) {
+            return;
+        }
+        // The parser stops at a NUL byte, so one inside the text would hide whatever follows it.
+        if (text->find('\0') != std::string::npos) {
+            Fail(WriteError::InvalidExtras);
+            return;
+        }
+        Key("extras");
+        rapidjson::GenericStringStream<rapidjson::UTF8<>> stream(text->c_str());
+        rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, JsonWriteAllocator> reader;
+        if (reader.Parse<kExtrasParseFlags>(stream, writer_).IsError()) {
+            Fail(WriteError::InvalidExtras);
+        }
+    }
+
+    // Writes the collection under key unless it is empty; writeMembers(i) writes the members of
+    // object i, which is then given its extras.
+    template <typename WriteMembers>
+    void WriteCollection(std::string_view key, std::size_t count, Category category, const WriteMembers& writeMembers) {
+        if (count == 0) {
+            return;
+        }
+        Key(key);
+        StartArray();
+        for (std::size_t i = 0; i < count && !Failed(); ++i) {
+            StartObject();
+            writeMembers(i);
+            ExtrasMember(i, category);
+            EndObject();
+        }
+        EndArray();
+    }
+
+    void WriteAssetInfo(const std::string& generator) {
+        Key("asset");
+        StartObject();
+        Key("generator");
+        String(generator);
+        Key("version");
+        String("2.0");
+        EndObject();
+    }
+
+    void WriteAccessorMembers(const Accessor& accessor) {
+        OptionalIndexMember("bufferView", accessor.bufferViewIndex);
+        NonZeroIndexMember("byteOffset", accessor.byteOffset);
+        ComponentTypeMember(accessor.componentType);
+        if (accessor.normalized) {
+            Key("normalized");
+            Bool(true);
+        }
+        IndexMember("count", accessor.count);
+        EnumNameMember("type", AccessorTypeJsonName(accessor.type));
+        if (accessor.max) {
+            NumberArrayMember("max", *accessor.max);
+        }
+        if (accessor.min) {
+            NumberArrayMember("min", *accessor.min);
+        }
+        if (accessor.sparse) {
+            WriteSparse(*accessor.sparse);
+        }
+        NameMember(accessor.name);
+    }
+
+    void WriteSparse(const SparseAccessor& sparse) {
+        Key("sparse");
+        StartObject();
+        IndexMember("count", sparse.count);
+        Key("indices");
+        StartObject();
+        IndexMember("bufferView", sparse.indicesBufferView);
+        NonZeroIndexMember("byteOffset", sparse.indicesByteOffset);
+        ComponentTypeMember(sparse.indexComponentType);
+        EndObject();
+        Key("values");
+        StartObject();
+        IndexMember("bufferView", sparse.valuesBufferView);
+        NonZeroIndexMember("byteOffset", sparse.valuesByteOffset);
+        EndObject();
+        EndObject();
+    }
+
+    void WriteAnimationMembers(const Animation& animation) {
+        Key("channels");
+        StartArray();
+        for (const AnimationChannel& channel : animation.channels) {
+            StartObject();
+            IndexMember("sampler", channel.samplerIndex);
+            Key("target");
+            StartObject();
+            OptionalIndexMember("node", channel.nodeIndex);
+            EnumNameMember("path", AnimationPathJsonName(channel.path));
+            EndObject();
+            EndObject();
+        }
+        EndArray();
+        Key("samplers");
+        StartArray();
+        for (const AnimationSampler& sampler : animation.samplers) {
+            StartObject();
+            IndexMember("input", sampler.inputAccessor);
+            IndexMember("output", sampler.outputAccessor);
+            if (sampler.interpolation != AnimationInterpolation::Linear) {
+                EnumNameMember("interpolation", AnimationInterpolationJsonName(sampler.interpolation));
+            }
+            EndObject();
+        }
+        EndArray();
+        NameMember(animation.name);
+    }
+
+    void WriteBufferViewMembers(const BufferView& view) {
+        IndexMember("buffer", view.bufferIndex);
+        NonZeroIndexMember("byteOffset", view.byteOffset);
+        IndexMember("byteLength", view.byteLength);
+        OptionalIndexMember("byteStride", view.byteStride);
+        if (view.target) {
+            IndexMember("target", *view.target);
+        }
+        NameMember(view.name);
+    }
+
+    void WriteMeshMembers(const Mesh& mesh) {
+        Key("primitives");
+        StartArray();
+        for (const Primitive& primitive : mesh.primitives) {
+            WritePrimitive(primitive);
+        }
+        EndArray();
+        NameMember(mesh.name);
+    }
+
+    void WritePrimitive(const Primitive& primitive) {
+        StartObject();
+        Key("attributes");
+        StartObject();
+        for (const auto& [attributeName, accessorIndex] : primitive.attributes) {
+            IndexMember(attributeName, accessorIndex);
+        }
+        EndObject();
+        if (primitive.mode > PrimitiveMode::TriangleFan) {
+            Fail(WriteError::UnknownEnumValue);
+        } else if (primitive.mode != PrimitiveMode::Triangles) {
+            IndexMember("mode", static_cast<std::size_t>(primitive.mode));
+        }
+        OptionalIndexMember("indices", primitive.indicesAccessor);
+        OptionalIndexMember("material", primitive.materialIndex);
+        EndObject();
+    }
+
+    void WriteNodeMembers(const Node& node) {
+        NameMember(node.name);
+        OptionalIndexMember("mesh", node.meshIndex);
+        if (node.translation != std::array<float, 3>{0.0f, 0.0f, 0.0f}) {
+            FloatArrayMember("translation", node.translation);
+        }
+        if (node.rotation != std::array<float, 4>{0.0f, 0.0f, 0.0f, 1.0f}) {
+            FloatArrayMember("rotation", node.rotation);
+        }
+        if (node.scale != std::array<float, 3>{1.0f, 1.0f, 1.0f}) {
+            FloatArrayMember("scale", node.scale);
+        }
+    }
+
+    JsonWriter writer_;
+    const ExtrasWriteCallback& extras_;
+    WriteError error_ = WriteError::None;
+};
+
+}  // namespace
+
+WriteError WriteDocumentJson(const Asset& asset, const std::string& generator,
+                             std::optional<std::size_t> embeddedBufferLength, const ExtrasWriteCallback& extras,
+                             JsonTextBuffer& out) {
+    DocumentJsonWriter writer(out, extras);
+    return writer.Write(asset, generator, embeddedBufferLength);
+}
+
+}  // namespace gltf
