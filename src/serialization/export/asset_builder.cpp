@@ -1,0 +1,148 @@
+#include "serialization/export/asset_builder.h"
+
+#include <cstring>
+#include <span>
+#include <utility>
+#include <variant>
+
+#include "serialization/export/byte_hash.h"
+
+namespace Serialization {
+namespace {
+
+std::size_t ElementSize(gltf::AccessorType type) {
+    switch (type) {
+        case gltf::AccessorType::Scalar: return 4;
+        case gltf::AccessorType::Vec3: return 12;
+        case gltf::AccessorType::Vec4: return 16;
+        default: return 0;
+    }
+}
+
+template <std::size_t kSize>
+void GatherElements(std::byte* out, const ElementGetter& getter, std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k) {
+        std::memcpy(out + k * kSize, getter.first + k * getter.stride, kSize);
+    }
+}
+
+// One pass over the source: a single copy when the elements are contiguous, else a strided gather.
+void Gather(std::byte* out, const ElementGetter& getter, std::size_t count, std::size_t elementSize) {
+    if (count == 0 || elementSize == 0) {
+        return;
+    }
+    if (getter.stride == elementSize) {
+        std::memcpy(out, getter.first, count * elementSize);
+        return;
+    }
+    switch (elementSize) {
+        case 4: GatherElements<4>(out, getter, count); break;
+        case 12: GatherElements<12>(out, getter, count); break;
+        case 16: GatherElements<16>(out, getter, count); break;
+        default: break;
+    }
+}
+
+// Every buffer made before MergeBuffers is a range of asset.sourceBytes.
+std::span<const std::byte> ArrayBytes(const gltf::Asset& asset, std::size_t buffer) {
+    const auto& range = std::get<gltf::SourceRange>(asset.buffers[buffer].data);
+    return std::span<const std::byte>(asset.sourceBytes).subspan(range.offset, range.length);
+}
+
+bool SameBytes(std::span<const std::byte> a, std::span<const std::byte> b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
+}
+
+}  // namespace
+
+ElementGetter ElementsOf(const std::vector<float>& values) {
+    return {reinterpret_cast<const std::byte*>(values.data()), sizeof(float)};
+}
+
+void ReserveArrayBytes(AssetBuilder& builder, std::size_t bytes) { builder.asset.sourceBytes.reserve(bytes); }
+
+std::size_t AddAccessor(AssetBuilder& builder, double min, double max, gltf::AccessorType type, std::size_t count,
+                        ReusePool pool, const ElementGetter& getter) {
+    gltf::Asset& asset = builder.asset;
+    const std::size_t elementSize = ElementSize(type);
+    const std::size_t length = count * elementSize;
+    const std::size_t offset = asset.sourceBytes.size();
+    asset.sourceBytes.resize(offset + length);
+    Gather(asset.sourceBytes.data() + offset, getter, count, elementSize);
+    gltf::Buffer buffer;
+    buffer.data = gltf::SourceRange{offset, length};
+    asset.buffers.push_back(std::move(buffer));
+
+    const std::uint64_t hash = HashBytes(ArrayBytes(asset, asset.buffers.size() - 1));
+    const std::size_t shared = FindSharedBuffer(builder, pool, hash);
+    if (shared < builder.accessorByBuffer.size()) {
+        return builder.accessorByBuffer[shared];
+    }
+    builder.buffersByPool[pool].emplace(hash, shared);
+
+    gltf::BufferView view;
+    view.bufferIndex = shared;
+    view.byteLength = length;
+    asset.bufferViews.push_back(std::move(view));
+
+    gltf::Accessor accessor;
+    accessor.count = count;
+    accessor.type = type;
+    accessor.componentType = gltf::ComponentType::Float;
+    accessor.min = std::vector<double>{min};
+    accessor.max = std::vector<double>{max};
+    accessor.bufferViewIndex = asset.bufferViews.size() - 1;
+    asset.accessors.push_back(std::move(accessor));
+
+    builder.accessorByBuffer.push_back(asset.accessors.size() - 1);
+    return asset.accessors.size() - 1;
+}
+
+std::size_t FindSharedBuffer(AssetBuilder& builder, ReusePool pool, std::uint64_t hash) {
+    gltf::Asset& asset = builder.asset;
+    const std::size_t last = asset.buffers.size() - 1;
+    const auto poolBuffers = builder.buffersByPool.find(pool);
+    if (poolBuffers == builder.buffersByPool.end()) {
+        return last;
+    }
+    const std::span<const std::byte> bytes = ArrayBytes(asset, last);
+    const auto [begin, end] = poolBuffers->second.equal_range(hash);
+    for (auto candidate = begin; candidate != end; ++candidate) {
+        const std::size_t earlier = candidate->second;
+        if (SameBytes(ArrayBytes(asset, earlier), bytes)) {
+            asset.sourceBytes.resize(std::get<gltf::SourceRange>(asset.buffers[last].data).offset);
+            asset.buffers.pop_back();
+            return earlier;
+        }
+    }
+    return last;
+}
+
+void MergeBuffers(AssetBuilder& builder) {
+    gltf::Asset& asset = builder.asset;
+    // The arrays already lie in buffer order, so each array's start in the merged bytes is its range's
+    // offset.
+    for (gltf::Accessor& accessor : asset.accessors) {
+        const gltf::BufferView& view = asset.bufferViews[*accessor.bufferViewIndex];
+        accessor.byteOffset = std::get<gltf::SourceRange>(asset.buffers[view.bufferIndex].data).offset;
+        accessor.bufferViewIndex = 0;
+    }
+    const std::size_t total = asset.sourceBytes.size();
+
+    gltf::Buffer merged;
+    merged.byteLength = total;
+    merged.data = std::move(asset.sourceBytes);
+    asset.sourceBytes = {};
+    asset.buffers.clear();
+    asset.buffers.push_back(std::move(merged));
+
+    gltf::BufferView view;
+    view.bufferIndex = 0;
+    view.byteLength = total;
+    asset.bufferViews.assign(1, std::move(view));
+
+    builder.accessorByBuffer = {};
+    builder.buffersByPool = {};
+}
+
+}  // namespace Serialization

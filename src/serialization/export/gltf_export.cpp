@@ -1,0 +1,144 @@
+#include "serialization/export/gltf_export.h"
+
+#include <algorithm>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "animation/clip_processing.h"
+#include "gltf/glb_writer.h"
+#include "serialization/export/asset_builder.h"
+#include "serialization/export/morph_weight_channel.h"
+
+namespace Serialization {
+namespace {
+
+constexpr const char* kAnimationName = "Animation";
+
+// Key values are gathered as packed 32-bit float components.
+static_assert(sizeof(keyframe::Quaternion) == 16 && sizeof(keyframe::Float3) == 12);
+
+struct SamplerAccessors {
+    std::size_t input = 0;
+    std::size_t output = 0;
+    friend bool operator==(const SamplerAccessors&, const SamplerAccessors&) = default;
+};
+
+struct SamplerAccessorsHash {
+    std::size_t operator()(const SamplerAccessors& key) const noexcept {
+        return std::hash<std::size_t>{}(key.input * 0x9E3779B97F4A7C15ull ^ key.output);
+    }
+};
+
+// The joint samplers by their accessors: the first sampler made for a pair serves every later channel
+// with the same pair.
+using SamplerIndex = std::unordered_map<SamplerAccessors, std::size_t, SamplerAccessorsHash>;
+
+std::size_t JointSampler(gltf::Animation& animation, SamplerIndex& samplers, SamplerAccessors accessors) {
+    const auto [entry, added] = samplers.try_emplace(accessors, animation.samplers.size());
+    if (added) {
+        animation.samplers.push_back({accessors.input, accessors.output, gltf::AnimationInterpolation::Linear});
+    }
+    return entry->second;
+}
+
+// Bounds are the first and last time; an empty list (import never makes one) gets an empty accessor
+// with bounds 0.
+template <class Key>
+std::size_t AddKeyTimes(AssetBuilder& builder, const std::vector<Key>& keys) {
+    const double first = keys.empty() ? 0.0 : static_cast<double>(keys.front().time);
+    const double last = keys.empty() ? 0.0 : static_cast<double>(keys.back().time);
+    return AddAccessor(builder, first, last, gltf::AccessorType::Scalar, keys.size(), ReusePool::KeyTimes,
+                       FieldOf(keys, &Key::time));
+}
+
+void AddJointChannel(gltf::Animation& animation, SamplerIndex& samplers, std::size_t node, gltf::AnimationPath path,
+                     SamplerAccessors accessors) {
+    gltf::AnimationChannel channel;
+    channel.samplerIndex = JointSampler(animation, samplers, accessors);
+    channel.nodeIndex = node;
+    channel.path = path;
+    animation.channels.push_back(channel);
+}
+
+// An upper bound of the bytes of all arrays the export adds, so that they are gathered without
+// reallocation: every joint key list, and the morph key times and weight table.
+std::size_t ArrayBytesBound(const Animation::RawOzzAnimation& clip) {
+    std::size_t bytes = 0;
+    for (const keyframe::JointTrack& track : clip.rawAnimation->tracks) {
+        bytes += track.rotations.size() * (sizeof(float) + sizeof(keyframe::Quaternion));
+        bytes += track.translations.size() * (sizeof(float) + sizeof(keyframe::Float3));
+    }
+    if (clip.morphTracks) {
+        std::size_t mostKeyframes = 0;
+        for (const keyframe::RawFloatTrack& track : clip.morphTracks->tracks) {
+            mostKeyframes = std::max(mostKeyframes, track.keyframes.size());
+        }
+        bytes += mostKeyframes * sizeof(float) * (1 + Animation::kMorphTrackCount);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+std::vector<std::byte> GLTFExport::CreateOptimizedAsset(Animation::RawOzzAnimation* clip,
+                                                        const keyframe::Skeleton* skeleton, unsigned char level) {
+    // A refused reduction must not become an empty clip written over the user's file.
+    if (Animation::ReduceKeyframes(*clip, *skeleton, level) == Animation::ReductionResult::Refused) {
+        return {};
+    }
+    const std::vector<keyframe::JointTrack>& tracks = clip->rawAnimation->tracks;
+    const std::span<const std::string> jointNames = skeleton->JointNames();
+    // Channel j animates node j, the node of joint j: a clip that does not pair its tracks with the
+    // joints one to one cannot be written.
+    if (tracks.size() != jointNames.size()) {
+        return {};
+    }
+
+    gltf::WriteResult written;
+    {
+        AssetBuilder builder;
+        ReserveArrayBytes(builder, ArrayBytesBound(*clip));
+        gltf::Asset& asset = builder.asset;
+
+        asset.nodes.reserve(jointNames.size() + 1);
+        for (const std::string& name : jointNames) {
+            gltf::Node node;
+            node.name = name;
+            asset.nodes.push_back(std::move(node));
+        }
+
+        gltf::Animation& animation = asset.animations.emplace_back();
+        animation.name = kAnimationName;
+        SamplerIndex samplers;
+        for (std::size_t joint = 0; joint < tracks.size(); ++joint) {
+            const keyframe::JointTrack& track = tracks[joint];
+            SamplerAccessors rotation;
+            rotation.input = AddKeyTimes(builder, track.rotations);
+            rotation.output = AddAccessor(builder, 0.0, 0.0, gltf::AccessorType::Vec4, track.rotations.size(),
+                                          ReusePool::RotationValues, FieldOf(track.rotations, &keyframe::RotationKey::value));
+            AddJointChannel(animation, samplers, joint, gltf::AnimationPath::Rotation, rotation);
+
+            SamplerAccessors translation;
+            translation.input = AddKeyTimes(builder, track.translations);
+            translation.output =
+                AddAccessor(builder, 0.0, 0.0, gltf::AccessorType::Vec3, track.translations.size(),
+                            ReusePool::TranslationValues, FieldOf(track.translations, &keyframe::TranslationKey::value));
+            AddJointChannel(animation, samplers, joint, gltf::AnimationPath::Translation, translation);
+        }
+
+        const std::vector<std::string> targetNames = AddMorphWeightChannel(builder, animation, *clip);
+        MergeBuffers(builder);
+        written = gltf::WriteGlb(asset, kGenerator, [&targetNames](std::size_t objectIndex, gltf::Category category) {
+            return WriteTargetNamesExtras(objectIndex, category, targetNames);
+        });
+    }
+    if (written.error != gltf::WriteError::None) {
+        return {};
+    }
+    return std::move(written.bytes);
+}
+
+}  // namespace Serialization

@@ -1,0 +1,123 @@
+#include "serialization/export/morph_weight_channel.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "animation/morph_target_names.h"
+
+namespace Serialization {
+namespace {
+
+// A track holding one keyframe of weight 0 (or -0) is at rest and left out; a NaN weight is not 0.
+// A track without keyframes has no value to write and is left out as well.
+bool IsExported(const keyframe::RawFloatTrack& track) {
+    const auto& keyframes = track.keyframes;
+    return !keyframes.empty() && !(keyframes.size() == 1 && keyframes.front().value == 0.0f);
+}
+
+// Every exported track has at least one keyframe, so the chosen track supplies at least one key time.
+keyframe::RawFloatTrack& ChooseTimeTrack(const std::vector<keyframe::RawFloatTrack*>& exported) {
+    const auto moving = std::find_if(exported.begin(), exported.end(),
+                                     [](const keyframe::RawFloatTrack* track) { return track->keyframes.size() > 1; });
+    return moving != exported.end() ? **moving : *exported.front();
+}
+
+std::vector<float> WeightTable(const std::vector<keyframe::RawFloatTrack*>& exported, std::size_t keyCount) {
+    std::vector<float> table;
+    table.reserve(keyCount * exported.size());
+    for (std::size_t key = 0; key < keyCount; ++key) {
+        for (const keyframe::RawFloatTrack* track : exported) {
+            const auto& keyframes = track->keyframes;
+            table.push_back(keyframes[std::min(key, keyframes.size() - 1)].value);
+        }
+    }
+    return table;
+}
+
+}  // namespace
+
+std::vector<std::string> AddMorphWeightChannel(AssetBuilder& builder, gltf::Animation& animation,
+                                               Animation::RawOzzAnimation& clip) {
+    if (!clip.morphTracks) {
+        return {};
+    }
+    std::vector<std::string> names = Animation::MorphTargetNames().list;
+    Animation::MorphTracks& morph = *clip.morphTracks;
+
+    // Name k belongs to track k. Walking both together, the names of the tracks left out are dropped;
+    // names past the last track stay and are written as further target names.
+    std::vector<keyframe::RawFloatTrack*> exported;
+    const std::size_t walked = std::min(morph.tracks.size(), names.size());
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < walked; ++k) {
+        if (!IsExported(morph.tracks[k])) {
+            continue;
+        }
+        if (kept != k) {
+            names[kept] = std::move(names[k]);
+        }
+        ++kept;
+        exported.push_back(&morph.tracks[k]);
+    }
+    if (exported.empty()) {
+        return {};
+    }
+    names.erase(names.begin() + static_cast<std::ptrdiff_t>(kept), names.begin() + static_cast<std::ptrdiff_t>(walked));
+
+    gltf::Asset& asset = builder.asset;
+    gltf::Node holder;
+    holder.name = kMorphTargetHolderName;
+    holder.meshIndex = asset.meshes.size();
+    asset.nodes.push_back(std::move(holder));
+
+    gltf::Primitive primitive;
+    primitive.mode = gltf::PrimitiveMode::Triangles;
+    primitive.attributes.emplace_back("POSITION", 0);
+    gltf::Mesh mesh;
+    mesh.name = kMorphTargetHolderName;
+    mesh.primitives.push_back(std::move(primitive));
+    asset.meshes.push_back(std::move(mesh));
+
+    keyframe::RawFloatTrack& timeTrack = ChooseTimeTrack(exported);
+    std::vector<keyframe::RawFloatKeyframe>& keys = timeTrack.keyframes;
+    for (keyframe::RawFloatKeyframe& key : keys) {
+        key.ratio = key.ratio * morph.duration;
+    }
+    const std::size_t input = AddAccessor(builder, 0.0, static_cast<double>(morph.duration), gltf::AccessorType::Scalar,
+                                          keys.size(), ReusePool::KeyTimes,
+                                          FieldOf(keys, &keyframe::RawFloatKeyframe::ratio));
+    std::vector<float> table = WeightTable(exported, keys.size());
+    const std::size_t output = AddAccessor(builder, 0.0, 0.0, gltf::AccessorType::Scalar, table.size(),
+                                           ReusePool::MorphWeights, ElementsOf(table));
+
+    animation.samplers.push_back({input, output, gltf::AnimationInterpolation::Linear});
+    gltf::AnimationChannel channel;
+    channel.samplerIndex = animation.samplers.size() - 1;
+    channel.nodeIndex = asset.nodes.size() - 1;
+    channel.path = gltf::AnimationPath::Weights;
+    animation.channels.push_back(channel);
+    return names;
+}
+
+std::optional<std::string> WriteTargetNamesExtras(std::size_t /*objectIndex*/, gltf::Category category,
+                                                  const std::vector<std::string>& targetNames) {
+    if (category != gltf::Category::Meshes) {
+        return std::nullopt;
+    }
+    rapidjson::StringBuffer text;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+    writer.StartObject();
+    writer.Key("targetNames");
+    writer.StartArray();
+    for (const std::string& name : targetNames) {
+        writer.String(name.data(), static_cast<rapidjson::SizeType>(name.size()));
+    }
+    writer.EndArray();
+    writer.EndObject();
+    return std::string(text.GetString(), text.GetSize());
+}
+
+}  // namespace Serialization
