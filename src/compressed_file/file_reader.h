@@ -17,6 +17,7 @@ enum class ReadError {
     CorruptStream,   // inflate rejected the data, or bytes after a member are not another member
     TruncatedStream, // the data ended inside a compressed member
     NoProgress,      // the decompressor stopped consuming input and producing output
+    OutOfMemory,     // the content (or its decompressed size) does not fit in memory
 };
 
 struct ReadResult {

@@ -14,6 +14,7 @@ enum class WriteError {
     WriteFailed,     // writing or flushing the new file failed
     CompressFailed,  // deflate reported an error
     ReplaceFailed,   // the new file could not be renamed over the target
+    OutOfMemory,     // a working buffer could not be allocated
 };
 
 // One gzip member (deflate, window bits 31, default level, memory level 8, default strategy) whose
@@ -23,7 +24,7 @@ enum class WriteError {
 // removed and the target keeps its bytes.
 WriteError ReplaceWithGzip(const std::filesystem::path& target, std::span<const std::byte> content);
 
-// The same gzip member in memory.
+// The same gzip member in memory; empty only when memory runs out (a member is never empty).
 std::vector<std::byte> GzipCompress(std::span<const std::byte> content);
 
 const char* WriteErrorName(WriteError error);

@@ -1,0 +1,29 @@
+#include <new>
+#include <utility>
+
+#include "compressed_file/file_reader.h"
+#include "compressed_file/inflate_members.h"
+
+namespace compressed_file {
+
+ReadResult Decode(std::vector<std::byte> content) {
+    ReadResult result;
+    result.compression = DetectCompression(content);
+    if (result.compression == Compression::None) {
+        result.bytes = std::move(content);
+        return result;
+    }
+    try {
+        InflateResult inflated = InflateMembers(content);
+        // The compressed copy is no longer needed; free it before the caller holds the content.
+        std::vector<std::byte>().swap(content);
+        result.error = inflated.error;
+        result.bytes = std::move(inflated.bytes);
+    } catch (const std::bad_alloc&) {
+        result.error = ReadError::OutOfMemory;
+        result.bytes.clear();
+    }
+    return result;
+}
+
+}  // namespace compressed_file

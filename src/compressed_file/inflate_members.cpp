@@ -1,0 +1,112 @@
+#include "compressed_file/inflate_members.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace compressed_file {
+namespace {
+
+// Window bits 15 plus 32: zlib detects a zlib or a gzip header by itself, member by member.
+constexpr int kAutoDetectWindowBits = 15 + 32;
+constexpr std::size_t kMinimumOutput = std::size_t{64} * 1024;
+// Highly compressible content decompresses to many times its size; start with a guess of four.
+constexpr std::size_t kInitialExpansion = 4;
+constexpr std::size_t kMaxChunk = std::numeric_limits<uInt>::max();
+
+// Owns an inflate stream so that every return path ends it.
+class InflateStream {
+public:
+    InflateStream() { status_ = inflateInit2(&stream_, kAutoDetectWindowBits); }
+    ~InflateStream() {
+        if (status_ == Z_OK) {
+            inflateEnd(&stream_);
+        }
+    }
+    InflateStream(const InflateStream&) = delete;
+    InflateStream& operator=(const InflateStream&) = delete;
+
+    int initStatus() const { return status_; }
+    z_stream& get() { return stream_; }
+
+private:
+    z_stream stream_{};
+    int status_ = Z_STREAM_ERROR;
+};
+
+std::size_t InitialOutputSize(std::size_t compressedSize, std::size_t maxSize) {
+    const std::size_t guess =
+        compressedSize > maxSize / kInitialExpansion ? maxSize : compressedSize * kInitialExpansion;
+    return std::max(guess, kMinimumOutput);
+}
+
+// Doubles the output (at least by kMinimumOutput); false when the size would pass the vector's limit.
+bool GrowOutput(std::vector<std::byte>& output) {
+    const std::size_t maxSize = output.max_size();
+    const std::size_t step = std::max(output.size(), kMinimumOutput);
+    if (output.size() > maxSize - step) {
+        return false;
+    }
+    output.resize(output.size() + step);
+    return true;
+}
+
+ReadError ErrorOf(int status) { return status == Z_MEM_ERROR ? ReadError::OutOfMemory : ReadError::CorruptStream; }
+
+}  // namespace
+
+InflateResult InflateMembers(std::span<const std::byte> compressed) {
+    InflateStream inflater;
+    if (inflater.initStatus() != Z_OK) {
+        return {ErrorOf(inflater.initStatus()), {}};
+    }
+    z_stream& stream = inflater.get();
+
+    std::vector<std::byte> output;
+    output.resize(InitialOutputSize(compressed.size(), output.max_size()));
+    std::size_t consumed = 0;
+    std::size_t produced = 0;
+    // Invariant: bytes [0, consumed) of the input have been handed to inflate and produced bytes
+    // [0, produced) of the output.
+    for (;;) {
+        if (produced == output.size() && !GrowOutput(output)) {
+            return {ReadError::OutOfMemory, {}};
+        }
+        const std::size_t inputChunk = std::min(compressed.size() - consumed, kMaxChunk);
+        const std::size_t outputChunk = std::min(output.size() - produced, kMaxChunk);
+        // zlib's interface is not const-correct; inflate never writes through next_in.
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<std::byte*>(compressed.data() + consumed));
+        stream.avail_in = static_cast<uInt>(inputChunk);
+        stream.next_out = reinterpret_cast<Bytef*>(output.data() + produced);
+        stream.avail_out = static_cast<uInt>(outputChunk);
+
+        const int status = inflate(&stream, Z_NO_FLUSH);
+        const std::size_t used = inputChunk - stream.avail_in;
+        const std::size_t made = outputChunk - stream.avail_out;
+        consumed += used;
+        produced += made;
+
+        if (status == Z_STREAM_END) {
+            if (consumed == compressed.size()) {
+                break;
+            }
+            // More bytes follow the member: they must form another member.
+            inflateReset(&stream);
+            continue;
+        }
+        if (status != Z_OK && status != Z_BUF_ERROR) {
+            return {ErrorOf(status), {}};
+        }
+        if (used == 0 && made == 0) {
+            // Output room was available, so a stalled inflate either ran out of input inside a member
+            // or is stuck; looping again would never end.
+            return {consumed == compressed.size() ? ReadError::TruncatedStream : ReadError::NoProgress, {}};
+        }
+    }
+    output.resize(produced);
+    return {ReadError::None, std::move(output)};
+}
+
+}  // namespace compressed_file

@@ -1,0 +1,21 @@
+#pragma once
+// Inflates one or more back-to-back zlib or gzip members into one byte vector.
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+#include "compressed_file/file_reader.h"
+
+namespace compressed_file {
+
+struct InflateResult {
+    ReadError error = ReadError::None;
+    std::vector<std::byte> bytes;  // the decompressed content; empty on error
+};
+
+// Every byte of `compressed` must belong to a complete member: bytes after a member that do not start
+// another valid member make the whole content CorruptStream, a member cut short TruncatedStream.
+InflateResult InflateMembers(std::span<const std::byte> compressed);
+
+}  // namespace compressed_file
