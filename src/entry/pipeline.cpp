@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "compressed_file/file_operations.h"
 #include "compressed_file/gzip_file_writer.h"
 #include "serialization/export/gltf_export.h"
 #include "serialization/import/gltf_import.h"
@@ -117,7 +118,9 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
         return result;
     }
     const std::filesystem::path& target = options.output.empty() ? animationPath : options.output;
-    if (compressed_file::ReplaceWithGzip(target, output) != compressed_file::WriteError::None) {
+    const compressed_file::FileOperations& operations =
+        options.fileOperations != nullptr ? *options.fileOperations : compressed_file::SystemFileOperations();
+    if (compressed_file::ReplaceWithGzip(target, output, operations) != compressed_file::WriteError::None) {
         result.failure = Failure::WriteFailed;
         return result;
     }

@@ -9,6 +9,7 @@
 
 #include "animation/clip_processing.h"
 #include "animation/containers.h"
+#include "compressed_file/file_operations.h"
 
 namespace Entry {
 
@@ -42,6 +43,8 @@ struct ClipOptions {
     bool makeAdditive = false;
     bool write = true;                // false: run every stage but leave every file as it is
     std::filesystem::path output;     // empty: replace the animation file
+    // The file steps of the output write; null for the system's own. Tests make single steps fail.
+    const compressed_file::FileOperations* fileOperations = nullptr;
 };
 
 struct ClipStatistics {

@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "animation/morph_target_names.h"
+#include "clipwright.h"
+#include "entry/pipeline.h"
+#include "entry_fixtures.h"
+#include "serialization/import/gltf_import.h"
+#include "support/bytes.h"
+#include "support/temp_files.h"
+
+namespace {
+
+using fixture::Container;
+using fixture::Storage;
+using Serialization::GLTFImport;
+
+class OptimizeAnimationTest : public ::testing::Test {
+protected:
+    fixture::TempDir dir;
+    std::filesystem::path skeleton = entry_test::Skeleton().WriteFile(dir.File("skeleton.glb"), Container::Glb);
+
+    std::filesystem::path WriteClip(const char* name, Storage storage = Storage::Gzip) {
+        return entry_test::Clip().WriteFile(dir.File(name), Container::Json, storage);
+    }
+
+    bool Optimize(const std::filesystem::path& animation, std::int32_t level, bool additive) {
+        return OptimizeAnimation(animation.string().c_str(), skeleton.string().c_str(), level, additive);
+    }
+
+    // The output as our own reader sees it, after checking it is exactly one gzip member.
+    std::unique_ptr<Serialization::LoadedGLTF> ReadOutput(const std::filesystem::path& file) {
+        const auto content = entry_test::SingleGzipMember(file);
+        EXPECT_TRUE(content) << "the output is one gzip member";
+        if (!content) {
+            return nullptr;
+        }
+        EXPECT_EQ(std::memcmp(content->data(), "glTF", 4), 0);
+        return GLTFImport::LoadGLTFFromMemory(*content);
+    }
+};
+
+// The clip's joint tracks as import makes them from `file`, against the test skeleton.
+std::unique_ptr<Animation::RawOzzAnimation> ImportClip(const std::filesystem::path& file,
+                                                       const std::filesystem::path& skeletonFile) {
+    const auto skeletonAsset = GLTFImport::LoadGLTF(skeletonFile);
+    const auto skeleton = GLTFImport::CreateSkeleton(*skeletonAsset);
+    const auto clipAsset = GLTFImport::LoadGLTF(file);
+    return GLTFImport::CreateRawAnimation(*clipAsset, clipAsset->asset.animations.at(0), *skeleton->skeleton);
+}
+
+template <class Key>
+bool SameBits(const std::vector<Key>& a, const std::vector<Key>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Key)) == 0;
+}
+
+TEST_F(OptimizeAnimationTest, OutputHoldsOneNodePerJointAndTheFirstAnimation) {
+    for (const std::int32_t level : {0, 1, 255}) {
+        for (const bool additive : {false, true}) {
+            const auto clip = WriteClip("clip.gltf");
+            ASSERT_TRUE(Optimize(clip, level, additive)) << level << additive;
+            const auto output = ReadOutput(clip);
+            ASSERT_TRUE(output);
+            const gltf::Asset& asset = output->asset;
+            ASSERT_EQ(asset.nodes.size(), 4u);
+            EXPECT_EQ(asset.nodes[0].name, "Hips");
+            EXPECT_EQ(asset.nodes[1].name, "Spine");
+            EXPECT_EQ(asset.nodes[2].name, "Head");
+            EXPECT_EQ(asset.nodes[3].name, "_MorphTarget_");
+            ASSERT_EQ(asset.animations.size(), 1u);
+            const gltf::Animation& animation = asset.animations[0];
+            EXPECT_EQ(animation.name, "Animation");
+            ASSERT_EQ(animation.channels.size(), 7u);
+            for (std::size_t j = 0; j < 3; ++j) {
+                EXPECT_EQ(animation.channels[2 * j].nodeIndex, j);
+                EXPECT_EQ(animation.channels[2 * j].path, gltf::AnimationPath::Rotation);
+                EXPECT_EQ(animation.channels[2 * j + 1].nodeIndex, j);
+                EXPECT_EQ(animation.channels[2 * j + 1].path, gltf::AnimationPath::Translation);
+            }
+            EXPECT_EQ(animation.channels[6].path, gltf::AnimationPath::Weights);
+            EXPECT_EQ(animation.channels[6].nodeIndex, 3u);
+            // Spine and Head hold the same single rest rotation key only without the additive flag
+            // (Spine's rest rotation differs); the weights sampler is never shared.
+            EXPECT_EQ(animation.samplers.size(), additive ? 7u : 6u);
+            EXPECT_EQ(output->meshTargetNames.at(0), (std::vector<std::string>{"browLowererL", "jawOpen"}));
+            EXPECT_EQ(asset.buffers.size(), 1u);
+            EXPECT_EQ(asset.bufferViews.size(), 1u);
+
+            const auto reimported = ImportClip(clip, skeleton);
+            ASSERT_TRUE(reimported->morphTracks);
+            const std::size_t jaw = Animation::MorphTargetNames().index.at("jawOpen");
+            ASSERT_EQ(reimported->morphTracks->tracks[jaw].keyframes.size(), 3u);
+            EXPECT_EQ(reimported->morphTracks->tracks[jaw].keyframes[2].value, 1.0f);
+            const auto& spine = reimported->rawAnimation->tracks[1].translations;
+            ASSERT_EQ(spine.size(), 1u);
+            EXPECT_EQ(spine[0].value.y, additive ? 0.25f - 0.2f : 0.25f) << "Spine from the clip file, first animation";
+            const auto& head = reimported->rawAnimation->tracks[2].translations;
+            EXPECT_EQ(head.size(), level == 0 ? 5u : 2u) << "collinear keys are removed from level 1 on";
+        }
+    }
+}
+
+TEST_F(OptimizeAnimationTest, LevelZeroCarriesTheImportedKeysBitForBit) {
+    const auto clip = WriteClip("clip.gltf", Storage::Plain);
+    const auto imported = ImportClip(clip, skeleton);
+    ASSERT_TRUE(Optimize(clip, 0, false));
+    const auto written = ImportClip(clip, skeleton);
+    ASSERT_EQ(written->rawAnimation->tracks.size(), imported->rawAnimation->tracks.size());
+    for (std::size_t j = 0; j < imported->rawAnimation->tracks.size(); ++j) {
+        EXPECT_TRUE(SameBits(written->rawAnimation->tracks[j].translations, imported->rawAnimation->tracks[j].translations))
+            << j;
+        EXPECT_TRUE(SameBits(written->rawAnimation->tracks[j].rotations, imported->rawAnimation->tracks[j].rotations)) << j;
+    }
+}
+
+TEST_F(OptimizeAnimationTest, LevelsAreClampedAndHighLevelsAgree) {
+    const auto output = [&](std::int32_t level, bool additive) {
+        const auto clip = WriteClip(("clip" + std::to_string(level) + ".gltf").c_str());
+        EXPECT_TRUE(Optimize(clip, level, additive)) << level;
+        return fixture::ReadFileBytes(clip);
+    };
+    for (const bool additive : {false, true}) {
+        EXPECT_EQ(output(-5, additive), output(0, additive));
+        const auto at255 = output(255, additive);
+        for (const std::int32_t level : {4, 100, 256, 1000}) {
+            EXPECT_EQ(output(level, additive), at255) << level;
+        }
+        EXPECT_NE(output(0, additive), at255);
+    }
+}
+
+TEST_F(OptimizeAnimationTest, EveryCallRegistersTheFaceTargetNames) {
+    Animation::SetMorphTargetNames({"only"});
+    EXPECT_FALSE(OptimizeAnimation(dir.File("missing.glb").string().c_str(), dir.File("none.glb").string().c_str(), 4,
+                                   false));
+    const auto& table = Animation::MorphTargetNames();
+    ASSERT_EQ(table.list.size(), 104u);
+    EXPECT_EQ(table.index.at("Mask"), 103u);
+    EXPECT_EQ(table.index.count("only"), 0u);
+}
+
+TEST_F(OptimizeAnimationTest, NullPathsFail) {
+    const auto clip = WriteClip("clip.gltf");
+    EXPECT_FALSE(OptimizeAnimation(nullptr, skeleton.string().c_str(), 4, false));
+    EXPECT_FALSE(OptimizeAnimation(clip.string().c_str(), nullptr, 4, false));
+}
+
+// Every failure leaves the animation file byte for byte as it was, and no other file behind.
+TEST_F(OptimizeAnimationTest, FailuresLeaveTheAnimationFileUntouched) {
+    fixture::GltfBuilder repeated = entry_test::Clip();
+    repeated.AddChannel(0, 2, "rotation", {0.25f}, {0, 0, 0, 1});  // Hips rotation times go back
+    fixture::GltfBuilder tooManyJoints;
+    for (int i = 0; i < 1025; ++i) {
+        tooManyJoints.AddNode({.name = "j" + std::to_string(i)});
+    }
+    fixture::GltfBuilder noAnimation = entry_test::Skeleton();
+
+    struct Case {
+        const char* what;
+        std::vector<std::byte> clip;
+        std::optional<std::vector<std::byte>> skeletonFile;  // replaces the skeleton file
+        std::int32_t level;
+        bool additive;
+        bool readOnly;
+    };
+    const std::vector<std::byte> good = entry_test::Clip().Bytes(Container::Glb, Storage::Gzip);
+    const Case cases[] = {
+        {"skeleton not glTF", good, fixture::AsBytes("not a skeleton"), 4, false, false},
+        {"skeleton with too many joints", good, tooManyJoints.Bytes(Container::Glb), 4, false, false},
+        {"animation not glTF", fixture::AsBytes("{\"asset\":"), std::nullopt, 4, false, false},
+        {"no animation", noAnimation.Bytes(Container::Json), std::nullopt, 4, false, false},
+        {"additive refusal", repeated.Bytes(Container::Glb), std::nullopt, 0, true, false},
+        {"refused reduction", repeated.Bytes(Container::Glb), std::nullopt, 4, false, false},
+        {"read-only file", good, std::nullopt, 4, false, true},
+    };
+    for (const Case& c : cases) {
+        fixture::TempDir caseDir;
+        const auto clip = caseDir.File("clip.glb");
+        fixture::WriteFileBytes(clip, c.clip);
+        auto skeletonFile = skeleton;
+        if (c.skeletonFile) {
+            skeletonFile = caseDir.File("skeleton.glb");
+            fixture::WriteFileBytes(skeletonFile, *c.skeletonFile);
+        }
+        if (c.readOnly) {
+            std::filesystem::permissions(clip, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+        }
+        const auto before = entry_test::DirectoryEntries(caseDir.Path());
+        EXPECT_FALSE(OptimizeAnimation(clip.string().c_str(), skeletonFile.string().c_str(), c.level, c.additive))
+            << c.what;
+        EXPECT_EQ(fixture::ReadFileBytes(clip), c.clip) << c.what;
+        EXPECT_EQ(entry_test::DirectoryEntries(caseDir.Path()), before) << c.what;
+        std::filesystem::permissions(clip, std::filesystem::perms::owner_all);
+    }
+    EXPECT_FALSE(Optimize(dir.Path(), 4, false)) << "a directory where the file should be";
+    EXPECT_TRUE(std::filesystem::is_directory(dir.Path()));
+}
+
+TEST_F(OptimizeAnimationTest, FailedWriteReportsTheStageAndKeepsTheFile) {
+    const auto clip = WriteClip("clip.gltf");
+    const auto original = fixture::ReadFileBytes(clip);
+    compressed_file::FileOperations failing = compressed_file::SystemFileOperations();
+    failing.replace = [](const std::filesystem::path&, const std::filesystem::path&) { return false; };
+    Entry::SkeletonLoad loaded = Entry::LoadSkeleton(skeleton);
+    ASSERT_TRUE(loaded.skeleton);
+    Entry::ClipOptions options;
+    options.level = 4;
+    options.fileOperations = &failing;
+    const Entry::ClipResult result = Entry::OptimizeClip(*loaded.skeleton, clip, options);
+    EXPECT_EQ(result.failure, Entry::Failure::WriteFailed);
+    EXPECT_EQ(fixture::ReadFileBytes(clip), original);
+    EXPECT_EQ(entry_test::DirectoryEntries(dir.Path()), (std::vector<std::string>{"clip.gltf", "skeleton.glb"}));
+}
+
+TEST_F(OptimizeAnimationTest, SymlinkedAnimationReplacesTheFileItPointsTo) {
+    const auto clip = WriteClip("clip.gltf");
+    const auto link = dir.File("link.gltf");
+    std::filesystem::create_symlink(clip, link);
+    ASSERT_TRUE(Optimize(link, 4, false));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(ReadOutput(clip));
+}
+
+TEST_F(OptimizeAnimationTest, PermissionBitsAreKept) {
+    const auto clip = WriteClip("clip.gltf");
+    std::filesystem::permissions(clip, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                           std::filesystem::perms::others_read);
+    ASSERT_TRUE(Optimize(clip, 4, false));
+    EXPECT_EQ(std::filesystem::status(clip).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::others_read);
+}
+
+}  // namespace

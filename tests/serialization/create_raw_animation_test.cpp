@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "animation/morph_target_names.h"
+#include "entry/face_morph_targets.h"
+#include "import_fixtures.h"
+
+namespace {
+
+using fixture::GltfBuilder;
+using Serialization::GLTFImport;
+
+constexpr float kRest = GLTFImport::kRestKeyTime;
+
+std::unique_ptr<Animation::RawOzzAnimation> Import(const GltfBuilder& builder, const std::vector<std::string>& joints) {
+    const auto loaded = import_test::Load(builder);
+    EXPECT_TRUE(loaded);
+    if (!loaded || loaded->asset.animations.empty()) {
+        return nullptr;
+    }
+    const auto skeleton = import_test::FlatSkeleton(joints);
+    return GLTFImport::CreateRawAnimation(*loaded, loaded->asset.animations[0], *skeleton);
+}
+
+TEST(CreateRawAnimation, JointsWithoutChannelsGetRestKeys) {
+    GltfBuilder builder;
+    builder.AddNode({.name = "Spine", .translation = {{1, 2, 3}}, .rotation = {{0, 1, 0, 0}}});
+    builder.AddNode({.name = "Spine", .translation = {{4, 5, 6}}});  // the last node bearing the name wins
+    builder.AddNode({.name = "Unmatched"});
+    const std::size_t animation = builder.AddAnimation();
+    builder.AddChannel(animation, 2, "translation", {0.0f, 5.0f}, {0, 0, 0, 1, 1, 1});
+
+    const auto clip = Import(builder, {"Spine", "Missing"});
+    ASSERT_TRUE(clip);
+    const keyframe::RawAnimation& raw = *clip->rawAnimation;
+    ASSERT_EQ(raw.tracks.size(), 2u);
+    EXPECT_EQ(raw.duration, GLTFImport::kMinClipDuration) << "a channel on an unmatched node is ignored";
+    EXPECT_FALSE(clip->morphTracks);
+
+    const keyframe::JointTrack& spine = raw.tracks[0];
+    ASSERT_EQ(spine.translations.size(), 1u);
+    EXPECT_EQ(spine.translations[0].time, kRest);
+    EXPECT_EQ(spine.translations[0].value, (keyframe::Float3{4, 5, 6}));
+    ASSERT_EQ(spine.rotations.size(), 1u);
+    EXPECT_EQ(spine.rotations[0].value, (keyframe::Quaternion{0, 0, 0, 1}));
+
+    const keyframe::JointTrack& missing = raw.tracks[1];
+    ASSERT_EQ(missing.translations.size(), 1u);
+    EXPECT_EQ(missing.translations[0].value, (keyframe::Float3{0, 0, 0}));
+    EXPECT_EQ(missing.rotations[0].value, (keyframe::Quaternion{0, 0, 0, 1}));
+    EXPECT_EQ(missing.rotations[0].time, kRest);
+    EXPECT_TRUE(missing.scales.empty());
+}
+
+TEST(CreateRawAnimation, ChannelsReachJointsByName) {
+    GltfBuilder builder;
+    builder.AddNode({.name = "other"});
+    builder.AddNode({.name = "Jaw.001", .originalName = "Jaw"});
+    builder.AddNode({.name = "Head"});
+    const std::size_t animation = builder.AddAnimation();
+    builder.AddChannel(animation, 1, "rotation", {0.0f, 2.0f}, {0, 0, 0, 1, 0, 0, 1, 0});
+    builder.AddChannel(animation, 2, "translation", {0.5f, 1.0f, 1.5f}, {1, 0, 0, 2, 0, 0, 3, 0, 0});
+    builder.AddChannel(animation, 2, "scale", {0.0f, 3.0f}, {1, 1, 1, 2, 2, 2});
+
+    const auto clip = Import(builder, {"Head", "Jaw"});
+    ASSERT_TRUE(clip);
+    const keyframe::RawAnimation& raw = *clip->rawAnimation;
+    EXPECT_EQ(raw.duration, 3.0f) << "scale times extend the duration";
+    ASSERT_EQ(raw.tracks[0].translations.size(), 3u);
+    EXPECT_EQ(raw.tracks[0].translations[2].time, 1.5f);
+    EXPECT_EQ(raw.tracks[0].translations[2].value, (keyframe::Float3{3, 0, 0}));
+    EXPECT_TRUE(raw.tracks[0].scales.empty());
+    ASSERT_EQ(raw.tracks[1].rotations.size(), 2u);
+    EXPECT_EQ(raw.tracks[1].rotations[1].value, (keyframe::Quaternion{0, 0, 1, 0}));
+    EXPECT_EQ(raw.tracks[1].translations[0].time, kRest);
+}
+
+TEST(CreateRawAnimation, ChannelsFeedingOneJointAreConcatenatedUnsorted) {
+    GltfBuilder builder;
+    builder.AddNode({.name = "Head"});
+    builder.AddNode({.name = "Head.copy", .originalName = "Head"});
+    const std::size_t animation = builder.AddAnimation();
+    builder.AddChannel(animation, 0, "rotation", {0.0f, 1.0f}, {0, 0, 0, 1, 0, 0, 0, 1});
+    builder.AddChannel(animation, 1, "rotation", {-1.0f, 0.5f}, {0, 0, 0, 2, 0, 0, 0, 3});
+    const auto clip = Import(builder, {"Head"});
+    ASSERT_TRUE(clip);
+    const auto& rotations = clip->rawAnimation->tracks[0].rotations;
+    ASSERT_EQ(rotations.size(), 4u);
+    EXPECT_EQ(rotations[2].time, -1.0f) << "negative times are kept for validation to reject";
+    EXPECT_EQ(rotations[3].value, (keyframe::Quaternion{0, 0, 0, 3})) << "rotations are not normalised";
+    EXPECT_FALSE(clip->rawAnimation->Validate());
+}
+
+TEST(CreateRawAnimation, MalformedChannelsAreSkipped) {
+    struct Case {
+        const char* what;
+        void (*spoil)(GltfBuilder&);
+    };
+    const Case cases[] = {
+        {"CUBICSPLINE", [](GltfBuilder& b) {
+             b.AddChannel(0, 0, "translation", {0.0f, 9.0f}, std::vector<float>(18, 1.0f), "CUBICSPLINE");
+         }},
+        {"count mismatch", [](GltfBuilder& b) { b.AddChannel(0, 0, "translation", {0.0f, 9.0f}, {1, 1, 1}); }},
+        {"no target node", [](GltfBuilder& b) { b.AddChannel(0, std::nullopt, "translation", {9.0f}, {1, 1, 1}); }},
+        {"node index past the end", [](GltfBuilder& b) { b.AddChannel(0, 7, "translation", {9.0f}, {1, 1, 1}); }},
+        {"sampler index past the end",
+         [](GltfBuilder& b) {
+             b.AddChannel(0, 0, "translation", {9.0f}, {1, 1, 1});
+             b.Json()["animations"][0]["channels"][0]["sampler"] = 5;
+         }},
+        {"output accessor past the end",
+         [](GltfBuilder& b) {
+             b.AddChannel(0, 0, "translation", {9.0f}, {1, 1, 1});
+             b.Json()["animations"][0]["samplers"][0]["output"] = 99;
+         }},
+        {"accessor outside its view",
+         [](GltfBuilder& b) {
+             b.AddChannel(0, 0, "translation", {9.0f}, {1, 1, 1});
+             b.Json()["accessors"][1]["count"] = 1000;
+             b.Json()["accessors"][0]["count"] = 1000;
+         }},
+        {"empty accessors",
+         [](GltfBuilder& b) {
+             b.AddChannel(0, 0, "translation", {9.0f}, {1, 1, 1});
+             b.Json()["accessors"][1]["count"] = 0;
+             b.Json()["accessors"][0]["count"] = 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        GltfBuilder builder;
+        builder.AddNode({.name = "Head"});
+        builder.AddAnimation();
+        c.spoil(builder);
+        const auto clip = Import(builder, {"Head"});
+        ASSERT_TRUE(clip) << c.what;
+        const keyframe::JointTrack& track = clip->rawAnimation->tracks[0];
+        ASSERT_EQ(track.translations.size(), 1u) << c.what;
+        EXPECT_EQ(track.translations[0].time, kRest) << c.what;
+        EXPECT_EQ(clip->rawAnimation->duration, GLTFImport::kMinClipDuration) << c.what;
+    }
+}
+
+TEST(CreateRawAnimation, ExternalBufferChannelIsSkipped) {
+    GltfBuilder builder;
+    builder.AddNode({.name = "Head"});
+    builder.AddChannel(builder.AddAnimation(), 0, "translation", {0.0f, 2.0f}, {1, 1, 1, 2, 2, 2});
+    const auto loaded = Serialization::GLTFImport::LoadGLTFFromMemory(
+        fixture::AsBytes(builder.JsonText(fixture::BufferStorage::External)));
+    ASSERT_TRUE(loaded);
+    const auto skeleton = import_test::FlatSkeleton({"Head"});
+    const auto clip = GLTFImport::CreateRawAnimation(*loaded, loaded->asset.animations[0], *skeleton);
+    ASSERT_EQ(clip->rawAnimation->tracks[0].translations.size(), 1u);
+    EXPECT_EQ(clip->rawAnimation->tracks[0].translations[0].time, kRest);
+}
+
+TEST(CreateRawAnimation, NoJointsGiveNoTracks) {
+    GltfBuilder builder;
+    builder.AddNode({.name = "Head"});
+    builder.AddChannel(builder.AddAnimation(), 0, "translation", {0.0f, 2.0f}, {1, 1, 1, 2, 2, 2});
+    const auto clip = Import(builder, {});
+    ASSERT_TRUE(clip);
+    EXPECT_TRUE(clip->rawAnimation->tracks.empty());
+    EXPECT_EQ(clip->rawAnimation->duration, GLTFImport::kMinClipDuration);
+}
+
+// Morph weights: the face mesh names its targets; weights are key-major, one value per target.
+class ImportMorphWeights : public ::testing::Test {
+protected:
+    void SetUp() override { Entry::RegisterFaceMorphTargets(); }
+
+    static std::size_t Slot(const char* name) { return Animation::MorphTargetNames().index.at(name); }
+
+    // A head joint and a face node with the given target names; returns the builder with one animation.
+    static GltfBuilder Face(const std::vector<std::string>& targets) {
+        GltfBuilder builder;
+        builder.AddNode({.name = "Head"});
+        builder.AddMesh("face", targets);
+        builder.AddNode({.name = "Face", .mesh = 0});
+        builder.AddAnimation();
+        return builder;
+    }
+};
+
+TEST_F(ImportMorphWeights, AcceptedTargetsGetTheirColumns) {
+    GltfBuilder builder = Face({"browLowererL", "Freckles", "jawOpen"});
+    builder.AddChannel(0, 1, "weights", {0.0f, 2.0f}, {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f});
+    const auto clip = Import(builder, {"Head"});
+    ASSERT_TRUE(clip && clip->morphTracks);
+    const Animation::MorphTracks& morph = *clip->morphTracks;
+    EXPECT_EQ(morph.duration, 2.0f);
+    const auto& brow = morph.tracks[Slot("browLowererL")].keyframes;
+    ASSERT_EQ(brow.size(), 2u);
+    EXPECT_EQ(brow[0].ratio, 0.0f);
+    EXPECT_EQ(brow[0].value, 0.1f);
+    EXPECT_EQ(brow[1].ratio, 1.0f);
+    EXPECT_EQ(brow[1].value, 0.4f);
+    EXPECT_EQ(brow[1].interpolation, keyframe::RawTrackInterpolation::kLinear);
+    const auto& jaw = morph.tracks[Slot("jawOpen")].keyframes;
+    ASSERT_EQ(jaw.size(), 2u);
+    EXPECT_EQ(jaw[0].value, 0.3f);
+    EXPECT_EQ(jaw[1].value, 0.6f);
+    // Every other track holds the single zero keyframe.
+    const auto& still = morph.tracks[Slot("eyeUp")].keyframes;
+    ASSERT_EQ(still.size(), 1u);
+    EXPECT_EQ(still[0].value, 0.0f);
+    EXPECT_EQ(still[0].ratio, 0.0f);
+    EXPECT_EQ(clip->rawAnimation->duration, GLTFImport::kMinClipDuration) << "weights never change the duration";
+}
+
+TEST_F(ImportMorphWeights, RatiosComeFromTheInputMax) {
+    struct Case {
+        const char* what;
+        std::vector<float> times;
+        std::optional<double> max;  // replaces the builder's bound; nullopt removes it
+        std::vector<float> ratios;
+    };
+    const Case cases[] = {
+        {"time above max clamps to 1", {0.0f, 1.0f, 4.0f}, 2.0, {0.0f, 0.5f, 1.0f}},
+        {"max 0: zero time without division, later time 1", {0.0f, 1.0f}, 0.0, {0.0f, 1.0f}},
+        {"negative time clamps to 0", {-1.0f, 1.0f}, 1.0, {0.0f, 1.0f}},
+    };
+    for (const Case& c : cases) {
+        GltfBuilder builder = Face({"jawOpen"});
+        std::vector<float> weights(c.times.size(), 0.5f);
+        weights[0] = 0.25f;
+        builder.AddChannel(0, 1, "weights", c.times, weights);
+        auto& input = builder.Json()["accessors"][0];
+        input["max"][0] = *c.max;
+        const auto clip = Import(builder, {"Head"});
+        ASSERT_TRUE(clip && clip->morphTracks) << c.what;
+        const auto& keys = clip->morphTracks->tracks[Slot("jawOpen")].keyframes;
+        ASSERT_EQ(keys.size(), c.ratios.size()) << c.what;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            EXPECT_EQ(keys[i].ratio, c.ratios[i]) << c.what << " key " << i;
+        }
+    }
+}
+
+TEST_F(ImportMorphWeights, ChannelsThatCannotBeReadAreSkipped) {
+    struct Case {
+        const char* what;
+        void (*spoil)(GltfBuilder&);
+    };
+    const Case cases[] = {
+        {"max absent", [](GltfBuilder& b) { b.Json()["accessors"][0].RemoveMember("max"); }},
+        {"max empty", [](GltfBuilder& b) { b.Json()["accessors"][0]["max"].Clear(); }},
+        {"CUBICSPLINE output",
+         [](GltfBuilder& b) {
+             b.Json()["accessors"][1]["count"] = 2;
+             b.Json()["animations"][0]["samplers"][0]["interpolation"] = "CUBICSPLINE";
+             b.Json()["accessors"][0]["count"] = 2;
+         }},
+        {"face node without mesh", [](GltfBuilder& b) { b.Json()["nodes"][1].RemoveMember("mesh"); }},
+        {"mesh without target names", [](GltfBuilder& b) { b.Json()["meshes"][0].RemoveMember("extras"); }},
+        {"sampler past the end", [](GltfBuilder& b) { b.Json()["animations"][0]["channels"][0]["sampler"] = 3; }},
+    };
+    for (const Case& c : cases) {
+        GltfBuilder builder = Face({"jawOpen", "eyeUp"});
+        // Six keys, two targets; the CUBICSPLINE case shrinks the input to two keys.
+        builder.AddChannel(0, 1, "weights", {0, 1, 2, 3, 4, 5}, {1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0});
+        c.spoil(builder);
+        const auto clip = Import(builder, {"Head"});
+        ASSERT_TRUE(clip) << c.what;
+        EXPECT_FALSE(clip->morphTracks) << c.what;
+    }
+}
+
+TEST_F(ImportMorphWeights, IntegerInputMaxIsNotUsed) {
+    GltfBuilder builder = Face({"jawOpen"});
+    const std::vector<std::uint8_t> times = {0, 2};
+    const std::size_t view = builder.AddBufferView(fixture::ToBytes(times));
+    const std::size_t input = builder.AddAccessor(
+        {.bufferView = view, .componentType = 5121, .type = "SCALAR", .count = 2, .min = {{0}}, .max = {{2}}});
+    builder.AddChannel(0, 1, "weights", {0.0f, 2.0f}, {0.5f, 1.0f});
+    builder.Json()["animations"][0]["samplers"][0]["input"] = static_cast<unsigned>(input);
+    const auto clip = Import(builder, {"Head"});
+    ASSERT_TRUE(clip);
+    EXPECT_FALSE(clip->morphTracks);
+}
+
+TEST_F(ImportMorphWeights, FirstChannelKeepsATrackAndZeroTracksAreRefilled) {
+    GltfBuilder builder = Face({"jawOpen", "eyeUp"});
+    builder.AddMesh("other", {"jawOpen", "Mask"});
+    builder.AddNode({.name = "Other", .mesh = 1});
+    builder.AddChannel(0, 1, "weights", {0.0f, 2.0f}, {0.5f, 0.0f, 1.0f, 0.0f});
+    builder.AddChannel(0, 2, "weights", {0.0f, 1.0f, 4.0f}, {9.0f, 0.2f, 9.0f, 0.4f, 9.0f, 0.8f});
+    const auto clip = Import(builder, {"Head"});
+    ASSERT_TRUE(clip && clip->morphTracks);
+    const Animation::MorphTracks& morph = *clip->morphTracks;
+    EXPECT_EQ(morph.duration, 2.0f) << "the container keeps the duration of the channel that made it";
+    const auto& jaw = morph.tracks[Slot("jawOpen")].keyframes;
+    ASSERT_EQ(jaw.size(), 2u);
+    EXPECT_EQ(jaw[1].value, 1.0f);
+    const auto& eyeUp = morph.tracks[Slot("eyeUp")].keyframes;
+    ASSERT_EQ(eyeUp.size(), 1u) << "all-zero weights leave the single zero key";
+    EXPECT_EQ(eyeUp[0].value, 0.0f);
+    const auto& mask = morph.tracks[Slot("Mask")].keyframes;
+    ASSERT_EQ(mask.size(), 3u);
+    EXPECT_EQ(mask[1].ratio, 0.25f) << "ratios use the channel's own last key time";
+    EXPECT_EQ(mask[2].value, 0.8f);
+}
+
+}  // namespace

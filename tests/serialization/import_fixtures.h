@@ -1,0 +1,28 @@
+#pragma once
+// Helpers shared by the import suites: loading fixture documents and building skeletons from names.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/compression.h"
+#include "support/gltf_fixture.h"
+#include "serialization/import/gltf_import.h"
+
+namespace import_test {
+
+// Loads the builder's document through the real loader (JSON with a data-URI buffer).
+inline std::unique_ptr<Serialization::LoadedGLTF> Load(const fixture::GltfBuilder& builder,
+                                                       fixture::Container container = fixture::Container::Json) {
+    return Serialization::GLTFImport::LoadGLTFFromMemory(builder.Bytes(container));
+}
+
+inline std::unique_ptr<keyframe::Skeleton> FlatSkeleton(const std::vector<std::string>& names) {
+    keyframe::RawSkeleton raw;
+    for (const std::string& name : names) {
+        raw.roots.push_back({name, keyframe::Transform::Identity(), {}});
+    }
+    return keyframe::SkeletonBuilder()(raw);
+}
+
+}  // namespace import_test
