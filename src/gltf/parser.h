@@ -22,10 +22,14 @@ enum class ParseError {
     MissingExtension,       // "extensionsRequired" lists an extension this parser does not implement
     InvalidGltf,            // a member of a parsed category is missing, of the wrong type or out of range
     UnsupportedComponentType,  // double-precision accessors (5130) are not accepted
+    OutOfMemory,            // memory ran out while parsing
+    CallbackFailed,         // the extras callback threw
 };
 
 // Called once for each object of a parsed category whose JSON has an "extras" member, whatever type
-// that member has.
+// that member has, in collection order (buffers, buffer views, accessors, animations, meshes, nodes)
+// and index order. It should not throw; if it does, parsing stops with CallbackFailed (OutOfMemory for
+// std::bad_alloc).
 using ExtrasParseCallback = std::function<void(const rapidjson::Value& extras, std::size_t objectIndex, Category category)>;
 
 struct ParseResult {

@@ -1,0 +1,15 @@
+#pragma once
+// Decodes standard base64 text (RFC 4648 alphabet), as found in glTF data URIs.
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace gltf {
+
+// Padding with '=' is optional; anything else outside the alphabet, a length that leaves a single
+// trailing character, or characters after the padding make the text invalid (an empty optional).
+std::optional<std::vector<std::byte>> DecodeBase64(std::string_view text);
+
+}  // namespace gltf

@@ -1,0 +1,17 @@
+#pragma once
+// The document-level rules checked before any collection is read.
+
+#include <rapidjson/document.h>
+
+#include "gltf/parser.h"
+
+namespace gltf::parse {
+
+// "asset" must be an object with a "version" string "<major>.<minor>" of major version 2; a
+// "minVersion", when present, must be of the same form and not above 2.0.
+ParseError CheckAssetMember(const rapidjson::Value& root);
+
+// No extension is implemented, so any listed under "extensionsRequired" refuses the document.
+ParseError CheckRequiredExtensions(const rapidjson::Value& root);
+
+}  // namespace gltf::parse
