@@ -66,13 +66,14 @@ TEST(AnimationOptimizer, RefusesAndLeavesOutputUntouched) {
     const AnimationOptimizer optimizer;
     const auto oneJoint = FlatSkeleton(1);
     const auto twoJoints = FlatSkeleton(2);
+    const auto noJoints = FlatSkeleton(0);
     struct Case {
         const char* label;
         const RawAnimation& input;
         const Skeleton& skeleton;
     };
     for (const Case& test : {Case{"invalid clip", unordered, *oneJoint}, Case{"more joints", good, *twoJoints},
-                             Case{"fewer joints", OneTrack(track, 1.0f), *FlatSkeleton(0)}}) {
+                             Case{"fewer joints", good, *noJoints}}) {
         SCOPED_TRACE(test.label);
         RawAnimation output;
         output.name = "untouched";
