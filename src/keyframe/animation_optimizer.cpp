@@ -51,6 +51,7 @@ std::vector<Key> ReduceKeys(const std::vector<Key>& keys, float tolerance, const
         }
     }
 
+    // The first key is kept, so this scan stops.
     std::size_t beforeLast = count - 2;
     while (!kept[beforeLast]) {
         --beforeLast;
