@@ -18,7 +18,8 @@ LoadError FromReadError(compressed_file::ReadError error) {
     switch (error) {
         case compressed_file::ReadError::None: return LoadError::None;
         case compressed_file::ReadError::CannotOpen:
-        case compressed_file::ReadError::ReadFailed: return LoadError::CannotRead;
+        case compressed_file::ReadError::ReadFailed:
+        case compressed_file::ReadError::OutOfMemory: return LoadError::CannotRead;
         case compressed_file::ReadError::CorruptStream:
         case compressed_file::ReadError::TruncatedStream:
         case compressed_file::ReadError::NoProgress: return LoadError::CorruptCompression;
