@@ -1,0 +1,459 @@
+#include "gltf/glb_writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include "written_glb.h"
+
+namespace {
+
+using gltf::Category;
+using gltf::WriteError;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+gltf::Buffer OwnedBuffer(std::vector<std::byte> bytes) {
+    gltf::Buffer buffer;
+    buffer.byteLength = bytes.size();
+    buffer.data = std::move(bytes);
+    return buffer;
+}
+
+gltf::Node NamedNode(const std::string& name) {
+    gltf::Node node;
+    node.name = name;
+    return node;
+}
+
+gltf::Mesh MeshWithAttribute(const std::string& attribute) {
+    gltf::Primitive primitive;
+    primitive.attributes.emplace_back(attribute, 0);
+    gltf::Mesh mesh;
+    mesh.primitives.push_back(primitive);
+    return mesh;
+}
+
+// The shape the export produces: joint nodes, the morph holder, one animation, one-element bounds.
+gltf::Asset ExportShapedAsset() {
+    gltf::Asset asset;
+    asset.buffers.push_back(OwnedBuffer(std::vector<std::byte>(8)));
+    gltf::BufferView& view = asset.bufferViews.emplace_back();
+    view.byteLength = 8;
+    gltf::Accessor& times = asset.accessors.emplace_back();
+    times.count = 2;
+    times.bufferViewIndex = 0;
+    times.min = std::vector{0.0};
+    times.max = std::vector{0.5};
+    gltf::Animation& animation = asset.animations.emplace_back();
+    animation.name = "Animation";
+    gltf::AnimationChannel& channel = animation.channels.emplace_back();
+    channel.nodeIndex = 0;
+    channel.path = gltf::AnimationPath::Rotation;
+    animation.samplers.emplace_back();
+    asset.meshes.push_back(MeshWithAttribute("POSITION"));
+    asset.meshes[0].name = "_MorphTarget_";
+    asset.nodes.push_back(NamedNode("Hips"));
+    asset.nodes.push_back(NamedNode("_MorphTarget_"));
+    asset.nodes[1].meshIndex = 0;
+    return asset;
+}
+
+// Checks the container around the JSON and returns the parsed JSON chunk.
+rapidjson::Document WrittenJson(const gltf::Asset& asset, const gltf::ExtrasWriteCallback& extras = {},
+                                const std::string& generator = "Clipwright") {
+    const gltf::WriteResult result = gltf::WriteGlb(asset, generator, extras);
+    EXPECT_EQ(result.error, WriteError::None);
+    const std::optional<writer_test::SplitGlb> glb = writer_test::Split(result.bytes);
+    EXPECT_TRUE(glb);
+    if (glb) {
+        EXPECT_EQ(glb->magic, 0x46546C67u);
+        EXPECT_EQ(glb->version, 2u);
+        EXPECT_EQ(glb->totalLength, result.bytes.size());
+    }
+    return writer_test::ParseJsonChunk(result.bytes);
+}
+
+std::string String(const rapidjson::Value& value) { return std::string(value.GetString(), value.GetStringLength()); }
+
+TEST(WriteGlb, WritesCompactJsonLeavingDefaultValuesOut) {
+    const gltf::WriteResult result = gltf::WriteGlb(ExportShapedAsset(), "Clipwright");
+    ASSERT_EQ(result.error, WriteError::None);
+    const std::optional<writer_test::SplitGlb> glb = writer_test::Split(result.bytes);
+    ASSERT_TRUE(glb);
+    ASSERT_EQ(glb->chunks.size(), 2u);
+    std::string json = writer_test::ChunkText(glb->chunks[0]);
+    json.erase(json.find_last_not_of(' ') + 1);
+
+    EXPECT_EQ(json,
+              R"({"asset":{"generator":"Clipwright","version":"2.0"},)"
+              R"("accessors":[{"bufferView":0,"componentType":5126,"count":2,"type":"SCALAR","max":[0.5],"min":[0.0]}],)"
+              R"("animations":[{"channels":[{"sampler":0,"target":{"node":0,"path":"rotation"}}],)"
+              R"("samplers":[{"input":0,"output":0}],"name":"Animation"}],)"
+              R"("buffers":[{"byteLength":8}],"bufferViews":[{"buffer":0,"byteLength":8}],)"
+              R"("meshes":[{"primitives":[{"attributes":{"POSITION":0}}],"name":"_MorphTarget_"}],)"
+              R"("nodes":[{"name":"Hips"},{"name":"_MorphTarget_","mesh":0}]})");
+}
+
+TEST(WriteGlb, WritesEveryValueThatDiffersFromItsDefault) {
+    gltf::Asset asset;
+    gltf::BufferView& view = asset.bufferViews.emplace_back();
+    view.byteOffset = 4;
+    view.byteLength = 12;
+    view.byteStride = 8;
+    view.target = 34962;
+    view.name = "view";
+
+    gltf::Accessor& accessor = asset.accessors.emplace_back();
+    accessor.count = 3;
+    accessor.type = gltf::AccessorType::Vec4;
+    accessor.componentType = gltf::ComponentType::UnsignedShort;
+    accessor.normalized = true;
+    accessor.byteOffset = 16;
+    accessor.min = std::vector{-0.0, 1e300, 0.1};
+    accessor.max = std::vector<double>{};
+    gltf::SparseAccessor& sparse = accessor.sparse.emplace();
+    sparse.count = 1;
+    sparse.indicesBufferView = 1;
+    sparse.indicesByteOffset = 2;
+    sparse.indexComponentType = gltf::ComponentType::UnsignedByte;
+    sparse.valuesBufferView = 2;
+    accessor.name = "weights";
+
+    gltf::Animation& animation = asset.animations.emplace_back();
+    gltf::AnimationChannel& channel = animation.channels.emplace_back();
+    channel.samplerIndex = 1;
+    channel.path = gltf::AnimationPath::Weights;
+    animation.samplers.resize(2);
+    animation.samplers[0].interpolation = gltf::AnimationInterpolation::Step;
+    animation.samplers[1].interpolation = gltf::AnimationInterpolation::CubicSpline;
+
+    gltf::Mesh& mesh = asset.meshes.emplace_back();
+    mesh.primitives.resize(2);
+    mesh.primitives[0].mode = gltf::PrimitiveMode::Points;
+    mesh.primitives[0].indicesAccessor = 5;
+    mesh.primitives[0].materialIndex = 6;
+    mesh.primitives[1].mode = gltf::PrimitiveMode::TriangleStrip;
+
+    gltf::Node& moved = asset.nodes.emplace_back();
+    moved.translation = {0.1f, -2.0f, 3.0f};
+    moved.rotation = {0.0f, 0.0f, 0.0f, -1.0f};
+    moved.scale = {1.0f, 1.0f, 0.5f};
+    asset.nodes.emplace_back().scale = {2.0f, 1.0f, 1.0f};
+
+    const rapidjson::Document json = WrittenJson(asset);
+    ASSERT_TRUE(json.IsObject());
+
+    const rapidjson::Value& jsonView = json["bufferViews"][0];
+    EXPECT_EQ(jsonView["byteOffset"].GetUint(), 4u);
+    EXPECT_EQ(jsonView["byteStride"].GetUint(), 8u);
+    EXPECT_EQ(jsonView["target"].GetUint(), 34962u);
+    EXPECT_EQ(String(jsonView["name"]), "view");
+
+    const rapidjson::Value& jsonAccessor = json["accessors"][0];
+    EXPECT_FALSE(jsonAccessor.HasMember("bufferView"));
+    EXPECT_EQ(jsonAccessor["byteOffset"].GetUint(), 16u);
+    EXPECT_EQ(jsonAccessor["componentType"].GetUint(), 5123u);
+    EXPECT_TRUE(jsonAccessor["normalized"].GetBool());
+    EXPECT_EQ(String(jsonAccessor["type"]), "VEC4");
+    ASSERT_EQ(jsonAccessor["min"].Size(), 3u);
+    EXPECT_TRUE(std::signbit(jsonAccessor["min"][0].GetDouble()));
+    EXPECT_EQ(jsonAccessor["min"][1].GetDouble(), 1e300);
+    EXPECT_EQ(jsonAccessor["min"][2].GetDouble(), 0.1);
+    EXPECT_TRUE(jsonAccessor["max"].IsArray());
+    EXPECT_TRUE(jsonAccessor["max"].Empty());
+    const rapidjson::Value& jsonSparse = jsonAccessor["sparse"];
+    EXPECT_EQ(jsonSparse["count"].GetUint(), 1u);
+    EXPECT_EQ(jsonSparse["indices"]["bufferView"].GetUint(), 1u);
+    EXPECT_EQ(jsonSparse["indices"]["byteOffset"].GetUint(), 2u);
+    EXPECT_EQ(jsonSparse["indices"]["componentType"].GetUint(), 5121u);
+    EXPECT_EQ(jsonSparse["values"]["bufferView"].GetUint(), 2u);
+    EXPECT_FALSE(jsonSparse["values"].HasMember("byteOffset"));
+    EXPECT_EQ(String(jsonAccessor["name"]), "weights");
+
+    const rapidjson::Value& jsonAnimation = json["animations"][0];
+    EXPECT_FALSE(jsonAnimation.HasMember("name"));
+    const rapidjson::Value& target = jsonAnimation["channels"][0]["target"];
+    EXPECT_FALSE(target.HasMember("node"));
+    EXPECT_EQ(String(target["path"]), "weights");
+    EXPECT_EQ(String(jsonAnimation["samplers"][0]["interpolation"]), "STEP");
+    EXPECT_EQ(String(jsonAnimation["samplers"][1]["interpolation"]), "CUBICSPLINE");
+
+    const rapidjson::Value& primitives = json["meshes"][0]["primitives"];
+    EXPECT_EQ(primitives[0]["mode"].GetUint(), 0u);
+    EXPECT_EQ(primitives[0]["indices"].GetUint(), 5u);
+    EXPECT_EQ(primitives[0]["material"].GetUint(), 6u);
+    EXPECT_TRUE(primitives[0]["attributes"].ObjectEmpty());
+    EXPECT_EQ(primitives[1]["mode"].GetUint(), 5u);
+    EXPECT_FALSE(primitives[1].HasMember("indices"));
+
+    const rapidjson::Value& jsonMoved = json["nodes"][0];
+    EXPECT_FALSE(jsonMoved.HasMember("name"));
+    EXPECT_EQ(jsonMoved["translation"][0].GetDouble(), static_cast<double>(0.1f));
+    EXPECT_EQ(jsonMoved["translation"][1].GetDouble(), -2.0);
+    EXPECT_EQ(jsonMoved["rotation"][3].GetDouble(), -1.0);
+    EXPECT_EQ(jsonMoved["scale"][2].GetDouble(), 0.5);
+    const rapidjson::Value& jsonScaled = json["nodes"][1];
+    EXPECT_FALSE(jsonScaled.HasMember("translation"));
+    EXPECT_FALSE(jsonScaled.HasMember("rotation"));
+    EXPECT_EQ(jsonScaled["scale"][0].GetDouble(), 2.0);
+}
+
+TEST(WriteGlb, EscapesStringsSoTheyReadBackUnchanged) {
+    const std::string texts[] = {
+        R"(say "hi")", R"(C:\rig\hips)", "tab\tnew\nline\x01\x1f", std::string("nul\0inside", 10),
+        "Bj\xc3\xb8rn \xf0\x9f\xa6\xb4", "</script>",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        gltf::Asset asset;
+        asset.nodes.push_back(NamedNode(text));
+        asset.meshes.push_back(MeshWithAttribute(text));
+        const rapidjson::Document json = WrittenJson(asset, {}, text);
+        ASSERT_TRUE(json.IsObject());
+        EXPECT_EQ(String(json["asset"]["generator"]), text);
+        EXPECT_EQ(String(json["nodes"][0]["name"]), text);
+        const rapidjson::Value& attributes = json["meshes"][0]["primitives"][0]["attributes"];
+        ASSERT_EQ(attributes.MemberCount(), 1u);
+        EXPECT_EQ(String(attributes.MemberBegin()->name), text);
+    }
+}
+
+struct FailureCase {
+    const char* what;
+    std::function<void(gltf::Asset&, std::string& generator)> change;
+    WriteError error;
+};
+
+// Each case starts from the export-shaped asset, which writes cleanly.
+void ExpectFailures(const std::vector<FailureCase>& cases) {
+    for (const FailureCase& c : cases) {
+        gltf::Asset asset = ExportShapedAsset();
+        std::string generator = "Clipwright";
+        c.change(asset, generator);
+        const gltf::WriteResult result = gltf::WriteGlb(asset, generator);
+        EXPECT_EQ(result.error, c.error) << c.what;
+        EXPECT_TRUE(result.bytes.empty()) << c.what;
+    }
+}
+
+TEST(WriteGlb, RefusesValuesThatWouldMakeInvalidJsonOrGltf) {
+    using Path = gltf::AnimationPath;
+    using Interpolation = gltf::AnimationInterpolation;
+    ExpectFailures({
+        {"NaN bound", [](gltf::Asset& a, std::string&) { a.accessors[0].min = std::vector{0.0, kNaN}; },
+         WriteError::NonFiniteNumber},
+        {"infinite bound", [](gltf::Asset& a, std::string&) { a.accessors[0].max = std::vector{kInfinity}; },
+         WriteError::NonFiniteNumber},
+        {"infinite translation",
+         [](gltf::Asset& a, std::string&) { a.nodes[1].translation[2] = -std::numeric_limits<float>::infinity(); },
+         WriteError::NonFiniteNumber},
+        {"NaN rotation",
+         [](gltf::Asset& a, std::string&) { a.nodes[0].rotation[3] = std::numeric_limits<float>::quiet_NaN(); },
+         WriteError::NonFiniteNumber},
+        {"infinite scale",
+         [](gltf::Asset& a, std::string&) { a.nodes[0].scale[0] = std::numeric_limits<float>::infinity(); },
+         WriteError::NonFiniteNumber},
+        {"stray byte in a name", [](gltf::Asset& a, std::string&) { a.nodes[0].name = "Hips\xff"; }, WriteError::InvalidUtf8},
+        {"truncated sequence in an attribute name",
+         [](gltf::Asset& a, std::string&) { a.meshes[0].primitives[0].attributes[0].first = "POS\xc3"; },
+         WriteError::InvalidUtf8},
+        {"encoded surrogate in the generator", [](gltf::Asset&, std::string& g) { g = "gen\xed\xa0\x80"; },
+         WriteError::InvalidUtf8},
+        {"accessor type", [](gltf::Asset& a, std::string&) { a.accessors[0].type = static_cast<gltf::AccessorType>(99); },
+         WriteError::UnknownEnumValue},
+        {"component type",
+         [](gltf::Asset& a, std::string&) { a.accessors[0].componentType = static_cast<gltf::ComponentType>(1234); },
+         WriteError::UnknownEnumValue},
+        {"sparse index component type",
+         [](gltf::Asset& a, std::string&) {
+             a.accessors[0].sparse.emplace().indexComponentType = static_cast<gltf::ComponentType>(7);
+         },
+         WriteError::UnknownEnumValue},
+        {"channel path", [](gltf::Asset& a, std::string&) { a.animations[0].channels[0].path = static_cast<Path>(9); },
+         WriteError::UnknownEnumValue},
+        {"interpolation",
+         [](gltf::Asset& a, std::string&) { a.animations[0].samplers[0].interpolation = static_cast<Interpolation>(7); },
+         WriteError::UnknownEnumValue},
+        {"primitive mode",
+         [](gltf::Asset& a, std::string&) { a.meshes[0].primitives[0].mode = static_cast<gltf::PrimitiveMode>(9); },
+         WriteError::UnknownEnumValue},
+    });
+}
+
+TEST(WriteGlb, RefusesBuffersItCannotEmbed) {
+    ExpectFailures({
+        {"two buffers", [](gltf::Asset& a, std::string&) { a.buffers.push_back(OwnedBuffer({})); }, WriteError::TooManyBuffers},
+        {"external file",
+         [](gltf::Asset& a, std::string&) {
+             a.buffers[0].uri = "clip.bin";
+             a.buffers[0].data = std::monostate{};
+         },
+         WriteError::BufferWithoutBytes},
+        {"range outside the loaded file",
+         [](gltf::Asset& a, std::string&) {
+             a.sourceBytes.resize(10);
+             a.buffers[0].data = gltf::SourceRange{4, 8};
+         },
+         WriteError::BufferWithoutBytes},
+    });
+}
+
+TEST(WriteGlb, EmbedsBufferZeroAsTheBinaryChunkWithoutUri) {
+    const std::vector<std::byte> data{std::byte{1}, std::byte{2}, std::byte{3}, std::byte{4}, std::byte{5}};
+    const std::vector<std::byte> padded{std::byte{1}, std::byte{2}, std::byte{3}, std::byte{4},
+                                        std::byte{5}, std::byte{0}, std::byte{0}, std::byte{0}};
+    gltf::Asset owned;
+    owned.buffers.push_back(OwnedBuffer(data));
+    owned.buffers[0].uri = "data:application/octet-stream;base64,AQIDBAU=";
+    // The same five bytes as a range of a loaded file.
+    gltf::Asset loaded;
+    loaded.sourceBytes = {std::byte{9}, std::byte{9}, std::byte{1}, std::byte{2}, std::byte{3},
+                          std::byte{4}, std::byte{5}, std::byte{9}};
+    gltf::Buffer& range = loaded.buffers.emplace_back();
+    range.byteLength = 5;
+    range.data = gltf::SourceRange{2, 5};
+
+    for (const gltf::Asset* asset : {&owned, &loaded}) {
+        const gltf::WriteResult result = gltf::WriteGlb(*asset, "Clipwright");
+        ASSERT_EQ(result.error, WriteError::None);
+        const std::optional<writer_test::SplitGlb> glb = writer_test::Split(result.bytes);
+        ASSERT_TRUE(glb);
+        ASSERT_EQ(glb->chunks.size(), 2u);
+        EXPECT_EQ(glb->chunks[1].type, 0x004E4942u);
+        EXPECT_EQ(glb->chunks[1].data, padded);
+        const rapidjson::Document json = WrittenJson(*asset);
+        ASSERT_TRUE(json.IsObject());
+        ASSERT_EQ(json["buffers"].Size(), 1u);
+        EXPECT_EQ(json["buffers"][0].MemberCount(), 1u);
+        EXPECT_EQ(json["buffers"][0]["byteLength"].GetUint(), 5u);
+    }
+}
+
+TEST(WriteGlb, AssetWithoutContentStillGivesAValidGlb) {
+    gltf::Asset emptyBuffer;
+    emptyBuffer.buffers.push_back(OwnedBuffer({}));
+    emptyBuffer.bufferViews.emplace_back();
+    const gltf::WriteResult withBuffer = gltf::WriteGlb(emptyBuffer, "Clipwright");
+    ASSERT_EQ(withBuffer.error, WriteError::None);
+    const std::optional<writer_test::SplitGlb> glb = writer_test::Split(withBuffer.bytes);
+    ASSERT_TRUE(glb);
+    ASSERT_EQ(glb->chunks.size(), 2u);
+    EXPECT_EQ(glb->chunks[1].type, 0x004E4942u);
+    EXPECT_TRUE(glb->chunks[1].data.empty());
+    const rapidjson::Document json = WrittenJson(emptyBuffer);
+    ASSERT_TRUE(json.IsObject());
+    EXPECT_EQ(json["buffers"][0]["byteLength"].GetUint(), 0u);
+    EXPECT_EQ(json["bufferViews"][0]["byteLength"].GetUint(), 0u);
+    for (const char* absent : {"nodes", "meshes", "accessors", "animations", "scene", "scenes"}) {
+        EXPECT_FALSE(json.HasMember(absent)) << absent;
+    }
+
+    const gltf::WriteResult withoutBuffer = gltf::WriteGlb(gltf::Asset{}, "Clipwright");
+    ASSERT_EQ(withoutBuffer.error, WriteError::None);
+    const std::optional<writer_test::SplitGlb> jsonOnly = writer_test::Split(withoutBuffer.bytes);
+    ASSERT_TRUE(jsonOnly);
+    EXPECT_EQ(jsonOnly->chunks.size(), 1u);
+    const rapidjson::Document bare = WrittenJson(gltf::Asset{});
+    ASSERT_TRUE(bare.IsObject());
+    EXPECT_EQ(bare.MemberCount(), 1u);
+}
+
+TEST(WriteGlb, PlacesExtrasTextOnTheObjectsTheCallbackNames) {
+    gltf::Asset asset = ExportShapedAsset();
+    asset.accessors.push_back(asset.accessors[0]);
+    std::vector<std::pair<std::size_t, Category>> calls;
+    const gltf::ExtrasWriteCallback extras = [&](std::size_t index, Category category) -> std::optional<std::string> {
+        calls.emplace_back(index, category);
+        if (category == Category::Meshes) {
+            return R"({"targetNames":["browLowererL","jawOpen"]})";
+        }
+        if (category == Category::Nodes && index == 1) {
+            return " 7 ";
+        }
+        return std::nullopt;
+    };
+    const rapidjson::Document json = WrittenJson(asset, extras);
+    ASSERT_TRUE(json.IsObject());
+
+    std::sort(calls.begin(), calls.end());
+    const std::vector<std::pair<std::size_t, Category>> expected = {
+        {0, Category::Buffers}, {0, Category::BufferViews}, {0, Category::Accessors}, {0, Category::Animations},
+        {0, Category::Meshes},  {0, Category::Nodes},       {1, Category::Accessors}, {1, Category::Nodes},
+    };
+    EXPECT_EQ(calls, expected);
+
+    const rapidjson::Value& names = json["meshes"][0]["extras"]["targetNames"];
+    ASSERT_EQ(names.Size(), 2u);
+    EXPECT_EQ(String(names[0]), "browLowererL");
+    EXPECT_EQ(String(names[1]), "jawOpen");
+    EXPECT_EQ(json["nodes"][1]["extras"].GetInt(), 7);
+    EXPECT_FALSE(json["nodes"][0].HasMember("extras"));
+    for (const char* collection : {"accessors", "animations", "buffers", "bufferViews"}) {
+        for (const rapidjson::Value& object : json[collection].GetArray()) {
+            EXPECT_FALSE(object.HasMember("extras")) << collection;
+        }
+    }
+}
+
+TEST(WriteGlb, WritesAnySingleJsonValueAsExtras) {
+    const std::string values[] = {
+        "null", "-0.5", " [1, \"x\", {\"k\": true}]\n", R"("\u0000\ud83e\uddb4")", R"({"a":{"b":[]}})",
+    };
+    for (const std::string& text : values) {
+        SCOPED_TRACE(text);
+        const rapidjson::Document json =
+            WrittenJson(ExportShapedAsset(), [&](std::size_t, Category category) -> std::optional<std::string> {
+                return category == Category::Meshes ? std::optional<std::string>(text) : std::nullopt;
+            });
+        ASSERT_TRUE(json.IsObject());
+        rapidjson::Document expected;
+        expected.Parse(text.c_str());
+        EXPECT_TRUE(json["meshes"][0]["extras"] == expected);
+    }
+}
+
+TEST(WriteGlb, WritesDeeplyNestedExtrasWithoutRecursion) {
+    constexpr std::size_t kDepth = 1000000;
+    const std::string text = std::string(kDepth, '[') + std::string(kDepth, ']');
+    const rapidjson::Document json =
+        WrittenJson(ExportShapedAsset(), [&](std::size_t, Category category) -> std::optional<std::string> {
+            return category == Category::Nodes ? std::optional<std::string>(text) : std::nullopt;
+        });
+    ASSERT_TRUE(json.IsObject());
+    const rapidjson::Value* level = &json["nodes"][1]["extras"];
+    std::size_t depth = 1;
+    while (level->IsArray() && !level->Empty()) {
+        level = &(*level)[0];
+        ++depth;
+    }
+    EXPECT_EQ(depth, kDepth);
+}
+
+TEST(WriteGlb, RefusesExtrasTextThatIsNotOneJsonValue) {
+    const std::string texts[] = {
+        "", "   ", "{", "{} {}", "[1,]", "NaN", "Infinity", "{'a':1}", "1e400", "// note\n1", "\"a\nb\"",
+        "\"\xff\"", R"("\ud800")", std::string("1\0", 2), std::string("{}\0{", 4),
+    };
+    for (const std::string& text : texts) {
+        const gltf::WriteResult result =
+            gltf::WriteGlb(ExportShapedAsset(), "Clipwright", [&](std::size_t index, Category category) {
+                return category == Category::Nodes && index == 1 ? std::optional<std::string>(text) : std::nullopt;
+            });
+        EXPECT_EQ(result.error, WriteError::InvalidExtras) << text;
+        EXPECT_TRUE(result.bytes.empty()) << text;
+    }
+}
+
+}  // namespace
