@@ -165,6 +165,11 @@ TEST(CreateRawAnimation, NoJointsGiveNoTracks) {
     EXPECT_EQ(clip->rawAnimation->duration, GLTFImport::kMinClipDuration);
 }
 
+// The accessors of the first sampler of the first animation.
+rapidjson::Value& SamplerAccessor(GltfBuilder& builder, const char* which) {
+    return builder.Json()["accessors"][builder.Json()["animations"][0]["samplers"][0][which].GetUint()];
+}
+
 // Morph weights: the face mesh names its targets; weights are key-major, one value per target.
 class ImportMorphWeights : public ::testing::Test {
 protected:
@@ -226,8 +231,7 @@ TEST_F(ImportMorphWeights, RatiosComeFromTheInputMax) {
         std::vector<float> weights(c.times.size(), 0.5f);
         weights[0] = 0.25f;
         builder.AddChannel(0, 1, "weights", c.times, weights);
-        auto& input = builder.Json()["accessors"][0];
-        input["max"][0] = *c.max;
+        SamplerAccessor(builder, "input")["max"][0] = *c.max;
         const auto clip = Import(builder, {"Head"});
         ASSERT_TRUE(clip && clip->morphTracks) << c.what;
         const auto& keys = clip->morphTracks->tracks[Slot("jawOpen")].keyframes;
@@ -244,13 +248,12 @@ TEST_F(ImportMorphWeights, ChannelsThatCannotBeReadAreSkipped) {
         void (*spoil)(GltfBuilder&);
     };
     const Case cases[] = {
-        {"max absent", [](GltfBuilder& b) { b.Json()["accessors"][0].RemoveMember("max"); }},
-        {"max empty", [](GltfBuilder& b) { b.Json()["accessors"][0]["max"].Clear(); }},
+        {"max absent", [](GltfBuilder& b) { SamplerAccessor(b, "input").RemoveMember("max"); }},
+        {"max empty", [](GltfBuilder& b) { SamplerAccessor(b, "input")["max"].Clear(); }},
         {"CUBICSPLINE output",
          [](GltfBuilder& b) {
-             b.Json()["accessors"][1]["count"] = 2;
              b.Json()["animations"][0]["samplers"][0]["interpolation"] = "CUBICSPLINE";
-             b.Json()["accessors"][0]["count"] = 2;
+             SamplerAccessor(b, "input")["count"] = 2;
          }},
         {"face node without mesh", [](GltfBuilder& b) { b.Json()["nodes"][1].RemoveMember("mesh"); }},
         {"mesh without target names", [](GltfBuilder& b) { b.Json()["meshes"][0].RemoveMember("extras"); }},
