@@ -55,8 +55,8 @@ bool SameBytes(std::span<const std::byte> a, std::span<const std::byte> b) {
 
 }  // namespace
 
-ElementGetter ElementsOf(const std::vector<float>& values) {
-    return {reinterpret_cast<const std::byte*>(values.data()), sizeof(float)};
+ElementGetter ElementsOf(const std::vector<float>& values, std::size_t components) {
+    return {reinterpret_cast<const std::byte*>(values.data()), components * sizeof(float)};
 }
 
 void ReserveArrayBytes(AssetBuilder& builder, std::size_t bytes) { builder.asset.sourceBytes.reserve(bytes); }

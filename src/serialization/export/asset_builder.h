@@ -50,8 +50,8 @@ ElementGetter FieldOf(const std::vector<Element>& elements, Field Element::*fiel
     return {reinterpret_cast<const std::byte*>(&(elements.front().*field)), sizeof(Element)};
 }
 
-// The elements of a list of floats.
-ElementGetter ElementsOf(const std::vector<float>& values);
+// The elements of a list of floats, `components` floats to an element.
+ElementGetter ElementsOf(const std::vector<float>& values, std::size_t components = 1);
 
 // Room for arrays of this many bytes in all, so that adding them does not move the earlier ones.
 void ReserveArrayBytes(AssetBuilder& builder, std::size_t bytes);

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <optional>
+
+#include <rapidjson/document.h>
+
+#include "animation/morph_target_names.h"
+#include "entry/face_morph_targets.h"
+#include "export/export_support.h"
+#include "serialization/export/morph_weight_channel.h"
+
+namespace {
+
+using Serialization::AddMorphWeightChannel;
+using Serialization::AssetBuilder;
+using Serialization::WriteTargetNamesExtras;
+using MorphKeys = std::vector<std::pair<float, float>>;  // {ratio, value}
+
+// The weights channel added on its own to an asset without joints.
+struct MorphExport {
+    AssetBuilder builder;
+    std::vector<std::string> names;
+
+    explicit MorphExport(Animation::RawOzzAnimation& clip) {
+        gltf::Animation& animation = builder.asset.animations.emplace_back();
+        names = AddMorphWeightChannel(builder, animation, clip);
+    }
+    const gltf::Asset& Asset() const { return builder.asset; }
+    const gltf::Animation& Animation() const { return builder.asset.animations[0]; }
+    // The sampler's key times and weight table.
+    std::vector<float> Times() const { return exporttest::AccessorFloats(Asset(), Animation().samplers.at(0).inputAccessor); }
+    std::vector<float> Weights() const { return exporttest::AccessorFloats(Asset(), Animation().samplers.at(0).outputAccessor); }
+};
+
+class MorphWeightChannel : public testing::Test {
+protected:
+    void SetUp() override { Entry::RegisterFaceMorphTargets(); }
+
+    static Animation::RawOzzAnimation Clip(const std::vector<std::pair<std::string, MorphKeys>>& moving, float duration = 1.0f) {
+        Animation::RawOzzAnimation clip = exporttest::JointClip({});
+        clip.morphTracks = exporttest::RestMorphTracks(duration);
+        for (const auto& [name, keys] : moving) {
+            exporttest::SetMorphTrack(*clip.morphTracks, name, keys);
+        }
+        return clip;
+    }
+    static const keyframe::RawFloatTrack& Track(const Animation::RawOzzAnimation& clip, const std::string& name) {
+        return clip.morphTracks->tracks.at(Animation::MorphTargetNames().index.at(name));
+    }
+};
+
+TEST_F(MorphWeightChannel, ExportsTheTracksThatMoveInTrackOrder) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, MorphKeys>> moving;
+        std::vector<std::string> names;
+        const char* extras;
+    };
+    const Case cases[] = {
+        {"all at rest", {}, {}, nullptr},
+        {"a held expression", {{"Hat", {{0.0f, 0.5f}}}}, {"Hat"}, R"({"targetNames":["Hat"]})"},
+        {"track order, not the order they were set",
+         {{"eyeUp", {{0.0f, 0.1f}, {1.0f, 0.2f}}}, {"Mask", {{0.0f, 0.3f}}}, {"eyeDown", {{0.0f, 0.4f}, {1.0f, 0.0f}}}},
+         {"eyeDown", "eyeUp", "Mask"},
+         R"({"targetNames":["eyeDown","eyeUp","Mask"]})"},
+        {"a single -0 is at rest", {{"jawOpen", {{0.0f, -0.0f}}}}, {}, nullptr},
+        {"a single NaN moves", {{"jawOpen", {{0.0f, nan}}}}, {"jawOpen"}, R"({"targetNames":["jawOpen"]})"},
+        {"two zero keyframes move", {{"jawOpen", {{0.0f, 0.0f}, {1.0f, 0.0f}}}}, {"jawOpen"}, R"({"targetNames":["jawOpen"]})"},
+    };
+    for (const Case& c : cases) {
+        Animation::RawOzzAnimation clip = Clip(c.moving);
+        const MorphExport out(clip);
+        EXPECT_EQ(out.names, c.names) << c.what;
+        if (c.extras == nullptr) {
+            EXPECT_TRUE(out.Asset().nodes.empty()) << c.what;
+            EXPECT_TRUE(out.Asset().meshes.empty()) << c.what;
+            EXPECT_TRUE(out.Asset().accessors.empty()) << c.what;
+            EXPECT_TRUE(out.Animation().samplers.empty()) << c.what;
+            EXPECT_TRUE(out.Animation().channels.empty()) << c.what;
+            continue;
+        }
+        EXPECT_EQ(WriteTargetNamesExtras(0, gltf::Category::Meshes, out.names), std::string(c.extras)) << c.what;
+        EXPECT_EQ(out.Weights().size(), out.Times().size() * c.names.size()) << c.what;
+    }
+}
+
+TEST_F(MorphWeightChannel, WithoutMorphTracksAddsNothing) {
+    Animation::RawOzzAnimation clip = exporttest::JointClip({});
+    const MorphExport out(clip);
+    EXPECT_TRUE(out.names.empty());
+    EXPECT_TRUE(out.Asset().nodes.empty());
+    EXPECT_TRUE(out.Asset().meshes.empty());
+    EXPECT_TRUE(out.Animation().channels.empty());
+}
+
+TEST_F(MorphWeightChannel, HolderNodeMeshAndKeyMajorTable) {
+    Animation::RawOzzAnimation clip =
+        Clip({{"browLowererL", {{0.5f, 0.5f}}}, {"jawOpen", {{0.0f, 0.1f}, {0.25f, 0.7f}, {1.0f, 0.2f}}}}, 2.0f);
+    const MorphExport out(clip);
+    EXPECT_EQ(out.names, (std::vector<std::string>{"browLowererL", "jawOpen"}));
+
+    const gltf::Asset& asset = out.Asset();
+    ASSERT_EQ(asset.nodes.size(), 1u);
+    EXPECT_EQ(asset.nodes[0].name, "_MorphTarget_");
+    EXPECT_EQ(asset.nodes[0].meshIndex, 0u);
+    ASSERT_EQ(asset.meshes.size(), 1u);
+    EXPECT_EQ(asset.meshes[0].name, "_MorphTarget_");
+    ASSERT_EQ(asset.meshes[0].primitives.size(), 1u);
+    const gltf::Primitive& primitive = asset.meshes[0].primitives[0];
+    EXPECT_EQ(primitive.attributes, (std::vector<std::pair<std::string, std::size_t>>{{"POSITION", 0}}));
+    EXPECT_EQ(primitive.mode, gltf::PrimitiveMode::Triangles);
+    EXPECT_FALSE(primitive.indicesAccessor);
+    EXPECT_FALSE(primitive.materialIndex);
+
+    ASSERT_EQ(out.Animation().samplers.size(), 1u);
+    ASSERT_EQ(out.Animation().channels.size(), 1u);
+    const gltf::AnimationChannel& channel = out.Animation().channels[0];
+    EXPECT_EQ(channel.nodeIndex, 0u);
+    EXPECT_EQ(channel.path, gltf::AnimationPath::Weights);
+    EXPECT_EQ(channel.samplerIndex, 0u);
+
+    // jawOpen is the first track with more than one keyframe: its ratios × duration are the times.
+    EXPECT_EQ(out.Times(), (std::vector<float>{0.0f, 0.5f, 2.0f}));
+    EXPECT_EQ(out.Weights(), (std::vector<float>{0.5f, 0.1f, 0.5f, 0.7f, 0.5f, 0.2f}));
+    const gltf::Accessor& input = asset.accessors[out.Animation().samplers[0].inputAccessor];
+    EXPECT_EQ(input.min, std::vector<double>{0.0});
+    EXPECT_EQ(input.max, std::vector<double>{2.0});
+    const gltf::Accessor& output = asset.accessors[out.Animation().samplers[0].outputAccessor];
+    EXPECT_EQ(output.min, std::vector<double>{0.0});
+    EXPECT_EQ(output.max, std::vector<double>{0.0});
+
+    // The times are written back into the chosen track only.
+    const auto& jawOpen = Track(clip, "jawOpen").keyframes;
+    EXPECT_EQ(jawOpen[1].ratio, 0.5f);
+    EXPECT_EQ(jawOpen[2].ratio, 2.0f);
+    EXPECT_EQ(Track(clip, "browLowererL").keyframes[0].ratio, 0.5f);
+}
+
+TEST_F(MorphWeightChannel, RowsFollowTheChosenTracksKeyframesByIndex) {
+    Animation::RawOzzAnimation clip = Clip({
+        {"browLowererL", {{0.9f, 0.5f}}},
+        {"jawOpen", {{0.0f, 0.1f}, {0.5f, 0.2f}, {1.0f, 0.3f}}},
+        {"lipPress", {{0.0f, 1.0f}, {0.1f, 2.0f}, {0.2f, 3.0f}, {0.3f, 4.0f}, {0.4f, 5.0f}}},
+        {"Hat", {{0.6f, 7.0f}, {0.7f, 8.0f}}},
+    });
+    const MorphExport out(clip);
+    EXPECT_EQ(out.names, (std::vector<std::string>{"browLowererL", "jawOpen", "lipPress", "Hat"}));
+    EXPECT_EQ(out.Times(), (std::vector<float>{0.0f, 0.5f, 1.0f}));
+    EXPECT_EQ(out.Weights(), (std::vector<float>{0.5f, 0.1f, 1.0f, 7.0f,  //
+                                                 0.5f, 0.2f, 2.0f, 8.0f,  //
+                                                 0.5f, 0.3f, 3.0f, 8.0f}));
+    EXPECT_EQ(Track(clip, "lipPress").keyframes[1].ratio, 0.1f);
+}
+
+TEST_F(MorphWeightChannel, HeldExpressionHasOneKey) {
+    Animation::RawOzzAnimation clip = Clip({{"jawOpen", {{0.25f, 0.5f}}}, {"Mask", {{0.75f, 0.25f}}}}, 2.0f);
+    const MorphExport out(clip);
+    EXPECT_EQ(out.Times(), std::vector<float>{0.5f});
+    EXPECT_EQ(out.Weights(), (std::vector<float>{0.5f, 0.25f}));
+}
+
+// Name k names track k: a shorter table leaves the later tracks unexamined, a longer one adds its
+// remaining names to the written list.
+TEST_F(MorphWeightChannel, WalksTheNameTableAlongTheTracks) {
+    std::vector<std::string> longer(Entry::kFaceMorphTargets.begin(), Entry::kFaceMorphTargets.end());
+    longer.push_back("extra");
+    struct Case {
+        const char* what;
+        std::vector<std::string> table;
+        std::vector<std::string> names;
+        std::size_t columns;
+    };
+    const Case cases[] = {
+        {"shorter table", {"first", "second", "third"}, {"first"}, 1},
+        {"longer table", longer, {"browLowererL", "chinRaise", "extra"}, 2},
+        {"empty table", {}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        Entry::RegisterFaceMorphTargets();
+        Animation::RawOzzAnimation clip = Clip({{"browLowererL", {{0.0f, 0.5f}}}, {"chinRaise", {{0.0f, 0.25f}}}});
+        Animation::SetMorphTargetNames(c.table);
+        const MorphExport out(clip);
+        EXPECT_EQ(out.names, c.names) << c.what;
+        if (c.columns == 0) {
+            EXPECT_TRUE(out.Asset().meshes.empty()) << c.what;
+            continue;
+        }
+        EXPECT_EQ(out.Weights().size(), c.columns) << c.what;
+    }
+}
+
+TEST(WriteTargetNamesExtras, OnlyTheMeshGetsExtras) {
+    const std::vector<std::string> names = {"browLowererL", "jawOpen"};
+    for (std::size_t index : {0u, 3u}) {
+        EXPECT_EQ(WriteTargetNamesExtras(index, gltf::Category::Meshes, names),
+                  std::string(R"({"targetNames":["browLowererL","jawOpen"]})"));
+    }
+    for (gltf::Category category : {gltf::Category::Buffers, gltf::Category::BufferViews, gltf::Category::Accessors,
+                                    gltf::Category::Animations, gltf::Category::Nodes, gltf::Category::Scenes,
+                                    gltf::Category::Asset}) {
+        EXPECT_EQ(WriteTargetNamesExtras(0, category, names), std::nullopt);
+    }
+}
+
+TEST(WriteTargetNamesExtras, NamesThatNeedEscapingStayValidJson) {
+    const std::vector<std::string> names = {"say \"hi\"", "back\\slash", "line\nbreak", std::string("nul\0byte", 8)};
+    const std::optional<std::string> text = WriteTargetNamesExtras(0, gltf::Category::Meshes, names);
+    ASSERT_TRUE(text);
+    rapidjson::Document json;
+    json.Parse(text->data(), text->size());
+    ASSERT_FALSE(json.HasParseError()) << *text;
+    const rapidjson::Value& list = json["targetNames"];
+    ASSERT_EQ(list.Size(), names.size());
+    for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
+        EXPECT_EQ(std::string(list[i].GetString(), list[i].GetStringLength()), names[i]);
+    }
+}
+
+}  // namespace
