@@ -12,7 +12,8 @@
 namespace gltf {
 
 // Returns the JSON text of an object's "extras" member, or nothing for no extras. The text must be
-// one valid JSON value; the writer re-checks it and fails rather than write invalid JSON.
+// one valid JSON value; the writer re-checks it and fails rather than write invalid JSON. It should
+// not throw; if it does, writing stops with CallbackFailed (OutOfMemory for std::bad_alloc).
 using ExtrasWriteCallback = std::function<std::optional<std::string>(std::size_t objectIndex, Category category)>;
 
 enum class WriteError {
@@ -24,6 +25,7 @@ enum class WriteError {
     InvalidExtras,      // the extras callback returned text that is not one JSON value
     InvalidUtf8,        // the generator, a name or an attribute name is not valid UTF-8
     UnknownEnumValue,   // an enumeration field holds a value outside its enumeration
+    CallbackFailed,     // the extras callback threw
     OutOfMemory,
 };
 
@@ -34,7 +36,10 @@ struct WriteResult {
 
 // Writes "asset" with the given generator and version "2.0", then the non-empty collections.
 // Default values are left out: identity node transforms, LINEAR interpolation, byte offsets of 0,
-// normalized false, primitive mode triangles.
+// normalized false, primitive mode triangles. Buffer 0, the only one allowed, becomes the binary
+// chunk (also when it is empty) and is written as its byte length alone, without "uri". The extras
+// callback is asked once for every accessor, animation, buffer, buffer view, mesh and node written.
+// On an error the bytes are empty.
 WriteResult WriteGlb(const Asset& asset, const std::string& generator, const ExtrasWriteCallback& extras = {});
 
 }  // namespace gltf

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
 #include <span>
 #include <string_view>
 
@@ -25,7 +26,7 @@ public:
     DocumentJsonWriter(JsonTextBuffer& out, const ExtrasWriteCallback& extras) : writer_(out), extras_(extras) {}
 
     WriteError Write(const Asset& asset, const std::string& generator, std::optional<std::size_t> embeddedBufferLength) {
-        writer_.StartObject();
+        StartObject();
         WriteAssetInfo(generator);
         WriteCollection("accessors", asset.accessors.size(), Category::Accessors,
                         [&](std::size_t i) { WriteAccessorMembers(asset.accessors[i]); });
@@ -197,7 +198,15 @@ private:
         if (!extras_ || Failed()) {
             return;
         }
-        const std::optional<std::string> text = extras_(objectIndex, category);
+        std::optional<std::string> text;
+        try {
+            text = extras_(objectIndex, category);
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (...) {
+            Fail(WriteError::CallbackFailed);
+            return;
+        }
         if (!text) {
             return;
         }

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <variant>
@@ -439,6 +441,25 @@ TEST(WriteGlb, WritesDeeplyNestedExtrasWithoutRecursion) {
         ++depth;
     }
     EXPECT_EQ(depth, kDepth);
+}
+
+TEST(WriteGlb, ReportsAnExtrasCallbackThatThrows) {
+    const std::pair<std::function<void()>, WriteError> cases[] = {
+        {[] { throw std::runtime_error("no extras"); }, WriteError::CallbackFailed},
+        {[] { throw std::bad_alloc(); }, WriteError::OutOfMemory},
+    };
+    for (const auto& [throwing, error] : cases) {
+        const std::function<void()>& callbackBody = throwing;
+        const gltf::WriteResult result =
+            gltf::WriteGlb(ExportShapedAsset(), "Clipwright", [&](std::size_t, Category category) {
+                if (category == Category::Meshes) {
+                    callbackBody();
+                }
+                return std::optional<std::string>();
+            });
+        EXPECT_EQ(result.error, error);
+        EXPECT_TRUE(result.bytes.empty());
+    }
 }
 
 TEST(WriteGlb, RefusesExtrasTextThatIsNotOneJsonValue) {
