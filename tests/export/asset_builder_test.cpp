@@ -6,6 +6,7 @@
 
 #include "export/export_support.h"
 #include "serialization/export/asset_builder.h"
+#include "serialization/export/byte_hash.h"
 
 namespace {
 
@@ -81,6 +82,25 @@ TEST(AddAccessor, GathersOneFieldOfEveryKey) {
               (std::vector<float>{1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f}));
     // The gathered times are the same bytes as the same floats added from a plain list.
     EXPECT_EQ(AddFloats(builder, ReusePool::KeyTimes, AccessorType::Scalar, {0.25f, 0.75f}), times);
+}
+
+// Arrays are found by the hash of their bytes: a different array under the same hash stays apart.
+TEST(FindSharedBuffer, AHashMatchAloneDoesNotShare) {
+    AssetBuilder builder;
+    const std::vector<float> first = {1.0f, 2.0f};
+    ASSERT_EQ(AddFloats(builder, ReusePool::KeyTimes, AccessorType::Scalar, first), 0u);
+    const std::uint64_t firstHash = Serialization::HashBytes(exporttest::AccessorBytes(builder.asset, 0));
+
+    // A second array appended the way AddAccessor stages it, presented under the first one's hash.
+    const std::vector<std::byte> other = exporttest::FloatBytes({1.0f, 3.0f});
+    gltf::Asset& asset = builder.asset;
+    const std::size_t offset = asset.sourceBytes.size();
+    asset.sourceBytes.insert(asset.sourceBytes.end(), other.begin(), other.end());
+    gltf::Buffer staged;
+    staged.data = gltf::SourceRange{offset, other.size()};
+    asset.buffers.push_back(staged);
+    EXPECT_EQ(Serialization::FindSharedBuffer(builder, ReusePool::KeyTimes, firstHash), 1u);
+    EXPECT_EQ(asset.buffers.size(), 2u);
 }
 
 TEST(MergeBuffers, PacksEveryArrayBackToBackBehindOneView) {
