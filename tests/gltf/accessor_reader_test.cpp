@@ -1,0 +1,236 @@
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "gltf/accessor_reader.h"
+#include "support/bytes.h"
+
+namespace {
+
+using gltf::AccessorReader;
+using gltf::AccessorType;
+using gltf::ComponentType;
+
+// Buffer 0 owns `bytes`; view 0 covers all of it; accessor 0 reads `count` elements from view 0.
+gltf::Asset OneAccessor(std::vector<std::byte> bytes, ComponentType componentType, AccessorType type, std::size_t count,
+                        bool normalized = false) {
+    gltf::Asset asset;
+    gltf::Buffer& buffer = asset.buffers.emplace_back();
+    buffer.byteLength = bytes.size();
+    gltf::BufferView& view = asset.bufferViews.emplace_back();
+    view.byteLength = bytes.size();
+    buffer.data = std::move(bytes);
+    gltf::Accessor& accessor = asset.accessors.emplace_back();
+    accessor.bufferViewIndex = 0;
+    accessor.componentType = componentType;
+    accessor.type = type;
+    accessor.count = count;
+    accessor.normalized = normalized;
+    return asset;
+}
+
+std::vector<float> ReadAll(const AccessorReader& reader) {
+    std::vector<float> values(reader.Count() * reader.Components());
+    for (std::size_t i = 0; i < reader.Count(); ++i) {
+        reader.Read(i, values.data() + i * reader.Components());
+    }
+    return values;
+}
+
+std::vector<float> ReadAll(const gltf::Asset& asset, std::size_t components) {
+    const std::optional<AccessorReader> reader = AccessorReader::Create(asset, 0, components);
+    EXPECT_TRUE(reader);
+    return reader ? ReadAll(*reader) : std::vector<float>{};
+}
+
+struct ConversionCase {
+    const char* name;
+    ComponentType type;
+    bool normalized;
+    std::vector<std::byte> element;  // one VEC3
+    std::vector<float> expected;
+};
+
+TEST(AccessorReader, ConvertsEveryComponentType) {
+    const float uintMax = static_cast<float>(4294967295.0);
+    const std::vector<ConversionCase> cases = {
+        {"byte", ComponentType::Byte, false, fixture::ToBytes<std::int8_t>({-128, 127, 5}), {-128, 127, 5}},
+        {"normalized byte", ComponentType::Byte, true, fixture::ToBytes<std::int8_t>({-128, -127, 64}), {-1, -1, 64 / 127.0f}},
+        {"unsigned byte", ComponentType::UnsignedByte, false, fixture::ToBytes<std::uint8_t>({0, 255, 51}), {0, 255, 51}},
+        {"normalized unsigned byte", ComponentType::UnsignedByte, true, fixture::ToBytes<std::uint8_t>({0, 255, 51}), {0, 1, 0.2f}},
+        {"short", ComponentType::Short, false, fixture::ToBytes<std::int16_t>({-32768, 32767, 7}), {-32768, 32767, 7}},
+        {"normalized short", ComponentType::Short, true, fixture::ToBytes<std::int16_t>({-32768, 32767, 16384}),
+         {-1, 1, 16384 / 32767.0f}},
+        {"unsigned short", ComponentType::UnsignedShort, false, fixture::ToBytes<std::uint16_t>({0, 65535, 9}), {0, 65535, 9}},
+        {"normalized unsigned short", ComponentType::UnsignedShort, true, fixture::ToBytes<std::uint16_t>({0, 65535, 13107}),
+         {0, 1, 0.2f}},
+        {"unsigned int", ComponentType::UnsignedInt, false, fixture::ToBytes<std::uint32_t>({0, 4294967295u, 16777217u}),
+         {0, uintMax, 16777216.0f}},
+        {"normalized unsigned int", ComponentType::UnsignedInt, true, fixture::ToBytes<std::uint32_t>({0, 4294967295u, 0}),
+         {0, 1, 0}},
+        {"float", ComponentType::Float, false, fixture::ToBytes<float>({1.5f, -2.25f, 1e-30f}), {1.5f, -2.25f, 1e-30f}},
+        {"float ignores normalized", ComponentType::Float, true, fixture::ToBytes<float>({1.5f, -2.25f, 3}), {1.5f, -2.25f, 3}},
+        {"double", ComponentType::Double, false, fixture::ToBytes<double>({1.5, -1e300, 0.1}),
+         {1.5f, -std::numeric_limits<float>::infinity(), 0.1f}},
+    };
+    for (const ConversionCase& c : cases) {
+        const std::vector<float> values = ReadAll(OneAccessor(c.element, c.type, AccessorType::Vec3, 1, c.normalized), 3);
+        ASSERT_EQ(values.size(), 3u) << c.name;
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_FLOAT_EQ(values[i], c.expected[i]) << c.name << " component " << i;
+        }
+    }
+}
+
+TEST(AccessorReader, FollowsByteStrideAndOffset) {
+    // Interleaved: each 16-byte record holds a VEC3 and one float of something else.
+    const std::vector<float> records = {9, 9, 1, 2, 3, 9, 4, 5, 6, 9, 7, 8, 9, 9};
+    gltf::Asset asset = OneAccessor(fixture::ToBytes(records), ComponentType::Float, AccessorType::Vec3, 3);
+    asset.accessors[0].byteOffset = 8;
+    asset.bufferViews[0].byteStride = 16;
+    EXPECT_EQ(ReadAll(asset, 3), (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+
+    asset.bufferViews[0].byteStride = 8;
+    EXPECT_FALSE(AccessorReader::Create(asset, 0, 3)) << "a stride shorter than an element";
+}
+
+TEST(AccessorReader, ViewOffsetSelectsBytesInsideTheBuffer) {
+    gltf::Asset asset = OneAccessor(fixture::ToBytes<float>({0, 0, 10, 20}), ComponentType::Float, AccessorType::Scalar, 2);
+    asset.bufferViews[0].byteOffset = 8;
+    asset.bufferViews[0].byteLength = 8;
+    EXPECT_EQ(ReadAll(asset, 1), (std::vector<float>{10, 20}));
+}
+
+TEST(AccessorReader, RequestedComponentsNeedNotMatchTheType) {
+    const gltf::Asset vec4 = OneAccessor(fixture::ToBytes<float>({1, 2, 3, 4, 5, 6, 7, 8}), ComponentType::Float,
+                                         AccessorType::Vec4, 2);
+    EXPECT_EQ(ReadAll(vec4, 3), (std::vector<float>{1, 2, 3, 5, 6, 7})) << "the stride still follows the stored type";
+    const gltf::Asset scalar = OneAccessor(fixture::ToBytes<float>({1, 2}), ComponentType::Float, AccessorType::Scalar, 2);
+    EXPECT_EQ(ReadAll(scalar, 4), (std::vector<float>{1, 0, 0, 0, 2, 0, 0, 0}));
+    EXPECT_FALSE(AccessorReader::Create(scalar, 0, 0));
+    EXPECT_FALSE(AccessorReader::Create(scalar, 0, 17));
+}
+
+// Accessor 0 has no view or a float view of {10, 20, 30, 40}; sparse indices in view 1, values in view 2.
+gltf::Asset SparseAsset(bool withView, ComponentType indexType, std::vector<std::byte> indices) {
+    gltf::Asset asset = OneAccessor(fixture::ToBytes<float>({10, 20, 30, 40}), ComponentType::Float, AccessorType::Scalar, 4);
+    if (!withView) {
+        asset.accessors[0].bufferViewIndex.reset();
+    }
+    const std::vector<std::byte> values = fixture::ToBytes<float>({-1, -2});
+    auto& data = std::get<std::vector<std::byte>>(asset.buffers[0].data);
+    gltf::BufferView indexView{0, data.size(), indices.size(), {}, {}, {}};
+    data.insert(data.end(), indices.begin(), indices.end());
+    gltf::BufferView valueView{0, data.size(), values.size(), {}, {}, {}};
+    data.insert(data.end(), values.begin(), values.end());
+    asset.buffers[0].byteLength = data.size();
+    asset.bufferViews.push_back(indexView);
+    asset.bufferViews.push_back(valueView);
+    asset.accessors[0].sparse = gltf::SparseAccessor{2, 1, 0, indexType, 2, 0};
+    return asset;
+}
+
+TEST(AccessorReader, WithoutAViewElementsAreZeros) {
+    gltf::Asset asset = OneAccessor({}, ComponentType::Float, AccessorType::Vec3, 2);
+    asset.accessors[0].bufferViewIndex.reset();
+    EXPECT_EQ(ReadAll(asset, 3), std::vector<float>(6, 0.0f));
+}
+
+TEST(AccessorReader, SparseValuesReplaceElements) {
+    struct Case {
+        ComponentType indexType;
+        std::vector<std::byte> indices;  // elements 1 and 3
+    };
+    const std::vector<Case> cases = {
+        {ComponentType::UnsignedByte, fixture::ToBytes<std::uint8_t>({1, 3})},
+        {ComponentType::UnsignedShort, fixture::ToBytes<std::uint16_t>({1, 3})},
+        {ComponentType::UnsignedInt, fixture::ToBytes<std::uint32_t>({1, 3})},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReadAll(SparseAsset(true, c.indexType, c.indices), 1), (std::vector<float>{10, -1, 30, -2}))
+            << static_cast<int>(c.indexType);
+        EXPECT_EQ(ReadAll(SparseAsset(false, c.indexType, c.indices), 1), (std::vector<float>{0, -1, 0, -2}))
+            << static_cast<int>(c.indexType);
+    }
+}
+
+struct UnreadableCase {
+    const char* name;
+    std::function<void(gltf::Asset&)> damage;
+};
+
+TEST(AccessorReader, ReportsEveryOutOfBoundsLayoutAsUnreadable) {
+    constexpr std::size_t kHuge = std::numeric_limits<std::size_t>::max();
+    const auto sparse = [] { return SparseAsset(true, ComponentType::UnsignedShort, fixture::ToBytes<std::uint16_t>({1, 3})); };
+    // Each case starts from the sparse asset, which reads fine as it is.
+    const std::vector<UnreadableCase> cases = {
+        {"view index dangling", [](gltf::Asset& a) { a.accessors[0].bufferViewIndex = 3; }},
+        {"buffer index dangling", [](gltf::Asset& a) { a.bufferViews[0].bufferIndex = 1; }},
+        {"buffer without bytes", [](gltf::Asset& a) { a.buffers[0].data = std::monostate{}; }},
+        {"binary chunk range outside the file", [](gltf::Asset& a) { a.buffers[0].data = gltf::SourceRange{0, 4}; }},
+        {"view offset past the buffer", [](gltf::Asset& a) { a.bufferViews[0].byteOffset = 29; }},
+        {"view offset that wraps", [=](gltf::Asset& a) { a.bufferViews[0].byteOffset = kHuge; }},
+        {"view longer than the buffer", [](gltf::Asset& a) { a.bufferViews[0].byteLength = 29; }},
+        {"last element one byte past the view", [](gltf::Asset& a) { a.accessors[0].byteOffset = 1; }},
+        {"count past the view", [](gltf::Asset& a) { a.accessors[0].count = 8; }},
+        {"count that wraps", [=](gltf::Asset& a) { a.accessors[0].count = kHuge; }},
+        {"stride that wraps", [=](gltf::Asset& a) { a.bufferViews[0].byteStride = kHuge / 2; }},
+        {"unknown component type", [](gltf::Asset& a) { a.accessors[0].componentType = static_cast<ComponentType>(5124); }},
+        {"unknown element type", [](gltf::Asset& a) { a.accessors[0].type = static_cast<AccessorType>(42); }},
+        {"sparse index type float", [](gltf::Asset& a) { a.accessors[0].sparse->indexComponentType = ComponentType::Float; }},
+        {"sparse indices view dangling", [](gltf::Asset& a) { a.accessors[0].sparse->indicesBufferView = 9; }},
+        {"sparse indices past their view", [](gltf::Asset& a) { a.accessors[0].sparse->indicesByteOffset = 2; }},
+        {"sparse values past their view", [](gltf::Asset& a) { a.accessors[0].sparse->valuesByteOffset = 4; }},
+        {"sparse count that wraps", [=](gltf::Asset& a) { a.accessors[0].sparse->count = kHuge; }},
+        {"sparse index not below count", [](gltf::Asset& a) { a.accessors[0].count = 3; }},
+        {"sparse indices not increasing",
+         [](gltf::Asset& a) {
+             auto& data = std::get<std::vector<std::byte>>(a.buffers[0].data);
+             data[a.bufferViews[1].byteOffset] = std::byte{3};  // indices {3, 3}
+         }},
+    };
+    ASSERT_TRUE(AccessorReader::Create(sparse(), 0, 1));
+    EXPECT_FALSE(AccessorReader::Create(sparse(), 1, 1)) << "accessor index out of range";
+    for (const UnreadableCase& c : cases) {
+        gltf::Asset asset = sparse();
+        c.damage(asset);
+        EXPECT_FALSE(AccessorReader::Create(asset, 0, 1)) << c.name;
+    }
+}
+
+TEST(AccessorReader, ElementsEndingExactlyAtTheViewEndAreReadable) {
+    gltf::Asset asset = OneAccessor(fixture::ToBytes<float>({0, 1, 2, 3, 4}), ComponentType::Float, AccessorType::Scalar, 4);
+    asset.accessors[0].byteOffset = 4;
+    EXPECT_EQ(ReadAll(asset, 1), (std::vector<float>{1, 2, 3, 4}));
+    // With a stride the last element needs only its own size, not a whole stride.
+    gltf::Asset strided = OneAccessor(fixture::ToBytes<float>({1, 9, 2, 9, 3}), ComponentType::Float, AccessorType::Scalar, 3);
+    strided.bufferViews[0].byteStride = 8;
+    EXPECT_EQ(ReadAll(strided, 1), (std::vector<float>{1, 2, 3}));
+}
+
+TEST(AccessorReader, EmptyAccessorAndIndicesPastTheEnd) {
+    const gltf::Asset empty = OneAccessor({}, ComponentType::Float, AccessorType::Vec3, 0);
+    const std::optional<AccessorReader> reader = AccessorReader::Create(empty, 0, 3);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->Count(), 0u);
+    float out[3] = {7, 7, 7};
+    reader->Read(5, out);
+    EXPECT_EQ(std::vector<float>(out, out + 3), std::vector<float>(3, 0.0f));
+}
+
+TEST(AccessorReader, ReadsBinaryChunkRanges) {
+    gltf::Asset asset = OneAccessor({}, ComponentType::Float, AccessorType::Scalar, 2);
+    asset.sourceBytes = fixture::ToBytes<float>({0, 0, 3, 4});
+    asset.buffers[0].data = gltf::SourceRange{8, 8};
+    asset.buffers[0].byteLength = 8;
+    asset.bufferViews[0].byteLength = 8;
+    EXPECT_EQ(ReadAll(asset, 1), (std::vector<float>{3, 4}));
+}
+
+}  // namespace
