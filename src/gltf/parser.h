@@ -16,7 +16,7 @@ namespace gltf {
 enum class ParseError {
     None,
     InvalidFileData,        // neither the GLB magic nor an opening brace within the first four bytes
-    InvalidGlb,             // container header, lengths or chunk order wrong
+    InvalidGlb,             // container header, lengths or chunk order wrong, or a binary chunk shorter than buffer 0
     InvalidJson,            // not valid JSON, or the root is not an object
     InvalidOrMissingAsset,  // "asset" missing, or its "version" absent or unsupported
     MissingExtension,       // "extensionsRequired" lists an extension this parser does not implement
