@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -45,6 +46,17 @@ protected:
     }
 };
 
+// With CLIPWRIGHT_VALIDATION_DIR set, outputs are kept there for the glTF validator run of scripts/test.
+void KeepForValidation(const std::filesystem::path& output, const std::string& name) {
+    const char* dir = std::getenv("CLIPWRIGHT_VALIDATION_DIR");
+    if (dir == nullptr || *dir == '\0') {
+        return;
+    }
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(output, std::filesystem::path(dir) / (name + ".glb.gz"),
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
 // The clip's joint tracks as import makes them from `file`, against the test skeleton.
 std::unique_ptr<Animation::RawOzzAnimation> ImportClip(const std::filesystem::path& file,
                                                        const std::filesystem::path& skeletonFile) {
@@ -64,6 +76,7 @@ TEST_F(OptimizeAnimationTest, OutputHoldsOneNodePerJointAndTheFirstAnimation) {
         for (const bool additive : {false, true}) {
             const auto clip = WriteClip("clip.gltf");
             ASSERT_TRUE(Optimize(clip, level, additive)) << level << additive;
+            KeepForValidation(clip, "clip-level" + std::to_string(level) + (additive ? "-additive" : ""));
             const auto output = ReadOutput(clip);
             ASSERT_TRUE(output);
             const gltf::Asset& asset = output->asset;
@@ -132,6 +145,28 @@ TEST_F(OptimizeAnimationTest, LevelsAreClampedAndHighLevelsAgree) {
         }
         EXPECT_NE(output(0, additive), at255);
     }
+}
+
+TEST_F(OptimizeAnimationTest, NoJointsAndNoMorphsGiveAnEmptyBuffer) {
+    const auto emptySkeleton = fixture::GltfBuilder().WriteFile(dir.File("empty.gltf"), Container::Json);
+    fixture::GltfBuilder unmatched;
+    unmatched.AddNode({.name = "Elsewhere"});
+    unmatched.AddChannel(unmatched.AddAnimation(), 0, "translation", {0.0f, 1.0f}, {0, 0, 0, 1, 1, 1});
+    const auto clip = unmatched.WriteFile(dir.File("clip.glb"), Container::Glb);
+    ASSERT_TRUE(OptimizeAnimation(clip.string().c_str(), emptySkeleton.string().c_str(), 4, false));
+    KeepForValidation(clip, "empty");
+    const auto output = ReadOutput(clip);
+    ASSERT_TRUE(output);
+    EXPECT_TRUE(output->asset.nodes.empty());
+    ASSERT_EQ(output->asset.animations.size(), 1u);
+    EXPECT_EQ(output->asset.animations[0].name, "Animation");
+    EXPECT_TRUE(output->asset.animations[0].channels.empty());
+    EXPECT_TRUE(output->asset.accessors.empty());
+    EXPECT_TRUE(output->asset.meshes.empty());
+    ASSERT_EQ(output->asset.buffers.size(), 1u);
+    ASSERT_EQ(output->asset.bufferViews.size(), 1u);
+    EXPECT_EQ(output->asset.bufferViews[0].byteLength, 0u);
+    EXPECT_EQ(gltf::BufferBytes(output->asset, 0)->size(), 0u);
 }
 
 TEST_F(OptimizeAnimationTest, EveryCallRegistersTheFaceTargetNames) {
