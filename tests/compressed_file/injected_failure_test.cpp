@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "compressed_file/file_operations.h"
+#include "stream_fixtures.h"
+#include "support/bytes.h"
+#include "support/temp_files.h"
+
+namespace compressed_file {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Turns the real operations into ones where the write numbered `failing` (from 1) fails, either by
+// reporting false or by throwing.
+std::function<void(FileOperations&)> FailWrite(int failing, bool throws) {
+    return [failing, throws](FileOperations& operations) {
+        auto calls = std::make_shared<int>(0);
+        operations.write = [calls, failing, throws, real = operations.write](NativeFile file,
+                                                                               std::span<const std::byte> bytes) {
+            if (++*calls != failing) {
+                return real(file, bytes);
+            }
+            if (throws) {
+                throw std::runtime_error("write failed");
+            }
+            return false;
+        };
+    };
+}
+
+struct InjectedFailure {
+    std::string step;
+    std::function<void(FileOperations&)> inject;
+    WriteError expected;
+};
+
+TEST(ReplaceWithGzipFailure, EveryFailingStepLeavesTheTargetAndNoNewFile) {
+    const std::vector<InjectedFailure> failures = {
+        {"create", [](FileOperations& o) { o.createBeside = [](const fs::path&) { return std::nullopt; }; },
+         WriteError::CannotOpen},
+        {"first write", FailWrite(1, false), WriteError::WriteFailed},
+        {"later write", FailWrite(3, false), WriteError::WriteFailed},
+        {"write throws", FailWrite(2, true), WriteError::WriteFailed},
+        {"flush", [](FileOperations& o) { o.flush = [](NativeFile) { return false; }; }, WriteError::WriteFailed},
+        {"close",
+         [](FileOperations& o) {
+             o.close = [real = o.close](NativeFile file) {
+                 real(file);
+                 return false;
+             };
+         },
+         WriteError::WriteFailed},
+        {"replace", [](FileOperations& o) { o.replace = [](const fs::path&, const fs::path&) { return false; }; },
+         WriteError::ReplaceFailed},
+    };
+    // Five output blocks, so that a later write is one in the middle of the member.
+    const std::vector<std::byte> content = compressed_file_test::RandomBytes(5 << 20, 5);
+    for (const InjectedFailure& failure : failures) {
+        fixture::TempDir dir;
+        const fs::path target = dir.File("clip.glb");
+        fixture::WriteFileBytes(target, fixture::AsBytes("the user's only copy"));
+        fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        const auto before = compressed_file_test::Snapshot(dir.Path());
+
+        FileOperations operations = SystemFileOperations();
+        failure.inject(operations);
+        EXPECT_EQ(ReplaceWithGzip(target, content, operations), failure.expected)
+            << failure.step;
+
+        const auto after = compressed_file_test::Snapshot(dir.Path());
+        EXPECT_TRUE(after == before) << failure.step << ", now:\n" << compressed_file_test::Describe(after);
+    }
+}
+
+}  // namespace
+}  // namespace compressed_file

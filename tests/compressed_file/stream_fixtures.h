@@ -1,0 +1,46 @@
+#pragma once
+// Compressed and uncompressed test contents for the compressed-file suite, made with zlib directly.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace compressed_file_test {
+
+// A zlib stream (window bits 15) or a gzip member (window bits 31) at the given deflate level; zlib's
+// second header byte follows the level (1: 0x01, 2 to 5: 0x5E, 6: 0x9C, 7 to 9: 0xDA).
+std::vector<std::byte> ZlibStream(std::span<const std::byte> content, int level);
+std::vector<std::byte> GzipMember(std::span<const std::byte> content);
+
+// zlib's own gzip decoder: the content of `compressed` when it is exactly one complete gzip member.
+std::optional<std::vector<std::byte>> GunzipSingleMember(std::span<const std::byte> compressed);
+
+// Bytes deflate cannot shrink, so their gzip member spans many output blocks.
+std::vector<std::byte> RandomBytes(std::size_t size, std::uint64_t seed);
+// Text-like bytes that compress by orders of magnitude.
+std::vector<std::byte> RepetitiveBytes(std::size_t size);
+
+std::vector<std::byte> Concatenated(std::span<const std::byte> first, std::span<const std::byte> second);
+
+// The names of the entries of `directory`, sorted.
+std::vector<std::string> EntryNames(const std::filesystem::path& directory);
+
+// Everything under a directory, to compare before and after an operation: each entry's path relative
+// to the directory, with its kind, a link's target, a file's permission bits and bytes.
+struct TreeEntry {
+    std::string path;
+    std::filesystem::file_type type;
+    std::string linkTarget;
+    std::filesystem::perms permissions;
+    std::vector<std::byte> bytes;
+    bool operator==(const TreeEntry&) const = default;
+};
+std::vector<TreeEntry> Snapshot(const std::filesystem::path& directory);
+// For failure messages.
+std::string Describe(const std::vector<TreeEntry>& tree);
+
+}  // namespace compressed_file_test
