@@ -55,7 +55,7 @@ Animation::OptimizationLevel ClampLevel(std::int32_t level) {
 
 SkeletonLoad LoadSkeleton(const std::filesystem::path& path) {
     SkeletonLoad result;
-    std::unique_ptr<Serialization::LoadedGLTF> file = Serialization::GLTFImport::LoadGLTF(path);
+    std::unique_ptr<Serialization::LoadedGLTF> file = Serialization::GLTFImport::LoadGLTF(path, &result.loadError);
     if (!file) {
         result.failure = Failure::SkeletonUnreadable;
         return result;
@@ -81,7 +81,8 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
 
     std::unique_ptr<Animation::RawOzzAnimation> clip;
     {
-        std::unique_ptr<Serialization::LoadedGLTF> file = Serialization::GLTFImport::LoadGLTF(animationPath);
+        std::unique_ptr<Serialization::LoadedGLTF> file =
+            Serialization::GLTFImport::LoadGLTF(animationPath, &result.loadError);
         if (!file) {
             result.failure = Failure::AnimationUnreadable;
             return result;
@@ -120,7 +121,8 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
     const std::filesystem::path& target = options.output.empty() ? animationPath : options.output;
     const compressed_file::FileOperations& operations =
         options.fileOperations != nullptr ? *options.fileOperations : compressed_file::SystemFileOperations();
-    if (compressed_file::ReplaceWithGzip(target, output, operations) != compressed_file::WriteError::None) {
+    result.writeError = compressed_file::ReplaceWithGzip(target, output, operations);
+    if (result.writeError != compressed_file::WriteError::None) {
         result.failure = Failure::WriteFailed;
         return result;
     }

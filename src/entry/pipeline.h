@@ -10,6 +10,8 @@
 #include "animation/clip_processing.h"
 #include "animation/containers.h"
 #include "compressed_file/file_operations.h"
+#include "compressed_file/gzip_file_writer.h"
+#include "serialization/import/gltf_import.h"
 
 namespace Entry {
 
@@ -33,6 +35,7 @@ Animation::OptimizationLevel ClampLevel(std::int32_t level);
 struct SkeletonLoad {
     std::unique_ptr<Animation::SkeletonData> skeleton;  // empty on failure
     Failure failure = Failure::None;
+    Serialization::LoadError loadError = Serialization::LoadError::None;  // why SkeletonUnreadable
 };
 
 // Loads the skeleton file and builds the skeleton; the parsed file is released before returning.
@@ -61,6 +64,8 @@ struct ClipStatistics {
 struct ClipResult {
     Failure failure = Failure::None;
     ClipStatistics statistics;
+    Serialization::LoadError loadError = Serialization::LoadError::None;      // why AnimationUnreadable
+    compressed_file::WriteError writeError = compressed_file::WriteError::None;  // why WriteFailed
 };
 
 // Loads the animation file, converts its first animation against the skeleton, optionally makes it

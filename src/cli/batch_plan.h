@@ -1,0 +1,28 @@
+#pragma once
+// Where each file of an optimising run is written, decided before any file is touched.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+
+namespace cli {
+
+struct FileJob {
+    std::filesystem::path input;
+    std::filesystem::path output;  // the input itself when it is replaced in place
+};
+
+struct BatchPlan {
+    std::vector<FileJob> jobs;  // one per animation, in command-line order
+    // Set when the results go into a directory (--output with several files); it may not exist yet.
+    std::optional<std::filesystem::path> outputDirectory;
+    std::string usageError;  // not empty: the request cannot be run as given, and `jobs` is empty
+};
+
+// No two jobs write the same file: two workers replacing one file would each undo the other's work.
+BatchPlan PlanBatch(const OptimizeRequest& request);
+
+}  // namespace cli

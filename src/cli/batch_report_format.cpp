@@ -1,0 +1,103 @@
+#include "cli/batch_report_format.h"
+
+#include "cli/json_text.h"
+#include "cli/text_format.h"
+
+namespace cli {
+namespace {
+
+std::size_t KeysBefore(const Entry::ClipStatistics& statistics) {
+    return statistics.translationKeysBefore + statistics.rotationKeysBefore;
+}
+
+std::size_t KeysAfter(const Entry::ClipStatistics& statistics) {
+    return statistics.translationKeysAfter + statistics.rotationKeysAfter;
+}
+
+std::string Plural(std::size_t count, const char* noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+}  // namespace
+
+void BatchTotals::Add(const FileOutcome& outcome) {
+    if (!outcome.ok) {
+        ++failed;
+        return;
+    }
+    ++done;
+    bytesBefore += outcome.statistics.bytesBefore;
+    bytesAfter += outcome.statistics.bytesAfter;
+    keysBefore += KeysBefore(outcome.statistics);
+    keysAfter += KeysAfter(outcome.statistics);
+}
+
+std::string HumanFileLine(const FileJob& job, const FileOutcome& outcome, bool dryRun) {
+    std::string line = PathText(job.input);
+    if (job.output != job.input) {
+        line += " -> " + PathText(job.output);
+    }
+    if (!outcome.ok) {
+        return line + ": FAILED: " + outcome.error + "\n";
+    }
+    const Entry::ClipStatistics& statistics = outcome.statistics;
+    line += ": " + Plural(statistics.joints, "joint");
+    line += ", keys " + std::to_string(KeysBefore(statistics)) + " -> " + std::to_string(KeysAfter(statistics));
+    line += ", " + FormatBytes(statistics.bytesBefore) + " -> " + FormatBytes(statistics.bytesAfter);
+    line += ", " + Plural(statistics.morphTargetsExported, "morph target");
+    line += ", " + FormatDuration(outcome.milliseconds);
+    if (dryRun) {
+        line += " (not written)";
+    }
+    return line + "\n";
+}
+
+std::string JsonFileLine(const FileJob& job, const FileOutcome& outcome, bool dryRun) {
+    rapidjson::StringBuffer buffer;
+    JsonWriter writer(buffer);
+    const Entry::ClipStatistics& statistics = outcome.statistics;
+    writer.StartObject();
+    writer.Key("file");
+    WritePath(writer, job.input);
+    writer.Key("output");
+    WritePath(writer, job.output);
+    writer.Key("ok");
+    writer.Bool(outcome.ok);
+    WriteError(writer, outcome.error);
+    writer.Key("written");
+    writer.Bool(outcome.ok && !dryRun);
+    writer.Key("joints");
+    writer.Uint64(statistics.joints);
+    writer.Key("translationKeysBefore");
+    writer.Uint64(statistics.translationKeysBefore);
+    writer.Key("translationKeysAfter");
+    writer.Uint64(statistics.translationKeysAfter);
+    writer.Key("rotationKeysBefore");
+    writer.Uint64(statistics.rotationKeysBefore);
+    writer.Key("rotationKeysAfter");
+    writer.Uint64(statistics.rotationKeysAfter);
+    writer.Key("morphTargetsExported");
+    writer.Uint64(statistics.morphTargetsExported);
+    writer.Key("bytesBefore");
+    writer.Uint64(statistics.bytesBefore);
+    writer.Key("bytesAfter");
+    writer.Uint64(statistics.bytesAfter);
+    writer.Key("milliseconds");
+    WriteNumber(writer, outcome.milliseconds);
+    writer.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
+}
+
+std::string HumanSummary(const BatchTotals& totals, double milliseconds, bool dryRun) {
+    std::string line = Plural(totals.done + totals.failed, "file") + ": " + std::to_string(totals.done) + " done, " +
+                       std::to_string(totals.failed) + " failed";
+    line += "; " + FormatBytes(totals.bytesBefore) + " -> " + FormatBytes(totals.bytesAfter);
+    line += "; keys " + std::to_string(totals.keysBefore) + " -> " + std::to_string(totals.keysAfter);
+    line += "; " + FormatDuration(milliseconds);
+    if (dryRun) {
+        line += " (dry run: nothing written)";
+    }
+    return line + "\n";
+}
+
+}  // namespace cli

@@ -1,0 +1,30 @@
+#pragma once
+// The text of an optimising run's report: a line per file (for people or as JSON) and the summary.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "cli/batch_plan.h"
+#include "cli/file_outcome.h"
+
+namespace cli {
+
+// Sums over the files that succeeded; a failed file adds only to `failed`.
+struct BatchTotals {
+    std::size_t done = 0;
+    std::size_t failed = 0;
+    std::uintmax_t bytesBefore = 0;
+    std::uintmax_t bytesAfter = 0;
+    std::size_t keysBefore = 0;  // translation and rotation keys
+    std::size_t keysAfter = 0;
+
+    void Add(const FileOutcome& outcome);
+};
+
+// Each ends with a newline.
+std::string HumanFileLine(const FileJob& job, const FileOutcome& outcome, bool dryRun);
+std::string JsonFileLine(const FileJob& job, const FileOutcome& outcome, bool dryRun);
+std::string HumanSummary(const BatchTotals& totals, double milliseconds, bool dryRun);
+
+}  // namespace cli

@@ -1,0 +1,60 @@
+#include "cli/batch_runner.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <new>
+#include <thread>
+#include <vector>
+
+namespace cli {
+namespace {
+
+FileOutcome RunOne(const Animation::SkeletonData& skeleton, const FileJob& job, Entry::ClipOptions options) {
+    const auto start = std::chrono::steady_clock::now();
+    FileOutcome outcome;
+    try {
+        options.output = job.output;
+        const Entry::ClipResult result = Entry::OptimizeClip(skeleton, job.input, options);
+        outcome.ok = result.failure == Entry::Failure::None;
+        outcome.statistics = result.statistics;
+        if (!outcome.ok) {
+            outcome.error = DescribeFailure(result);
+        }
+    } catch (const std::bad_alloc&) {
+        // One file too large for memory must not end the batch.
+        outcome.ok = false;
+        outcome.error = "out of memory";
+    } catch (const std::exception& error) {
+        outcome.ok = false;
+        outcome.error = error.what();
+    }
+    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+    outcome.milliseconds = elapsed.count();
+    return outcome;
+}
+
+}  // namespace
+
+void RunBatch(const Animation::SkeletonData& skeleton, std::span<const FileJob> jobs,
+              const Entry::ClipOptions& settings, unsigned threads, const OutcomeSink& sink) {
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t index = next.fetch_add(1); index < jobs.size(); index = next.fetch_add(1)) {
+            sink(index, RunOne(skeleton, jobs[index], settings));
+        }
+    };
+    const std::size_t workers = std::min<std::size_t>(std::max(1u, threads), jobs.size());
+    if (workers <= 1) {
+        work();
+        return;
+    }
+    std::vector<std::jthread> pool;
+    pool.reserve(workers);
+    for (std::size_t worker = 0; worker < workers; ++worker) {
+        pool.emplace_back(work);
+    }
+}
+
+}  // namespace cli

@@ -1,0 +1,25 @@
+#pragma once
+// Runs the pipeline over many files on a pool of worker threads.
+
+#include <cstddef>
+#include <functional>
+#include <span>
+
+#include "animation/containers.h"
+#include "cli/batch_plan.h"
+#include "cli/file_outcome.h"
+#include "entry/pipeline.h"
+
+namespace cli {
+
+// Called from the worker threads, once per file, as soon as that file is finished.
+using OutcomeSink = std::function<void(std::size_t jobIndex, const FileOutcome& outcome)>;
+
+// Each worker takes the next unclaimed job until none is left; jobs share nothing but the skeleton and
+// the morph-target name table, which are only read, so the name table must be registered before this
+// call. `settings` gives level, additive flag and whether to write; each job's output replaces its
+// `output`. Returns once every job has been reported.
+void RunBatch(const Animation::SkeletonData& skeleton, std::span<const FileJob> jobs,
+              const Entry::ClipOptions& settings, unsigned threads, const OutcomeSink& sink);
+
+}  // namespace cli

@@ -1,0 +1,42 @@
+#pragma once
+// An animation's channels read into plain key lists, for inspecting and comparing clips. Channels are
+// named as import names joints: by the node's "original_name" extras when it has one, else its name.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gltf/document.h"
+#include "serialization/import/loaded_gltf.h"
+
+namespace cli {
+
+struct ChannelKeys {
+    std::string node;
+    gltf::AnimationPath path = gltf::AnimationPath::Translation;
+    // At least one time, each finite and none below the one before it.
+    std::vector<float> times;
+    // times.size() × ValueWidth() floats, key-major: 3 per translation or scale key, 4 per rotation key
+    // (x, y, z, w), and for weights one per morph target.
+    std::vector<float> values;
+    // Weights only: the names of the node's mesh's "targetNames" extras, else "<node>#<j>".
+    std::vector<std::string> targetNames;
+
+    std::size_t ValueWidth() const;
+};
+
+struct AnimationKeys {
+    std::string name;
+    std::vector<ChannelKeys> channels;  // the readable channels, in file order
+    // Channels left out: no or a dangling target node or sampler, accessors that cannot be read, a
+    // value count that does not match the key count (CUBICSPLINE), or times that are not finite and
+    // non-decreasing.
+    std::size_t unreadableChannels = 0;
+};
+
+AnimationKeys ReadAnimationKeys(const Serialization::LoadedGLTF& file, const gltf::Animation& animation);
+
+const char* PathName(gltf::AnimationPath path);
+
+}  // namespace cli

@@ -1,0 +1,172 @@
+#include "cli/command_line.h"
+
+#include <algorithm>
+#include <ostream>
+#include <thread>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/exit_codes.h"
+#include "entry/narrow_path.h"
+
+namespace cli {
+namespace {
+
+constexpr unsigned kMostJobs = 1024;
+
+unsigned DefaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+std::filesystem::path ToPath(const std::string& text) { return Entry::PathFromNarrow(text.c_str()); }
+
+std::vector<std::filesystem::path> ToPaths(const std::vector<std::string>& texts) {
+    std::vector<std::filesystem::path> paths;
+    paths.reserve(texts.size());
+    for (const std::string& text : texts) {
+        paths.push_back(ToPath(text));
+    }
+    return paths;
+}
+
+// The three commands and the variables their options fill. CLI11 keeps pointers to the variables,
+// so the whole set lives in one place that never moves.
+struct CommandLineApp {
+    std::string skeleton;
+    std::vector<std::string> animations;
+    long long level = 4;
+    bool makeAdditive = false;
+    std::string output;
+    bool dryRun = false;
+    unsigned jobs = DefaultJobs();
+    bool json = false;
+
+    std::vector<std::string> inspectFiles;
+    bool inspectJson = false;
+
+    std::string original;
+    std::string optimised;
+    bool compareJson = false;
+
+    CLI::App app{"Shrinks glTF animation clips: the pipeline of OptimizeAnimation on every ANIMATION, against one "
+                 "skeleton loaded once.\n"
+                 "  clipwright [OPTIONS] --skeleton SKELETON ANIMATION...\n"
+                 "  clipwright inspect [--json] FILE...\n"
+                 "  clipwright compare [--json] ORIGINAL OPTIMISED",
+                 "clipwright"};
+    CLI::App* inspect = nullptr;
+    CLI::App* compare = nullptr;
+
+    CommandLineApp() {
+        app.set_version_flag("--version", "clipwright " CLIPWRIGHT_VERSION);
+        app.add_option("-s,--skeleton", skeleton, "The skeleton file (glTF or GLB, plain, gzip or zlib)")
+            ->type_name("PATH");
+        app.add_option("-l,--level", level,
+                       "Keyframe reduction: 0 none, 1 lossless, 2 1e-7, 3 1e-6, 4 and above 1e-5 metres; clamped "
+                       "to 0..255")
+            ->type_name("N")
+            ->default_val(4);
+        app.add_flag("-a,--additive", makeAdditive, "Make the clips additive against the skeleton's rest pose");
+        app.add_option("-o,--output", output,
+                       "With one ANIMATION, the file to write; with several, the directory to write them into "
+                       "under their own names. Without it each ANIMATION is replaced in place")
+            ->type_name("PATH");
+        app.add_flag("-n,--dry-run", dryRun, "Do everything but write, and report what would change");
+        app.add_option("-j,--jobs", jobs, "Files processed in parallel (default: the number of cores)")
+            ->type_name("N")
+            ->check(CLI::Range(1u, kMostJobs));
+        app.add_flag("--json", json, "One JSON object per file on stdout");
+        app.add_option("ANIMATION", animations, "The animation files, each replaced by its optimised clip")
+            ->type_name("FILE");
+
+        inspect = app.add_subcommand("inspect", "Summarises glTF clips: joints, channels, keys, morph targets");
+        inspect->add_flag("--json", inspectJson, "One JSON object per file on stdout");
+        inspect->add_option("FILE", inspectFiles, "The files to summarise")->type_name("FILE")->required();
+
+        compare = app.add_subcommand("compare", "Reports what an optimisation cost: the largest error per channel kind");
+        compare->add_flag("--json", compareJson, "The comparison as one JSON object on stdout");
+        compare->add_option("ORIGINAL", original, "The clip before optimisation")->type_name("FILE")->required();
+        compare->add_option("OPTIMISED", optimised, "The clip after optimisation")->type_name("FILE")->required();
+    }
+
+    // The help of the command the arguments were meant for.
+    std::string HelpFor() const {
+        if (inspect->parsed() > 0) {
+            return inspect->help();
+        }
+        if (compare->parsed() > 0) {
+            return compare->help();
+        }
+        return app.help();
+    }
+
+    bool AnyOptimizeArgument() const {
+        const std::vector<const CLI::Option*> options = app.get_options();
+        return std::any_of(options.begin(), options.end(), [](const CLI::Option* option) { return option->count() > 0; });
+    }
+
+    Request OptimizeRequestFromArguments() const {
+        OptimizeRequest request;
+        request.skeleton = ToPath(skeleton);
+        request.animations = ToPaths(animations);
+        request.level = static_cast<Animation::OptimizationLevel>(std::clamp<long long>(level, 0, 255));
+        request.makeAdditive = makeAdditive;
+        if (!output.empty()) {
+            request.output = ToPath(output);
+        }
+        request.dryRun = dryRun;
+        request.jobs = jobs;
+        request.json = json;
+        return request;
+    }
+};
+
+int UsageError(const std::string& message, const std::string& help, std::ostream& err) {
+    err << "clipwright: " << message << "\n\n" << help;
+    return kExitUsage;
+}
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    CommandLineApp command;
+    try {
+        command.app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        out << command.HelpFor();
+        return {std::nullopt, kExitSuccess};
+    } catch (const CLI::CallForAllHelp&) {
+        out << command.app.help("", CLI::AppFormatMode::All);
+        return {std::nullopt, kExitSuccess};
+    } catch (const CLI::CallForVersion& version) {
+        out << version.what() << "\n";
+        return {std::nullopt, kExitSuccess};
+    } catch (const CLI::ParseError& error) {
+        return {std::nullopt, UsageError(error.what(), command.HelpFor(), err)};
+    }
+
+    if (command.inspect->parsed() > 0 || command.compare->parsed() > 0) {
+        if (command.AnyOptimizeArgument()) {
+            return {std::nullopt, UsageError("options and files before a command name belong to the optimising run; "
+                                             "give them after it or leave them out",
+                                             command.HelpFor(), err)};
+        }
+        if (command.inspect->parsed() > 0) {
+            return {InspectRequest{ToPaths(command.inspectFiles), command.inspectJson}, kExitSuccess};
+        }
+        return {CompareRequest{ToPath(command.original), ToPath(command.optimised), command.compareJson},
+                kExitSuccess};
+    }
+    if (command.skeleton.empty()) {
+        return {std::nullopt, UsageError("--skeleton is required", command.app.help(), err)};
+    }
+    if (command.animations.empty()) {
+        return {std::nullopt, UsageError("at least one ANIMATION is required", command.app.help(), err)};
+    }
+    return {command.OptimizeRequestFromArguments(), kExitSuccess};
+}
+
+int ReportUsageError(const std::string& message, std::ostream& err) {
+    CommandLineApp command;
+    return UsageError(message, command.app.help(), err);
+}
+
+}  // namespace cli

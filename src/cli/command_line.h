@@ -1,0 +1,52 @@
+#pragma once
+// What the command line asks for: one of the three commands with its settings, or an exit code after
+// help, the version or a usage error has been printed.
+
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "animation/clip_processing.h"
+
+namespace cli {
+
+struct OptimizeRequest {
+    std::filesystem::path skeleton;
+    std::vector<std::filesystem::path> animations;  // at least one
+    Animation::OptimizationLevel level = 4;
+    bool makeAdditive = false;
+    std::optional<std::filesystem::path> output;
+    bool dryRun = false;
+    unsigned jobs = 1;  // at least 1
+    bool json = false;
+};
+
+struct InspectRequest {
+    std::vector<std::filesystem::path> files;  // at least one
+    bool json = false;
+};
+
+struct CompareRequest {
+    std::filesystem::path original;
+    std::filesystem::path optimised;
+    bool json = false;
+};
+
+using Request = std::variant<OptimizeRequest, InspectRequest, CompareRequest>;
+
+struct ParsedCommandLine {
+    std::optional<Request> request;  // empty: nothing to run, exit with exitCode
+    int exitCode = 0;
+};
+
+// Help and the version go to `out` (exit 0); a usage error goes to `err` with the help text of the
+// command concerned (exit 2).
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+// Prints "clipwright: <message>" and the optimise command's help to `err`; returns the usage exit code.
+int ReportUsageError(const std::string& message, std::ostream& err);
+
+}  // namespace cli

@@ -1,0 +1,12 @@
+#pragma once
+// The command's exit codes.
+
+namespace cli {
+
+inline constexpr int kExitSuccess = 0;
+// At least one file failed; the others were still processed.
+inline constexpr int kExitFileFailed = 1;
+// The command line could not be understood; nothing was processed.
+inline constexpr int kExitUsage = 2;
+
+}  // namespace cli

@@ -1,0 +1,34 @@
+#include "cli/file_outcome.h"
+
+#include "cli/failure_text.h"
+
+namespace cli {
+namespace {
+
+std::string WithDetail(std::string text, const char* detail) {
+    if (detail != nullptr) {
+        text += " (";
+        text += detail;
+        text += ")";
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string DescribeFailure(const Entry::ClipResult& result) {
+    switch (result.failure) {
+        case Entry::Failure::AnimationUnreadable:
+            return WithDetail(Entry::FailureReason(result.failure), LoadErrorDetail(result.loadError));
+        case Entry::Failure::WriteFailed:
+            return WithDetail(Entry::FailureReason(result.failure), WriteErrorDetail(result.writeError));
+        default: return Entry::FailureReason(result.failure);
+    }
+}
+
+std::string DescribeSkeletonFailure(const Entry::SkeletonLoad& load, const std::string& skeletonPath) {
+    return WithDetail(std::string(Entry::FailureReason(load.failure)) + ": " + skeletonPath,
+                      LoadErrorDetail(load.loadError));
+}
+
+}  // namespace cli

@@ -1,0 +1,23 @@
+#pragma once
+// What happened to one file of an optimising run.
+
+#include <string>
+
+#include "entry/pipeline.h"
+
+namespace cli {
+
+struct FileOutcome {
+    bool ok = false;
+    std::string error;  // why it failed, naming the stage; empty when ok
+    Entry::ClipStatistics statistics;  // the figures gathered up to the failure
+    double milliseconds = 0.0;
+};
+
+// The reason of a failed pipeline result, with the detail of a load or write error when there is one.
+std::string DescribeFailure(const Entry::ClipResult& result);
+
+// The reason every file fails with when the skeleton could not be built.
+std::string DescribeSkeletonFailure(const Entry::SkeletonLoad& load, const std::string& skeletonPath);
+
+}  // namespace cli

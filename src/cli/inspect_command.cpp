@@ -1,0 +1,165 @@
+#include "cli/inspect_command.h"
+
+#include <ostream>
+
+#include "cli/clip_channels.h"
+#include "cli/clip_file.h"
+#include "cli/clip_summary.h"
+#include "cli/exit_codes.h"
+#include "cli/json_text.h"
+#include "cli/text_format.h"
+
+namespace cli {
+namespace {
+
+constexpr std::array<gltf::AnimationPath, 4> kPaths{gltf::AnimationPath::Translation, gltf::AnimationPath::Rotation,
+                                                     gltf::AnimationPath::Scale, gltf::AnimationPath::Weights};
+
+std::string Count(std::size_t count, const std::string& noun, const std::string& plural = {}) {
+    return std::to_string(count) + " " + (count == 1 ? noun : plural.empty() ? noun + "s" : plural);
+}
+
+std::string MorphTargetLine(const std::vector<MorphTargetSummary>& targets) {
+    std::string moving;
+    std::string still;
+    std::size_t moves = 0;
+    for (const MorphTargetSummary& target : targets) {
+        std::string& list = target.moves ? moving : still;
+        list += (list.empty() ? "" : ", ") + target.name;
+        moves += target.moves ? 1 : 0;
+    }
+    std::string line = "    morph targets: " + std::to_string(targets.size()) + ", " + std::to_string(moves) + " moving";
+    if (!moving.empty()) {
+        line += ": " + moving;
+    }
+    if (!still.empty()) {
+        line += "; still: " + still;
+    }
+    return line + "\n";
+}
+
+std::string HumanSummary(const std::filesystem::path& path, const ClipSummary& summary) {
+    std::string text = PathText(path) + ": compression " + CompressionName(summary.compression) + ", " +
+                       Count(summary.nodes, "node") + ", " + Count(summary.joints, "joint") + ", " +
+                       Count(summary.meshes, "mesh", "meshes") + ", " + Count(summary.animations.size(), "animation") + "\n";
+    for (std::size_t index = 0; index < summary.animations.size(); ++index) {
+        const AnimationSummary& animation = summary.animations[index];
+        std::size_t channels = 0;
+        std::string byPath;
+        for (const gltf::AnimationPath path : kPaths) {
+            const std::size_t count = animation.channelsByPath[static_cast<std::size_t>(path)];
+            channels += count;
+            if (count > 0) {
+                byPath += (byPath.empty() ? "" : ", ") + std::to_string(count) + " " + PathName(path);
+            }
+        }
+        text += "  animation " + std::to_string(index) + " \"" + animation.name + "\"" +
+                (index == 0 ? " (the one optimised)" : "") + ": " + FormatNumber(animation.duration, 6) + " s, " +
+                Count(channels, "channel");
+        if (!byPath.empty()) {
+            text += " (" + byPath + ")";
+        }
+        if (animation.unreadableChannels > 0) {
+            text += ", " + std::to_string(animation.unreadableChannels) + " unreadable";
+        }
+        text += "\n    keys per channel: min " + std::to_string(animation.fewestKeys) + ", median " +
+                std::to_string(animation.medianKeys) + ", max " + std::to_string(animation.mostKeys) + "\n";
+        if (!animation.morphTargets.empty()) {
+            text += MorphTargetLine(animation.morphTargets);
+        }
+    }
+    return text;
+}
+
+void WriteAnimation(JsonWriter& writer, const AnimationSummary& animation) {
+    writer.StartObject();
+    writer.Key("name");
+    WriteText(writer, animation.name);
+    writer.Key("duration");
+    WriteNumber(writer, animation.duration);
+    writer.Key("channels");
+    writer.StartObject();
+    for (const gltf::AnimationPath path : kPaths) {
+        writer.Key(PathName(path));
+        writer.Uint64(animation.channelsByPath[static_cast<std::size_t>(path)]);
+    }
+    writer.EndObject();
+    writer.Key("unreadableChannels");
+    writer.Uint64(animation.unreadableChannels);
+    writer.Key("keysPerChannel");
+    writer.StartObject();
+    writer.Key("min");
+    writer.Uint64(animation.fewestKeys);
+    writer.Key("median");
+    writer.Uint64(animation.medianKeys);
+    writer.Key("max");
+    writer.Uint64(animation.mostKeys);
+    writer.EndObject();
+    writer.Key("morphTargets");
+    writer.StartArray();
+    for (const MorphTargetSummary& target : animation.morphTargets) {
+        writer.StartObject();
+        writer.Key("name");
+        WriteText(writer, target.name);
+        writer.Key("moves");
+        writer.Bool(target.moves);
+        writer.EndObject();
+    }
+    writer.EndArray();
+    writer.EndObject();
+}
+
+// `summary` is null for a file that could not be loaded.
+std::string JsonSummary(const std::filesystem::path& path, const ClipFile& file, const ClipSummary* summary) {
+    rapidjson::StringBuffer buffer;
+    JsonWriter writer(buffer);
+    writer.StartObject();
+    writer.Key("file");
+    WritePath(writer, path);
+    writer.Key("ok");
+    writer.Bool(summary != nullptr);
+    WriteError(writer, file.error);
+    if (summary != nullptr) {
+        writer.Key("bytes");
+        writer.Uint64(file.bytes);
+        writer.Key("compression");
+        writer.String(CompressionName(summary->compression));
+        writer.Key("nodes");
+        writer.Uint64(summary->nodes);
+        writer.Key("joints");
+        writer.Uint64(summary->joints);
+        writer.Key("meshes");
+        writer.Uint64(summary->meshes);
+        writer.Key("animations");
+        writer.StartArray();
+        for (const AnimationSummary& animation : summary->animations) {
+            WriteAnimation(writer, animation);
+        }
+        writer.EndArray();
+    }
+    writer.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
+}
+
+}  // namespace
+
+int RunInspect(const InspectRequest& request, std::ostream& out, std::ostream& err) {
+    int exitCode = kExitSuccess;
+    for (const std::filesystem::path& path : request.files) {
+        const ClipFile file = LoadClipFile(path);
+        if (!file.content) {
+            exitCode = kExitFileFailed;
+            if (request.json) {
+                out << JsonSummary(path, file, nullptr);
+            } else {
+                err << "clipwright: " << PathText(path) << ": " << file.error << "\n";
+            }
+            continue;
+        }
+        const ClipSummary summary = SummarizeClip(*file.content);
+        out << (request.json ? JsonSummary(path, file, &summary) : HumanSummary(path, summary));
+    }
+    return exitCode;
+}
+
+}  // namespace cli

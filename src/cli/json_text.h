@@ -1,0 +1,21 @@
+#pragma once
+// The JSON writer the reports share, with the few value forms they need.
+
+#include <filesystem>
+#include <string>
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+namespace cli {
+
+using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+
+void WriteText(JsonWriter& writer, const std::string& text);
+void WritePath(JsonWriter& writer, const std::filesystem::path& path);
+// JSON has no NaN or infinity: those are written as null.
+void WriteNumber(JsonWriter& writer, double value);
+// The error member: null when there is none.
+void WriteError(JsonWriter& writer, const std::string& error);
+
+}  // namespace cli

@@ -1,0 +1,65 @@
+#include "cli/optimize_command.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ostream>
+#include <system_error>
+
+#include "cli/batch_plan.h"
+#include "cli/batch_report.h"
+#include "cli/batch_runner.h"
+#include "cli/exit_codes.h"
+#include "cli/terminal.h"
+#include "cli/text_format.h"
+#include "entry/face_morph_targets.h"
+#include "entry/pipeline.h"
+
+namespace cli {
+
+int RunOptimize(const OptimizeRequest& request, std::ostream& out, std::ostream& err) {
+    const auto start = std::chrono::steady_clock::now();
+    const BatchPlan plan = PlanBatch(request);
+    if (!plan.usageError.empty()) {
+        return ReportUsageError(plan.usageError, err);
+    }
+    if (plan.outputDirectory && !request.dryRun) {
+        std::error_code error;
+        std::filesystem::create_directories(*plan.outputDirectory, error);
+        if (error) {
+            err << "clipwright: the output directory " << PathText(*plan.outputDirectory)
+                << " could not be created: " << error.message() << "\n";
+            return kExitFileFailed;
+        }
+    }
+
+    // The process-wide name table is written here, once, before any worker reads it.
+    Entry::RegisterFaceMorphTargets();
+    const Entry::SkeletonLoad skeleton = Entry::LoadSkeleton(request.skeleton);
+
+    ReportStyle style;
+    style.json = request.json;
+    style.dryRun = request.dryRun;
+    style.progress = plan.jobs.size() > 1 && IsTerminal(stderr);
+    BatchReport report(plan.jobs, style, out, err);
+
+    if (!skeleton.skeleton) {
+        FileOutcome outcome;
+        outcome.error = DescribeSkeletonFailure(skeleton, PathText(request.skeleton));
+        for (std::size_t index = 0; index < plan.jobs.size(); ++index) {
+            report.Add(index, outcome);
+        }
+    } else {
+        Entry::ClipOptions settings;
+        settings.level = request.level;
+        settings.makeAdditive = request.makeAdditive;
+        settings.write = !request.dryRun;
+        RunBatch(*skeleton.skeleton, plan.jobs, settings, request.jobs,
+                 [&report](std::size_t index, const FileOutcome& outcome) { report.Add(index, outcome); });
+    }
+
+    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+    const BatchTotals totals = report.Finish(elapsed.count());
+    return totals.failed == 0 ? kExitSuccess : kExitFileFailed;
+}
+
+}  // namespace cli

@@ -1,0 +1,22 @@
+#pragma once
+// Small text helpers shared by the human and JSON reports.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace cli {
+
+// The path in UTF-8 (on Windows converted from the wide form), as written in JSON and reports.
+std::string PathText(const std::filesystem::path& path);
+
+// A byte count for people: "512 B", "12.3 KiB", "4.0 MiB".
+std::string FormatBytes(std::uintmax_t bytes);
+
+// A duration for people: "35.2 ms" below a second, else "2.41 s".
+std::string FormatDuration(double milliseconds);
+
+// A number in the shortest of fixed or scientific notation that keeps `digits` significant digits.
+std::string FormatNumber(double value, int digits = 3);
+
+}  // namespace cli

@@ -1,0 +1,160 @@
+#include "example_assets.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "example_rig.h"
+#include "gltf/document.h"
+#include "gltf/glb_writer.h"
+
+namespace example {
+namespace {
+
+constexpr const char* kGenerator = "clipwright example generator";
+
+// Appends float arrays to buffer 0, one buffer view and one accessor each.
+class AccessorWriter {
+public:
+    explicit AccessorWriter(gltf::Asset& asset) : asset_(asset) { asset_.buffers.emplace_back().data = std::vector<std::byte>{}; }
+
+    // The bounds are written per component, as glTF asks of animation inputs and positions.
+    std::size_t Add(const std::vector<float>& values, gltf::AccessorType type, bool withBounds) {
+        auto& bytes = std::get<std::vector<std::byte>>(asset_.buffers[0].data);
+        gltf::BufferView view;
+        view.byteOffset = bytes.size();
+        view.byteLength = values.size() * sizeof(float);
+        bytes.resize(bytes.size() + view.byteLength);
+        std::memcpy(bytes.data() + view.byteOffset, values.data(), view.byteLength);
+        asset_.buffers[0].byteLength = bytes.size();
+        asset_.bufferViews.push_back(view);
+
+        const std::size_t components = gltf::ComponentCount(type);
+        gltf::Accessor accessor;
+        accessor.count = values.size() / components;
+        accessor.type = type;
+        accessor.componentType = gltf::ComponentType::Float;
+        accessor.bufferViewIndex = asset_.bufferViews.size() - 1;
+        if (withBounds) {
+            std::vector<double> min(components, values[0]);
+            std::vector<double> max(components, values[0]);
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                min[i % components] = std::min<double>(min[i % components], values[i]);
+                max[i % components] = std::max<double>(max[i % components], values[i]);
+            }
+            accessor.min = std::move(min);
+            accessor.max = std::move(max);
+        }
+        asset_.accessors.push_back(std::move(accessor));
+        return asset_.accessors.size() - 1;
+    }
+
+private:
+    gltf::Asset& asset_;
+};
+
+float KeyTime(int key) { return static_cast<float>(key) / static_cast<float>(kKeysPerSecond); }
+
+void AddJointNodes(gltf::Asset& asset) {
+    for (const JointSpec& joint : Joints()) {
+        gltf::Node node;
+        node.name = std::string(joint.name);
+        node.translation = {joint.rest.x, joint.rest.y, joint.rest.z};
+        asset.nodes.push_back(std::move(node));
+    }
+}
+
+void AddChannel(gltf::Animation& animation, std::size_t node, gltf::AnimationPath path, std::size_t input,
+                std::size_t output) {
+    animation.samplers.push_back({input, output, gltf::AnimationInterpolation::Linear});
+    animation.channels.push_back({animation.samplers.size() - 1, node, path});
+}
+
+void AddJointChannels(AccessorWriter& accessors, gltf::Animation& animation, std::size_t times) {
+    for (std::size_t joint = 0; joint < Joints().size(); ++joint) {
+        std::vector<float> translations;
+        std::vector<float> rotations;
+        for (int key = 0; key < kKeyCount; ++key) {
+            const keyframe::Float3 t = JointTranslation(joint, KeyTime(key));
+            const keyframe::Quaternion r = JointRotation(joint, KeyTime(key));
+            translations.insert(translations.end(), {t.x, t.y, t.z});
+            rotations.insert(rotations.end(), {r.x, r.y, r.z, r.w});
+        }
+        AddChannel(animation, joint, gltf::AnimationPath::Translation, times,
+                   accessors.Add(translations, gltf::AccessorType::Vec3, false));
+        AddChannel(animation, joint, gltf::AnimationPath::Rotation, times,
+                   accessors.Add(rotations, gltf::AccessorType::Vec4, false));
+    }
+}
+
+// A single triangle stands in for the face geometry; the pipeline reads only the target names.
+void AddFace(gltf::Asset& asset, AccessorWriter& accessors, gltf::Animation& animation, std::size_t times) {
+    gltf::Mesh& mesh = asset.meshes.emplace_back();
+    mesh.name = "Face";
+    gltf::Primitive& primitive = mesh.primitives.emplace_back();
+    primitive.attributes.emplace_back("POSITION", accessors.Add({0, 1.6f, 0.1f, 0.1f, 1.6f, 0.1f, 0, 1.7f, 0.1f},
+                                                                gltf::AccessorType::Vec3, true));
+    gltf::Node& node = asset.nodes.emplace_back();
+    node.name = "Face";
+    node.meshIndex = asset.meshes.size() - 1;
+
+    std::vector<float> weights;
+    for (int key = 0; key < kKeyCount; ++key) {
+        for (std::size_t target = 0; target < FaceTargets().size(); ++target) {
+            weights.push_back(FaceWeight(target, KeyTime(key)));
+        }
+    }
+    AddChannel(animation, asset.nodes.size() - 1, gltf::AnimationPath::Weights, times,
+               accessors.Add(weights, gltf::AccessorType::Scalar, false));
+}
+
+std::string TargetNamesExtras() {
+    std::string text = "{\"targetNames\":[";
+    for (std::size_t target = 0; target < FaceTargets().size(); ++target) {
+        text += (target == 0 ? "\"" : ",\"") + std::string(FaceTargets()[target]) + "\"";
+    }
+    return text + "]}";
+}
+
+std::optional<std::vector<std::byte>> Write(const gltf::Asset& asset, const gltf::ExtrasWriteCallback& extras = {}) {
+    gltf::WriteResult written = gltf::WriteGlb(asset, kGenerator, extras);
+    if (written.error != gltf::WriteError::None) {
+        return std::nullopt;
+    }
+    return std::move(written.bytes);
+}
+
+}  // namespace
+
+std::optional<std::vector<std::byte>> SkeletonGlb() {
+    gltf::Asset asset;
+    AddJointNodes(asset);
+    return Write(asset);
+}
+
+std::optional<std::vector<std::byte>> ClipGlb() {
+    gltf::Asset asset;
+    AddJointNodes(asset);
+    AccessorWriter accessors(asset);
+    gltf::Animation& animation = asset.animations.emplace_back();
+    animation.name = "Wave";
+
+    std::vector<float> times;
+    for (int key = 0; key < kKeyCount; ++key) {
+        times.push_back(KeyTime(key));
+    }
+    // One time list serves every channel; its bounds let importers find the clip's end.
+    const std::size_t timeAccessor = accessors.Add(times, gltf::AccessorType::Scalar, true);
+    AddJointChannels(accessors, animation, timeAccessor);
+    AddFace(asset, accessors, animation, timeAccessor);
+
+    const std::string extras = TargetNamesExtras();
+    return Write(asset, [&extras](std::size_t, gltf::Category category) -> std::optional<std::string> {
+        if (category == gltf::Category::Meshes) {
+            return extras;
+        }
+        return std::nullopt;
+    });
+}
+
+}  // namespace example
