@@ -18,7 +18,8 @@ using CompressedBlockSink = std::function<bool(std::span<const std::byte>)>;
 
 // Deflate with window bits 31 (15-bit window, gzip wrapper), the default level, memory level 8 and
 // the default strategy. The blocks, concatenated, are one gzip member whose content is `content`.
-// Throws nothing; an allocation failure of zlib or of the output block is OutOfMemory.
+// An allocation failure of zlib or of the output block is OutOfMemory; only what the sink itself
+// throws passes through.
 DeflateOutcome GzipDeflate(std::span<const std::byte> content, const CompressedBlockSink& sink);
 
 }  // namespace compressed_file

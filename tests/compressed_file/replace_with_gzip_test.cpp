@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "compressed_file/file_reader.h"
@@ -32,6 +34,13 @@ void ExpectGzipOf(const fs::path& file, const std::vector<std::byte>& content) {
     EXPECT_TRUE(read.bytes == content);
 }
 
+// False where the platform or its file system cannot make symbolic links.
+bool MakeSymlink(const fs::path& pointsTo, const fs::path& link) {
+    std::error_code error;
+    fs::create_symlink(pointsTo, link, error);
+    return !error;
+}
+
 TEST(ReplaceWithGzip, TargetBecomesOneGzipMemberOfTheContent) {
     const std::vector<std::vector<std::byte>> contents = {
         {},
@@ -57,7 +66,20 @@ TEST(ReplaceWithGzip, MissingTargetIsCreated) {
     EXPECT_EQ(EntryNames(dir.Path()), std::vector<std::string>{"new.glb"});
 }
 
+TEST(ReplaceWithGzip, NamesOutsideAsciiAreWrittenAndRead) {
+    fixture::TempDir dir;
+    const fs::path target = dir.Path() / fs::path(u8"Gesichts\u00fcbung \u8868\u60c5.glb");
+    fixture::WriteFileBytes(target, fixture::AsBytes("old"));
+    const std::vector<std::byte> content = fixture::AsBytes("a clip with a non-ASCII name");
+    ASSERT_EQ(ReplaceWithGzip(target, content), WriteError::None);
+    ExpectGzipOf(target, content);
+    EXPECT_EQ(EntryNames(dir.Path()).size(), 1u);
+}
+
 TEST(ReplaceWithGzip, TargetKeepsItsPermissionBits) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows files carry only a read-only attribute, which is refused";
+#endif
     using fs::perms;
     for (const perms mode : {perms::owner_read | perms::owner_write,
                              perms::owner_all | perms::group_read | perms::group_exec | perms::others_exec,
@@ -77,7 +99,9 @@ TEST(ReplaceWithGzip, LinkStaysALinkAndTheFileItNamesIsReplaced) {
     const fs::path real = dir.File("assets/real.glb");
     fixture::WriteFileBytes(real, fixture::AsBytes("old"));
     fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    fs::create_symlink("assets/real.glb", dir.File("link.glb"));
+    if (!MakeSymlink("assets/real.glb", dir.File("link.glb"))) {
+        GTEST_SKIP() << "no symbolic links here";
+    }
 
     const std::vector<std::byte> content = fixture::AsBytes("replaced through a link");
     ASSERT_EQ(ReplaceWithGzip(dir.File("link.glb"), content), WriteError::None);
@@ -92,7 +116,9 @@ TEST(ReplaceWithGzip, LinkStaysALinkAndTheFileItNamesIsReplaced) {
 
 TEST(ReplaceWithGzip, DanglingLinkCreatesTheFileItNames) {
     fixture::TempDir dir;
-    fs::create_symlink("made.glb", dir.File("link.glb"));
+    if (!MakeSymlink("made.glb", dir.File("link.glb"))) {
+        GTEST_SKIP() << "no symbolic links here";
+    }
     const std::vector<std::byte> content = fixture::AsBytes("made through a link");
     ASSERT_EQ(ReplaceWithGzip(dir.File("link.glb"), content), WriteError::None);
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.File("link.glb"))));
@@ -102,41 +128,49 @@ TEST(ReplaceWithGzip, DanglingLinkCreatesTheFileItNames) {
 TEST(ReplaceWithGzip, RefusedTargetsLeaveTheDirectoryAsItWas) {
     struct Case {
         std::string name;
-        std::function<fs::path(const fixture::TempDir&)> prepare;  // returns the target
+        // Returns the target, or nothing where the case cannot be set up (no symbolic links).
+        std::function<std::optional<fs::path>(const fixture::TempDir&)> prepare;
     };
     const std::vector<Case> cases = {
         {"read-only file",
-         [](const fixture::TempDir& dir) {
+         [](const fixture::TempDir& dir) -> std::optional<fs::path> {
              fixture::WriteFileBytes(dir.File("clip.glb"), fixture::AsBytes("keep me"));
              fs::permissions(dir.File("clip.glb"), fs::perms::owner_read | fs::perms::group_read);
              return dir.File("clip.glb");
          }},
         {"link to a read-only file",
-         [](const fixture::TempDir& dir) {
+         [](const fixture::TempDir& dir) -> std::optional<fs::path> {
              fixture::WriteFileBytes(dir.File("clip.glb"), fixture::AsBytes("keep me"));
              fs::permissions(dir.File("clip.glb"), fs::perms::owner_read);
-             fs::create_symlink("clip.glb", dir.File("link.glb"));
+             if (!MakeSymlink("clip.glb", dir.File("link.glb"))) {
+                 return std::nullopt;
+             }
              return dir.File("link.glb");
          }},
         {"directory",
-         [](const fixture::TempDir& dir) {
+         [](const fixture::TempDir& dir) -> std::optional<fs::path> {
              fs::create_directory(dir.File("clip.glb"));
              fixture::WriteFileBytes(dir.File("clip.glb/inside"), fixture::AsBytes("keep me"));
              return dir.File("clip.glb");
          }},
-        {"missing directory", [](const fixture::TempDir& dir) { return dir.File("absent/clip.glb"); }},
+        {"missing directory",
+         [](const fixture::TempDir& dir) -> std::optional<fs::path> { return dir.File("absent/clip.glb"); }},
         {"links in a loop",
-         [](const fixture::TempDir& dir) {
-             fs::create_symlink("b.glb", dir.File("a.glb"));
-             fs::create_symlink("a.glb", dir.File("b.glb"));
+         [](const fixture::TempDir& dir) -> std::optional<fs::path> {
+             if (!MakeSymlink("b.glb", dir.File("a.glb")) || !MakeSymlink("a.glb", dir.File("b.glb"))) {
+                 return std::nullopt;
+             }
              return dir.File("a.glb");
          }},
     };
     for (const Case& c : cases) {
         fixture::TempDir dir;
-        const fs::path target = c.prepare(dir);
+        const std::optional<fs::path> target = c.prepare(dir);
+        if (!target) {
+            continue;
+        }
         const auto before = Snapshot(dir.Path());
-        EXPECT_EQ(ReplaceWithGzip(target, fixture::AsBytes("new")), WriteError::CannotOpen) << c.name;
+        EXPECT_EQ(ReplaceWithGzip(*target, fixture::AsBytes("new")), WriteError::CannotOpen) << c.name;
         const auto after = Snapshot(dir.Path());
         EXPECT_TRUE(after == before) << c.name << ", now:\n" << compressed_file_test::Describe(after);
     }
