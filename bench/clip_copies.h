@@ -1,0 +1,17 @@
+#pragma once
+// Fresh copies of a clip for stages that change the clip they are given, and the bytes a clip's keys
+// take in memory.
+
+#include <cstddef>
+#include <memory>
+
+#include "animation/containers.h"
+
+namespace bench {
+
+std::unique_ptr<Animation::RawOzzAnimation> CopyClip(const Animation::RawOzzAnimation& clip);
+
+// Joint keys and morph keyframes, at their in-memory sizes.
+std::size_t ClipKeyBytes(const Animation::RawOzzAnimation& clip);
+
+}  // namespace bench

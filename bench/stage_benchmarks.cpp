@@ -1,0 +1,259 @@
+#include "stage_benchmarks.h"
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "animation/clip_processing.h"
+#include "clip_copies.h"
+#include "clipwright.h"
+#include "compressed_file/gzip_file_writer.h"
+#include "entry/pipeline.h"
+#include "prepared_inputs.h"
+#include "serialization/export/gltf_export.h"
+#include "serialization/import/gltf_import.h"
+#include "stage_measurement.h"
+
+namespace bench {
+namespace {
+
+// The level the pipeline is benchmarked at: the largest tolerance, where every level above 3 lands.
+constexpr Animation::OptimizationLevel kReductionLevel = 4;
+
+StageFigures FiguresFor(const PreparedInputs& inputs) {
+    StageFigures figures;
+    figures.keys = inputs.shape.InputKeys();
+    figures.clipBytes = inputs.clipBytes;
+    return figures;
+}
+
+std::unique_ptr<Serialization::LoadedGLTF> LoadOrThrow(const std::filesystem::path& path) {
+    std::unique_ptr<Serialization::LoadedGLTF> loaded = Serialization::GLTFImport::LoadGLTF(path);
+    if (!loaded) {
+        throw std::runtime_error("cannot load " + path.string());
+    }
+    return loaded;
+}
+
+std::unique_ptr<Animation::SkeletonData> SkeletonOf(const PreparedInputs& inputs) {
+    Entry::SkeletonLoad skeleton = Entry::LoadSkeleton(inputs.skeletonPath);
+    if (!skeleton.skeleton) {
+        throw std::runtime_error("cannot build the skeleton");
+    }
+    return std::move(skeleton.skeleton);
+}
+
+std::unique_ptr<Animation::RawOzzAnimation> ImportedClip(const PreparedInputs& inputs,
+                                                         const Animation::SkeletonData& skeleton) {
+    const std::unique_ptr<Serialization::LoadedGLTF> loaded = LoadOrThrow(inputs.gzipClipPath);
+    return Serialization::GLTFImport::CreateRawAnimation(*loaded, loaded->asset.animations.front(), *skeleton.skeleton);
+}
+
+std::unique_ptr<Animation::RawOzzAnimation> ReducedClip(const PreparedInputs& inputs,
+                                                        const Animation::SkeletonData& skeleton) {
+    std::unique_ptr<Animation::RawOzzAnimation> clip = ImportedClip(inputs, skeleton);
+    if (Animation::ReduceKeyframes(*clip, *skeleton.skeleton, kReductionLevel) != Animation::ReductionResult::Reduced) {
+        throw std::runtime_error("the reduction refused the clip");
+    }
+    return clip;
+}
+
+std::vector<std::byte> OutputGlb(const PreparedInputs& inputs, const Animation::SkeletonData& skeleton) {
+    std::unique_ptr<Animation::RawOzzAnimation> clip = ReducedClip(inputs, skeleton);
+    std::vector<std::byte> glb = Serialization::GLTFExport::CreateOptimizedAsset(clip.get(), skeleton.skeleton.get(), 0);
+    if (glb.empty()) {
+        throw std::runtime_error("the export failed");
+    }
+    return glb;
+}
+
+std::size_t FileBytes(const std::filesystem::path& path) {
+    return static_cast<std::size_t>(std::filesystem::file_size(path));
+}
+
+// Read, inflate (for the gzip file) and parse.
+void BenchLoad(benchmark::State& state, const ClipShape& shape, bool gzip) {
+    const PreparedInputs& inputs = Prepare(shape);
+    const std::filesystem::path& path = gzip ? inputs.gzipClipPath : inputs.plainClipPath;
+    StageFigures figures = FiguresFor(inputs);
+    figures.bytesIn = FileBytes(path);
+    for (auto _ : state) {
+        std::unique_ptr<Serialization::LoadedGLTF> loaded;
+        MeasureStage(state, figures, LiveHeapBytes(), [&] { loaded = Serialization::GLTFImport::LoadGLTF(path); });
+        if (!loaded) {
+            state.SkipWithError("load failed");
+            return;
+        }
+        figures.bytesOut = loaded->asset.sourceBytes.size();
+    }
+    ReportFigures(state, figures);
+}
+
+// Joint and morph tracks from the parsed clip; the parsed file is held, as in the pipeline.
+void BenchImport(benchmark::State& state, const ClipShape& shape) {
+    const PreparedInputs& inputs = Prepare(shape);
+    const std::unique_ptr<Animation::SkeletonData> skeleton = SkeletonOf(inputs);
+    const std::size_t reference = LiveHeapBytes();
+    const std::unique_ptr<Serialization::LoadedGLTF> loaded = LoadOrThrow(inputs.gzipClipPath);
+    StageFigures figures = FiguresFor(inputs);
+    figures.bytesIn = loaded->asset.sourceBytes.size();
+    for (auto _ : state) {
+        std::unique_ptr<Animation::RawOzzAnimation> clip;
+        MeasureStage(state, figures, reference, [&] {
+            clip = Serialization::GLTFImport::CreateRawAnimation(*loaded, loaded->asset.animations.front(),
+                                                                 *skeleton->skeleton);
+        });
+        figures.bytesOut = ClipKeyBytes(*clip);
+    }
+    ReportFigures(state, figures);
+}
+
+void BenchSkeleton(benchmark::State& state, const ClipShape& shape) {
+    const PreparedInputs& inputs = Prepare(shape);
+    const std::size_t reference = LiveHeapBytes();
+    const std::unique_ptr<Serialization::LoadedGLTF> loaded = LoadOrThrow(inputs.skeletonPath);
+    StageFigures figures = FiguresFor(inputs);
+    figures.keys = shape.joints;
+    figures.bytesIn = FileBytes(inputs.skeletonPath);
+    for (auto _ : state) {
+        std::unique_ptr<Animation::SkeletonData> skeleton;
+        MeasureStage(state, figures, reference, [&] { skeleton = Serialization::GLTFImport::CreateSkeleton(*loaded); });
+        figures.bytesOut = skeleton->restPose.size() * sizeof(keyframe::Transform);
+    }
+    ReportFigures(state, figures);
+}
+
+// The reduction at the benchmark's level, on a fresh copy of the imported clip each time.
+void BenchReduce(benchmark::State& state, const ClipShape& shape) {
+    const PreparedInputs& inputs = Prepare(shape);
+    const std::unique_ptr<Animation::SkeletonData> skeleton = SkeletonOf(inputs);
+    const std::unique_ptr<Animation::RawOzzAnimation> imported = ImportedClip(inputs, *skeleton);
+    StageFigures figures = FiguresFor(inputs);
+    figures.bytesIn = ClipKeyBytes(*imported);
+    for (auto _ : state) {
+        const std::size_t reference = LiveHeapBytes();
+        const std::unique_ptr<Animation::RawOzzAnimation> clip = CopyClip(*imported);
+        MeasureStage(state, figures, reference,
+                     [&] { Animation::ReduceKeyframes(*clip, *skeleton->skeleton, kReductionLevel); });
+        figures.bytesOut = ClipKeyBytes(*clip);
+    }
+    ReportFigures(state, figures);
+}
+
+// Assembly and GLB serialisation alone: level 0 on a clip reduced beforehand.
+void BenchExport(benchmark::State& state, const ClipShape& shape) {
+    const PreparedInputs& inputs = Prepare(shape);
+    const std::unique_ptr<Animation::SkeletonData> skeleton = SkeletonOf(inputs);
+    const std::unique_ptr<Animation::RawOzzAnimation> reduced = ReducedClip(inputs, *skeleton);
+    StageFigures figures = FiguresFor(inputs);
+    figures.bytesIn = ClipKeyBytes(*reduced);
+    for (auto _ : state) {
+        const std::size_t reference = LiveHeapBytes();
+        const std::unique_ptr<Animation::RawOzzAnimation> clip = CopyClip(*reduced);
+        std::vector<std::byte> glb;
+        MeasureStage(state, figures, reference, [&] {
+            glb = Serialization::GLTFExport::CreateOptimizedAsset(clip.get(), skeleton->skeleton.get(), 0);
+        });
+        figures.bytesOut = glb.size();
+    }
+    ReportFigures(state, figures);
+}
+
+// The guarded gzip replacement of a file: deflate, file writes, flush to disk and rename.
+void BenchWrite(benchmark::State& state, const ClipShape& shape) {
+    const PreparedInputs& inputs = Prepare(shape);
+    const std::unique_ptr<Animation::SkeletonData> skeleton = SkeletonOf(inputs);
+    const std::size_t reference = LiveHeapBytes();
+    const std::vector<std::byte> glb = OutputGlb(inputs, *skeleton);
+    const std::filesystem::path target = ScratchPath(shape.Label() + "_write.glb.gz");
+    StageFigures figures = FiguresFor(inputs);
+    figures.bytesIn = glb.size();
+    for (auto _ : state) {
+        compressed_file::WriteError error = compressed_file::WriteError::None;
+        MeasureStage(state, figures, reference, [&] { error = compressed_file::ReplaceWithGzip(target, glb); });
+        if (error != compressed_file::WriteError::None) {
+            state.SkipWithError("write failed");
+            return;
+        }
+        figures.bytesOut = FileBytes(target);
+    }
+    ReportFigures(state, figures);
+}
+
+// The deflate alone, into memory: the floor every write pays.
+void BenchDeflate(benchmark::State& state, const ClipShape& shape) {
+    const PreparedInputs& inputs = Prepare(shape);
+    const std::unique_ptr<Animation::SkeletonData> skeleton = SkeletonOf(inputs);
+    const std::size_t reference = LiveHeapBytes();
+    const std::vector<std::byte> glb = OutputGlb(inputs, *skeleton);
+    StageFigures figures = FiguresFor(inputs);
+    figures.bytesIn = glb.size();
+    for (auto _ : state) {
+        std::vector<std::byte> compressed;
+        MeasureStage(state, figures, reference, [&] { compressed = compressed_file::GzipCompress(glb); });
+        figures.bytesOut = compressed.size();
+    }
+    ReportFigures(state, figures);
+}
+
+// The library's export on a fresh copy of the stored clip each time.
+void BenchEndToEnd(benchmark::State& state, const ClipShape& shape, bool gzip) {
+    const PreparedInputs& inputs = Prepare(shape);
+    const std::filesystem::path& source = gzip ? inputs.gzipClipPath : inputs.plainClipPath;
+    const std::filesystem::path work = ScratchPath(shape.Label() + (gzip ? "_work.glb.gz" : "_work.glb"));
+    const std::string workName = work.string();
+    const std::string skeletonName = inputs.skeletonPath.string();
+    StageFigures figures = FiguresFor(inputs);
+    figures.bytesIn = FileBytes(source);
+    for (auto _ : state) {
+        std::filesystem::copy_file(source, work, std::filesystem::copy_options::overwrite_existing);
+        bool written = false;
+        MeasureStage(state, figures, LiveHeapBytes(), [&] {
+            written = OptimizeAnimation(workName.c_str(), skeletonName.c_str(), kReductionLevel, false);
+        });
+        if (!written) {
+            state.SkipWithError("OptimizeAnimation failed");
+            return;
+        }
+        figures.bytesOut = FileBytes(work);
+    }
+    ReportFigures(state, figures);
+}
+
+template <class Function>
+void Register(const char* stage, const ClipShape& shape, Function function) {
+    const std::string name = std::string(stage) + "/" + shape.Label();
+    // A setup that cannot make its inputs marks the benchmark as failed instead of ending the run.
+    const auto run = [shape, function](benchmark::State& state) {
+        try {
+            function(state, shape);
+        } catch (const std::exception& error) {
+            state.SkipWithError(error.what());
+        }
+    };
+    benchmark::RegisterBenchmark(name.c_str(), run)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+void RegisterStageBenchmarks(const std::vector<ClipShape>& shapes) {
+    for (const ClipShape& shape : shapes) {
+        Register(kLoadPlain, shape, [](benchmark::State& s, const ClipShape& c) { BenchLoad(s, c, false); });
+        Register(kLoadGzip, shape, [](benchmark::State& s, const ClipShape& c) { BenchLoad(s, c, true); });
+        Register(kImport, shape, BenchImport);
+        Register(kSkeleton, shape, BenchSkeleton);
+        Register(kReduce, shape, BenchReduce);
+        Register(kExport, shape, BenchExport);
+        Register(kWrite, shape, BenchWrite);
+        Register(kDeflate, shape, BenchDeflate);
+        Register(kEndToEndGzip, shape, [](benchmark::State& s, const ClipShape& c) { BenchEndToEnd(s, c, true); });
+        Register(kEndToEndPlain, shape, [](benchmark::State& s, const ClipShape& c) { BenchEndToEnd(s, c, false); });
+    }
+}
+
+}  // namespace bench

@@ -1,0 +1,142 @@
+#include "summary_reporter.h"
+
+#include <cstdio>
+#include <ostream>
+#include <utility>
+
+#include "stage_benchmarks.h"
+
+namespace bench {
+namespace {
+
+// Targets of the largest clip.
+constexpr double kMaxShareOfDeflate = 0.25;
+constexpr double kMaxHeapPerInputByte = 2.5;
+
+const char* const kKeyedStages[] = {kLoadPlain, kLoadGzip, kImport, kReduce, kExport,
+                                    kWrite,     kDeflate,  kEndToEndGzip, kEndToEndPlain};
+
+std::string Format(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// Text right-aligned in a column of `width`, or left-aligned when `left` is set.
+std::string Column(std::string text, std::size_t width, bool left = false) {
+    if (text.size() >= width) {
+        return text;
+    }
+    const std::string padding(width - text.size(), ' ');
+    return left ? text + padding : padding + text;
+}
+
+const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
+
+}  // namespace
+
+SummaryReporter::SummaryReporter(std::vector<ClipShape> shapes) : shapes_(std::move(shapes)) {}
+
+void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+        if (run.error_occurred || run.run_type != Run::RT_Iteration) {
+            continue;
+        }
+        Figures figures;
+        // Reported in the benchmark's unit, milliseconds for every benchmark here.
+        figures.milliseconds = run.GetAdjustedRealTime();
+        for (const auto& [name, counter] : run.counters) {
+            figures.counters[name] = counter.value;
+        }
+        figures_[run.run_name.function_name] = std::move(figures);
+    }
+}
+
+const SummaryReporter::Figures* SummaryReporter::Find(const std::string& stage, const ClipShape& shape) const {
+    const auto found = figures_.find(stage + "/" + shape.Label());
+    return found != figures_.end() ? &found->second : nullptr;
+}
+
+void SummaryReporter::PrintCostPerKey(std::ostream& out) const {
+    out << "\nns per input key (linear growth: the largest clip costs about what the smallest does per key)\n";
+    std::string header = Column("", 18);
+    for (const ClipShape& shape : shapes_) {
+        header += Column(shape.Label(), 18);
+    }
+    out << header << "   largest/smallest\n";
+    for (const char* stage : kKeyedStages) {
+        std::string line = Column(stage, 18, true);
+        double first = 0.0;
+        double last = 0.0;
+        for (const ClipShape& shape : shapes_) {
+            const Figures* figures = Find(stage, shape);
+            const double perKey = figures != nullptr ? figures->counters.at("ns_per_key") : 0.0;
+            line += Column(figures != nullptr ? Format("%.2f", perKey) : "-", 18);
+            first = first == 0.0 ? perKey : first;
+            last = perKey;
+        }
+        if (first > 0.0 && last > 0.0) {
+            line += Format("   %.2f", last / first);
+        }
+        out << line << "\n";
+    }
+}
+
+void SummaryReporter::PrintDeflateFloor(std::ostream& out) const {
+    if (shapes_.empty()) {
+        return;
+    }
+    const ClipShape& largest = shapes_.back();
+    const Figures* deflate = Find(kDeflate, largest);
+    if (deflate == nullptr || deflate->milliseconds <= 0.0) {
+        return;
+    }
+    double stages = 0.0;
+    for (const char* stage : {kLoadGzip, kImport, kReduce, kExport}) {
+        const Figures* figures = Find(stage, largest);
+        if (figures == nullptr) {
+            return;
+        }
+        stages += figures->milliseconds;
+    }
+    const double share = stages / deflate->milliseconds;
+    out << "\n" << largest.Label() << ": deflate " << Format("%.1f", deflate->milliseconds) << " ms; load (gzip) + import"
+        << " + reduce + export " << Format("%.1f", stages) << " ms = " << Format("%.3f", share)
+        << " of the deflate (target below " << kMaxShareOfDeflate << "): " << Verdict(share < kMaxShareOfDeflate) << "\n";
+    if (const Figures* endToEnd = Find(kEndToEndGzip, largest)) {
+        const double rest = (endToEnd->milliseconds - deflate->milliseconds) / deflate->milliseconds;
+        out << largest.Label() << ": end to end " << Format("%.1f", endToEnd->milliseconds)
+            << " ms; everything but the deflate (file writes and flush included) = " << Format("%.3f", rest)
+            << " of the deflate\n";
+    }
+}
+
+void SummaryReporter::PrintMemory(std::ostream& out) const {
+    out << "\nend-to-end heap peak as a multiple of the decompressed input (target below " << kMaxHeapPerInputByte
+        << " on the largest clip)\n";
+    for (const ClipShape& shape : shapes_) {
+        for (const char* stage : {kEndToEndGzip, kEndToEndPlain}) {
+            const Figures* figures = Find(stage, shape);
+            if (figures == nullptr) {
+                continue;
+            }
+            const double ratio = figures->counters.at("heap_x_input");
+            out << Column(shape.Label() + " " + stage, 36, true) << Format("%.3f", ratio);
+            if (&shape == &shapes_.back()) {
+                out << "  " << Verdict(ratio < kMaxHeapPerInputByte);
+            }
+            out << "\n";
+        }
+    }
+}
+
+void SummaryReporter::Finalize() {
+    std::ostream& out = GetOutputStream();
+    PrintCostPerKey(out);
+    PrintDeflateFloor(out);
+    PrintMemory(out);
+    ConsoleReporter::Finalize();
+}
+
+}  // namespace bench
