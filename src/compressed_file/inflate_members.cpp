@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace compressed_file {
@@ -14,6 +15,9 @@ constexpr int kAutoDetectWindowBits = 15 + 32;
 constexpr std::size_t kMinimumOutput = std::size_t{64} * 1024;
 // Highly compressible content decompresses to many times its size; start with a guess of four.
 constexpr std::size_t kInitialExpansion = 4;
+// Deflate never expands data by more than about 1032 to 1, so a gzip trailer claiming more is false.
+constexpr std::size_t kMaxDeflateExpansion = 1032;
+constexpr std::size_t kGzipTrailerSize = 8;
 constexpr std::size_t kMaxChunk = std::numeric_limits<uInt>::max();
 
 // Owns an inflate stream so that every return path ends it.
@@ -36,7 +40,30 @@ private:
     int status_ = Z_STREAM_ERROR;
 };
 
-std::size_t InitialOutputSize(std::size_t compressedSize, std::size_t maxSize) {
+// The size a gzip member's trailer records (modulo 2^32), when the content starts as gzip and the
+// claim is possible for its length; nothing otherwise.
+std::optional<std::size_t> GzipTrailerSize(std::span<const std::byte> compressed) {
+    if (compressed.size() < kGzipTrailerSize || compressed[0] != std::byte{0x1F} || compressed[1] != std::byte{0x8B}) {
+        return std::nullopt;
+    }
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        size |= std::to_integer<std::size_t>(compressed[compressed.size() - 4 + i]) << (8 * i);
+    }
+    if (size > compressed.size() * kMaxDeflateExpansion) {
+        return std::nullopt;
+    }
+    return size;
+}
+
+// A single gzip member states its decompressed size in its trailer, so the output is allocated once
+// at the right size; the guess only grows when the trailer was not the whole story (several members,
+// content of 4 GiB or more) or for zlib content, which records no size.
+std::size_t InitialOutputSize(std::span<const std::byte> compressed, std::size_t maxSize) {
+    if (const std::optional<std::size_t> trailerSize = GzipTrailerSize(compressed)) {
+        return std::max(*trailerSize, kMinimumOutput);
+    }
+    const std::size_t compressedSize = compressed.size();
     const std::size_t guess =
         compressedSize > maxSize / kInitialExpansion ? maxSize : compressedSize * kInitialExpansion;
     return std::max(guess, kMinimumOutput);
@@ -65,7 +92,7 @@ InflateResult InflateMembers(std::span<const std::byte> compressed) {
     z_stream& stream = inflater.get();
 
     std::vector<std::byte> output;
-    output.resize(InitialOutputSize(compressed.size(), output.max_size()));
+    output.resize(InitialOutputSize(compressed, output.max_size()));
     std::size_t consumed = 0;
     std::size_t produced = 0;
     // Invariant: bytes [0, consumed) of the input have been handed to inflate and produced bytes
@@ -105,7 +132,10 @@ InflateResult InflateMembers(std::span<const std::byte> compressed) {
             return {consumed == compressed.size() ? ReadError::TruncatedStream : ReadError::NoProgress, {}};
         }
     }
+    // The content is held through the rest of loading and import: room a size guess left over is
+    // given back (a copy only when the guess missed).
     output.resize(produced);
+    output.shrink_to_fit();
     return {ReadError::None, std::move(output)};
 }
 
