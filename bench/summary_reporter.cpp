@@ -1,5 +1,7 @@
 #include "summary_reporter.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <ostream>
 #include <utility>
@@ -35,7 +37,9 @@ const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
 
 }  // namespace
 
-SummaryReporter::SummaryReporter(std::vector<ClipShape> shapes) : shapes_(std::move(shapes)) {}
+// Many counters per run: one column each. Colour only on a terminal, so saved output stays plain.
+SummaryReporter::SummaryReporter(std::vector<ClipShape> shapes)
+    : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_ColorTabular : OO_Tabular), shapes_(std::move(shapes)) {}
 
 void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
     ConsoleReporter::ReportRuns(runs);
@@ -69,12 +73,17 @@ void SummaryReporter::PrintCostPerKey(std::ostream& out) const {
         std::string line = Column(stage, 18, true);
         double first = 0.0;
         double last = 0.0;
+        bool measured = false;
         for (const ClipShape& shape : shapes_) {
             const Figures* figures = Find(stage, shape);
+            measured = measured || figures != nullptr;
             const double perKey = figures != nullptr ? figures->counters.at("ns_per_key") : 0.0;
             line += Column(figures != nullptr ? Format("%.2f", perKey) : "-", 18);
             first = first == 0.0 ? perKey : first;
             last = perKey;
+        }
+        if (!measured) {
+            continue;
         }
         if (first > 0.0 && last > 0.0) {
             line += Format("   %.2f", last / first);
