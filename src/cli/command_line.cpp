@@ -56,6 +56,8 @@ struct CommandLineApp {
     CLI::App* compare = nullptr;
 
     CommandLineApp() {
+        // Arguments such as "/animations/walk.glb" are files on every platform, never "/option" switches.
+        app.allow_windows_style_options(false);
         app.set_version_flag("--version", "clipwright " CLIPWRIGHT_VERSION);
         app.add_option("-s,--skeleton", skeleton, "The skeleton file (glTF or GLB, plain, gzip or zlib)")
             ->type_name("PATH");

@@ -59,10 +59,10 @@ std::string HumanReport(const CompareRequest& request, const ClipFile& original,
         text += " (" + std::to_string(largest.curves) + (largest.curves == 1 ? " curve)\n" : " curves)\n");
     }
     if (!comparison.onlyInOriginal.empty()) {
-        text += "only in original: " + CurveList(comparison.onlyInOriginal) + "\n";
+        text += "only in original (" + std::to_string(comparison.onlyInOriginal.size()) + "): " + CurveList(comparison.onlyInOriginal) + "\n";
     }
     if (!comparison.onlyInOptimised.empty()) {
-        text += "only in optimised: " + CurveList(comparison.onlyInOptimised) + "\n";
+        text += "only in optimised (" + std::to_string(comparison.onlyInOptimised.size()) + "): " + CurveList(comparison.onlyInOptimised) + "\n";
     }
     return text;
 }

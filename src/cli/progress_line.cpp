@@ -13,7 +13,12 @@ constexpr std::size_t kWidth = 79;
 ProgressLine::ProgressLine(std::ostream& terminal, std::size_t total) : terminal_(terminal), total_(total) {}
 
 void ProgressLine::Show(std::size_t finished, const std::string& name) {
-    std::string text = "[" + std::to_string(finished) + "/" + std::to_string(total_) + "] " + name;
+    std::string text = "[";
+    text += std::to_string(finished);
+    text += '/';
+    text += std::to_string(total_);
+    text += "] ";
+    text += name;
     if (text.size() > kWidth) {
         text.resize(kWidth);
     }

@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli_fixtures.h"
+#include "run_command.h"
+#include "support/bytes.h"
+#include "support/temp_files.h"
+
+namespace {
+
+using cli_test::RunClipwright;
+using fixture::Container;
+using fixture::Storage;
+
+// File contents are compared with == inside EXPECT_TRUE, so that a failure does not print whole files.
+
+class OptimizeCommandTest : public ::testing::Test {
+protected:
+    fixture::TempDir dir;
+    std::string skeleton = cli_test::Skeleton().WriteFile(dir.File("skeleton.glb"), Container::Glb).string();
+
+    std::string WriteClip(const char* name, const fixture::GltfBuilder& clip = cli_test::Clip(),
+                          Container container = Container::Json, Storage storage = Storage::Plain) {
+        return clip.WriteFile(dir.File(name), container, storage).string();
+    }
+};
+
+bool IsGzip(const std::vector<std::byte>& bytes) {
+    return bytes.size() > 2 && bytes[0] == std::byte{0x1F} && bytes[1] == std::byte{0x8B};
+}
+
+TEST_F(OptimizeCommandTest, ReplacesTheFileInPlaceOrWritesTheSameResultToTheOutputPath) {
+    const std::string inPlace = WriteClip("in_place.gltf");
+    const std::string input = WriteClip("input.gltf");
+    const std::vector<std::byte> original = fixture::ReadFileBytes(input);
+    const std::string output = dir.File("result.glb").string();
+
+    const auto replaced = RunClipwright({"--skeleton", skeleton, inPlace});
+    ASSERT_EQ(replaced.exitCode, 0) << replaced.err;
+    EXPECT_NE(replaced.out.find("in_place.gltf: 3 joints"), std::string::npos) << replaced.out;
+    EXPECT_NE(replaced.out.find("1 file: 1 done, 0 failed"), std::string::npos) << replaced.out;
+    const auto written = RunClipwright({"-s", skeleton, "-o", output, input});
+    ASSERT_EQ(written.exitCode, 0) << written.err;
+
+    EXPECT_TRUE(fixture::ReadFileBytes(input) == original);
+    const std::vector<std::byte> result = fixture::ReadFileBytes(output);
+    EXPECT_TRUE(IsGzip(result));
+    EXPECT_TRUE(result == fixture::ReadFileBytes(inPlace));
+    const auto loaded = cli_test::Load(output);
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(loaded->asset.nodes.size(), 4u);
+    EXPECT_EQ(loaded->asset.nodes[0].name, "Hips");
+    EXPECT_EQ(loaded->asset.nodes[3].name, "_MorphTarget_");
+}
+
+TEST_F(OptimizeCommandTest, SeveralFilesGoIntoTheOutputDirectoryUnderTheirNames) {
+    const std::string first = WriteClip("first.gltf");
+    const std::string second = WriteClip("second.glb", cli_test::Clip({.hipsOffset = 1}), Container::Glb, Storage::Zlib);
+    const std::vector<std::byte> firstBytes = fixture::ReadFileBytes(first);
+    const std::filesystem::path out = dir.File("out/nested");
+
+    const auto result = RunClipwright({"-s", skeleton, "-o", out.string(), first, second});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(fixture::ReadFileBytes(first) == firstBytes);
+    EXPECT_TRUE(cli_test::Load(out / "first.gltf"));
+    EXPECT_TRUE(cli_test::Load(out / "second.glb"));
+}
+
+TEST_F(OptimizeCommandTest, BatchReportsEveryBadFileWithItsStageAndWritesTheOthers) {
+    const std::string good = WriteClip("good.gltf");
+    const std::string missing = dir.File("missing.gltf").string();
+    const std::string notGltf = dir.File("not_gltf.gltf").string();
+    fixture::WriteFileBytes(notGltf, fixture::AsBytes("hello"));
+    const std::string noAnimation = cli_test::Skeleton().WriteFile(dir.File("no_animation.glb"), Container::Glb).string();
+    const std::string corrupt = dir.File("corrupt.gz").string();
+    std::vector<std::byte> truncated = fixture::GzipBytes(cli_test::Clip().Glb());
+    truncated.resize(truncated.size() / 2);
+    fixture::WriteFileBytes(corrupt, truncated);
+    const std::string alsoGood = WriteClip("also_good.glb", cli_test::Clip(), Container::Glb, Storage::Gzip);
+
+    struct Expected {
+        std::string file;
+        const char* error;  // nullptr: succeeds
+    };
+    const std::vector<Expected> expected{
+        {good, nullptr},
+        {missing, "animation file could not be loaded (missing or unreadable)"},
+        {notGltf, "animation file could not be loaded (not a glTF or GLB file the parser accepts)"},
+        {noAnimation, "animation file holds no animation"},
+        {corrupt, "animation file could not be loaded (its gzip or zlib data is corrupt)"},
+        {alsoGood, nullptr},
+    };
+    std::vector<std::string> arguments{"--json", "-j", "3", "-s", skeleton};
+    std::vector<std::vector<std::byte>> before;
+    for (const Expected& file : expected) {
+        arguments.push_back(file.file);
+        before.push_back(std::filesystem::exists(file.file) ? fixture::ReadFileBytes(file.file) : std::vector<std::byte>{});
+    }
+
+    const auto result = RunClipwright(arguments);
+    EXPECT_EQ(result.exitCode, 1);
+    const auto lines = cli_test::JsonLines(result.out);
+    ASSERT_EQ(lines.size(), expected.size()) << result.out;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].file);
+        EXPECT_EQ(lines[i]["file"].GetString(), expected[i].file);
+        EXPECT_EQ(lines[i]["ok"].GetBool(), expected[i].error == nullptr);
+        if (expected[i].error != nullptr) {
+            EXPECT_STREQ(lines[i]["error"].GetString(), expected[i].error);
+            if (!before[i].empty()) {
+                EXPECT_TRUE(fixture::ReadFileBytes(expected[i].file) == before[i]);
+            }
+        } else {
+            EXPECT_TRUE(lines[i]["error"].IsNull());
+            EXPECT_TRUE(IsGzip(fixture::ReadFileBytes(expected[i].file)));
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(OptimizeCommandTest, RefusedClipsAreReportedByStageAndLeftUntouched) {
+    struct Case {
+        std::vector<std::string> flags;
+        const char* reason;
+    };
+    const std::vector<Case> cases{
+        {{"-a"}, "overlapping.gltf: FAILED: additive conversion refused: key times not increasing"},
+        {{"-l", "4"}, "overlapping.gltf: FAILED: keyframe reduction refused: key times not increasing"},
+    };
+    for (const Case& c : cases) {
+        const std::string clip = WriteClip("overlapping.gltf", cli_test::ClipWithOverlappingChannels());
+        const std::string fine = WriteClip("fine.gltf");
+        const std::vector<std::byte> before = fixture::ReadFileBytes(clip);
+        std::vector<std::string> arguments{"-s", skeleton, clip, fine};
+        arguments.insert(arguments.begin(), c.flags.begin(), c.flags.end());
+
+        const auto result = RunClipwright(arguments);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.out.find(c.reason), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find("2 files: 1 done, 1 failed"), std::string::npos) << result.out;
+        EXPECT_TRUE(fixture::ReadFileBytes(clip) == before);
+    }
+}
+
+TEST_F(OptimizeCommandTest, AnUnreadableSkeletonFailsEveryFileAndWritesNothing) {
+    const std::string first = WriteClip("first.gltf");
+    const std::string second = WriteClip("second.gltf");
+    const std::vector<std::byte> before = fixture::ReadFileBytes(first);
+
+    const auto result = RunClipwright({"--json", "-s", dir.File("nothing.glb").string(), first, second});
+    EXPECT_EQ(result.exitCode, 1);
+    const auto lines = cli_test::JsonLines(result.out);
+    ASSERT_EQ(lines.size(), 2u);
+    for (const auto& line : lines) {
+        EXPECT_FALSE(line["ok"].GetBool());
+        EXPECT_NE(std::string(line["error"].GetString()).find("skeleton file could not be loaded"), std::string::npos);
+    }
+    EXPECT_TRUE(fixture::ReadFileBytes(first) == before);
+    EXPECT_TRUE(fixture::ReadFileBytes(second) == before);
+}
+
+TEST_F(OptimizeCommandTest, JsonFiguresMatchTheFilesAndADryRunPredictsThemWithoutWriting) {
+    const std::string clip = WriteClip("clip.gltf");
+    const std::string second = WriteClip("second.gltf");
+    const std::vector<std::byte> before = fixture::ReadFileBytes(clip);
+    const std::filesystem::path out = dir.File("out");
+
+    const auto dryRun = RunClipwright({"--json", "--dry-run", "-s", skeleton, "-o", out.string(), clip, second});
+    EXPECT_EQ(dryRun.exitCode, 0) << dryRun.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+    const auto inPlaceDryRun = RunClipwright({"-n", "-s", skeleton, clip});
+    EXPECT_EQ(inPlaceDryRun.exitCode, 0);
+    EXPECT_NE(inPlaceDryRun.out.find("dry run: nothing written"), std::string::npos) << inPlaceDryRun.out;
+    EXPECT_TRUE(fixture::ReadFileBytes(clip) == before);
+
+    const auto real = RunClipwright({"--json", "-s", skeleton, clip});
+    ASSERT_EQ(real.exitCode, 0) << real.err;
+    const auto predicted = cli_test::JsonLines(dryRun.out);
+    const auto actual = cli_test::JsonLines(real.out);
+    ASSERT_EQ(predicted.size(), 2u);
+    ASSERT_EQ(actual.size(), 1u);
+    const auto& line = actual[0];
+    const auto output = cli_test::Load(clip);
+    ASSERT_TRUE(output);
+    const cli_test::KeyCounts after = cli_test::CountKeys(*output);
+
+    EXPECT_TRUE(line["written"].GetBool());
+    EXPECT_FALSE(predicted[0]["written"].GetBool());
+    EXPECT_EQ(line["joints"].GetUint64(), 3u);
+    // Import: Hips 3 translations and 3 rotations, Head 5 translations, Spine 2 rotations, one filler
+    // key for each track without a channel.
+    EXPECT_EQ(line["translationKeysBefore"].GetUint64(), 9u);
+    EXPECT_EQ(line["rotationKeysBefore"].GetUint64(), 6u);
+    EXPECT_EQ(line["translationKeysAfter"].GetUint64(), after.translation);
+    EXPECT_EQ(line["rotationKeysAfter"].GetUint64(), after.rotation);
+    EXPECT_LT(after.translation, 9u);
+    EXPECT_EQ(line["morphTargetsExported"].GetUint64(), output->meshTargetNames.at(0).size());
+    EXPECT_EQ(line["bytesBefore"].GetUint64(), before.size());
+    EXPECT_EQ(line["bytesAfter"].GetUint64(), std::filesystem::file_size(clip));
+    EXPECT_GE(line["milliseconds"].GetDouble(), 0.0);
+    for (const char* figure : {"translationKeysAfter", "rotationKeysAfter", "morphTargetsExported", "bytesBefore",
+                               "bytesAfter"}) {
+        EXPECT_EQ(predicted[0][figure].GetUint64(), line[figure].GetUint64()) << figure;
+    }
+    EXPECT_EQ(std::string(predicted[0]["output"].GetString()), (out / "clip.gltf").string());
+}
+
+TEST_F(OptimizeCommandTest, LevelsOutsideTheRangeAreClampedLikeTheLibrary) {
+    const auto optimised = [&](const std::string& level) {
+        const std::string clip = WriteClip(("level" + level + ".gltf").c_str());
+        const auto result = RunClipwright({"-s", skeleton, "-l", level, clip});
+        EXPECT_EQ(result.exitCode, 0) << level << result.err;
+        return fixture::ReadFileBytes(clip);
+    };
+    EXPECT_TRUE(optimised("-5") == optimised("0"));
+    EXPECT_TRUE(optimised("256") == optimised("255"));
+    EXPECT_TRUE(optimised("1000") == optimised("255"));
+    EXPECT_TRUE(optimised("0") != optimised("4"));
+}
+
+TEST_F(OptimizeCommandTest, UsageErrorsExitWithTwoAndTheHelpBeforeTouchingAnyFile) {
+    const std::string clip = WriteClip("clip.gltf");
+    const std::vector<std::byte> before = fixture::ReadFileBytes(clip);
+    const std::string other = WriteClip("other.gltf");
+    const std::string sameName = (dir.File("sub") / "clip.gltf").string();
+    std::filesystem::create_directory(dir.File("sub"));
+    fixture::WriteFileBytes(sameName, before);
+
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {{}, "--skeleton is required"},
+        {{"-s", skeleton}, "at least one ANIMATION is required"},
+        {{"-s", skeleton, "-l", "four", clip}, "--level"},
+        {{"-s", skeleton, "-j", "0", clip}, "--jobs"},
+        {{"-s", skeleton, "--frobnicate", clip}, "--frobnicate"},
+        {{"-s", skeleton, clip, clip}, "would both be written to"},
+        {{"-s", skeleton, "-o", dir.File("out").string(), clip, sameName}, "would both be written to"},
+        {{"-s", skeleton, "-o", other, clip, sameName}, "--output must be a directory"},
+        {{"-s", skeleton, "inspect", clip}, "before a command name"},
+        {{"inspect"}, "FILE is required"},
+        {{"compare", clip}, "OPTIMISED"},
+    };
+    for (const Case& c : cases) {
+        const auto result = RunClipwright(c.arguments);
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("Usage:"), std::string::npos) << result.err;
+        EXPECT_TRUE(result.out.empty()) << result.out;
+    }
+    EXPECT_TRUE(fixture::ReadFileBytes(clip) == before);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out")));
+
+    const auto help = RunClipwright({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("--skeleton"), std::string::npos);
+    const auto version = RunClipwright({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.rfind("clipwright ", 0), 0u) << version.out;
+}
+
+// Run by scripts/test-tsan under ThreadSanitizer: the workers must share nothing they write.
+TEST_F(OptimizeCommandTest, ParallelBatchWritesTheSameBytesAsASerialOne) {
+    constexpr int kFiles = 16;
+    std::vector<std::string> inputs;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string name = "clip" + std::to_string(i) + ".glb";
+        inputs.push_back(WriteClip(name.c_str(), cli_test::Clip({.hipsOffset = 0.01f * static_cast<float>(i)}),
+                                   Container::Glb, Storage::Gzip));
+    }
+    const auto run = [&](const char* jobs, const char* directory) {
+        std::vector<std::string> arguments{"-j", jobs, "-s", skeleton, "-o", dir.File(directory).string()};
+        arguments.insert(arguments.end(), inputs.begin(), inputs.end());
+        const auto result = RunClipwright(arguments);
+        EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+        // Not a terminal: no progress line.
+        EXPECT_TRUE(result.err.empty()) << result.err;
+        return result.out;
+    };
+    const std::string serialReport = run("1", "serial");
+    run("8", "parallel");
+
+    std::vector<std::byte> previous;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string name = "clip" + std::to_string(i) + ".glb";
+        const std::vector<std::byte> serial = fixture::ReadFileBytes(dir.File("serial") / name);
+        EXPECT_TRUE(fixture::ReadFileBytes(dir.File("parallel") / name) == serial) << name;
+        EXPECT_TRUE(serial != previous) << name;
+        previous = serial;
+    }
+    EXPECT_NE(serialReport.find("16 files: 16 done, 0 failed"), std::string::npos) << serialReport;
+}
+
+}  // namespace
