@@ -1,10 +1,10 @@
 #include "keyframe/animation_optimizer.h"
 
 #include <cstddef>
-#include <limits>
 #include <utility>
 #include <vector>
 
+#include "keyframe/farthest_key.h"
 #include "keyframe/key_distance.h"
 
 namespace keyframe {
@@ -13,12 +13,13 @@ namespace {
 // Keeps the first and last keys and, within each kept segment, the interior key farthest from the
 // interpolation of the segment's ends while that distance exceeds the tolerance. Then the last kept
 // key goes too when it lies within the tolerance of the kept key before it.
-template <typename Key, typename Distance>
+template <typename Scanner, typename Key, typename Distance>
 std::vector<Key> ReduceKeys(const std::vector<Key>& keys, float tolerance, const Distance& distance) {
     const std::size_t count = keys.size();
     if (count < 2) {
         return keys;
     }
+    const Scanner scanner(keys, distance);
 
     std::vector<bool> kept(count, false);
     kept.front() = true;
@@ -30,24 +31,12 @@ std::vector<Key> ReduceKeys(const std::vector<Key>& keys, float tolerance, const
     while (!segments.empty()) {
         const auto [left, right] = segments.back();
         segments.pop_back();
-        const Key& leftKey = keys[left];
-        const Key& rightKey = keys[right];
-        const float span = rightKey.time - leftKey.time;
         // A NaN error (from NaN key values) never wins, so such a key is never kept for itself.
-        std::size_t farthest = left;
-        float farthestError = -std::numeric_limits<float>::infinity();
-        for (std::size_t i = left + 1; i < right; ++i) {
-            const float alpha = (keys[i].time - leftKey.time) / span;
-            const float error = distance.Error(distance.Interpolate(leftKey.value, rightKey.value, alpha), keys[i].value);
-            if (error > farthestError) {
-                farthest = i;
-                farthestError = error;
-            }
-        }
-        if (farthest != left && farthestError > tolerance) {
-            kept[farthest] = true;
-            segments.emplace_back(left, farthest);
-            segments.emplace_back(farthest, right);
+        const FarthestKey farthest = scanner.Farthest(left, right);
+        if (farthest.index != left && farthest.error > tolerance) {
+            kept[farthest.index] = true;
+            segments.emplace_back(left, farthest.index);
+            segments.emplace_back(farthest.index, right);
         }
     }
 
@@ -92,9 +81,9 @@ bool AnimationOptimizer::operator()(const RawAnimation& input, const Skeleton& s
     reduced.tracks.reserve(input.tracks.size());
     for (const JointTrack& track : input.tracks) {
         reduced.tracks.push_back({
-            ReduceKeys(track.translations, setting.tolerance, vectorDistance),
-            ReduceKeys(track.rotations, setting.tolerance, rotationDistance),
-            ReduceKeys(track.scales, setting.tolerance, vectorDistance),
+            ReduceKeys<VectorKeyScanner>(track.translations, setting.tolerance, vectorDistance),
+            ReduceKeys<RotationKeyScanner>(track.rotations, setting.tolerance, rotationDistance),
+            ReduceKeys<VectorKeyScanner>(track.scales, setting.tolerance, vectorDistance),
         });
     }
     *output = std::move(reduced);
