@@ -110,6 +110,17 @@ float ConvertComponent(const std::byte* bytes, ComponentType type, bool normaliz
     return 0.0f;
 }
 
+// True when the asset's buffers hold at least `needed` bytes in all; stops counting once they do.
+bool HoldsAtLeast(const Asset& asset, std::size_t needed) {
+    std::size_t held = 0;
+    for (std::size_t buffer = 0; buffer < asset.buffers.size() && held < needed; ++buffer) {
+        if (const std::optional<std::span<const std::byte>> bytes = BufferBytes(asset, buffer)) {
+            held += std::min(bytes->size(), needed - held);
+        }
+    }
+    return held >= needed;
+}
+
 bool IsSparseIndexType(ComponentType type) {
     return type == ComponentType::UnsignedByte || type == ComponentType::UnsignedShort ||
            type == ComponentType::UnsignedInt;
@@ -154,6 +165,8 @@ std::optional<AccessorReader> AccessorReader::Create(const Asset& asset, std::si
             }
             reader.data_ = *data;
         }
+    } else if (!HoldsAtLeast(asset, reader.count_)) {
+        return std::nullopt;
     }
 
     if (accessor.sparse && accessor.sparse->count > 0) {

@@ -17,6 +17,12 @@ namespace gltf {
 // than one element, sparse indices or values out of range or not strictly increasing, or an unknown
 // component or element type.
 //
+// An accessor without a buffer view reads as zeros (before sparse substitution), yet it may declare at
+// most as many elements as the asset's buffers hold bytes in all. Such an accessor stands beside data
+// of its own size that the file does carry (a morph target's zero displacement beside the mesh's
+// vertices), so real files keep to this; a larger count marks a malformed file, refused here before a
+// reader of a tiny file could produce gigabytes of elements.
+//
 // The element layout (size, and the stride when the view sets none) comes from the accessor's own
 // type, whatever the caller asks for: components the type has beyond the requested ones are skipped,
 // and requested components the type lacks read as 0.

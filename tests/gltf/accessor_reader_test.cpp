@@ -137,7 +137,8 @@ gltf::Asset SparseAsset(bool withView, ComponentType indexType, std::vector<std:
 }
 
 TEST(AccessorReader, WithoutAViewElementsAreZeros) {
-    gltf::Asset asset = OneAccessor({}, ComponentType::Float, AccessorType::Vec3, 2);
+    // Two bytes in the buffers allow two view-less elements.
+    gltf::Asset asset = OneAccessor(std::vector<std::byte>(2), ComponentType::Float, AccessorType::Vec3, 2);
     asset.accessors[0].bufferViewIndex.reset();
     EXPECT_EQ(ReadAll(asset, 3), std::vector<float>(6, 0.0f));
 }
