@@ -16,7 +16,9 @@ constexpr const char* kGenerator = "clipwright example generator";
 // Appends float arrays to buffer 0, one buffer view and one accessor each.
 class AccessorWriter {
 public:
-    explicit AccessorWriter(gltf::Asset& asset) : asset_(asset) { asset_.buffers.emplace_back().data = std::vector<std::byte>{}; }
+    explicit AccessorWriter(gltf::Asset& asset) : asset_(asset) {
+        asset_.buffers.emplace_back().data = std::vector<std::byte>{};
+    }
 
     // The bounds are written per component, as glTF asks of animation inputs and positions.
     std::size_t Add(const std::vector<float>& values, gltf::AccessorType type, bool withBounds) {

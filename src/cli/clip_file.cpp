@@ -12,8 +12,10 @@ ClipFile LoadClipFile(const std::filesystem::path& path) {
     Serialization::LoadError error = Serialization::LoadError::None;
     file.content = Serialization::GLTFImport::LoadGLTF(path, &error);
     if (!file.content) {
-        const char* detail = LoadErrorDetail(error);
-        file.error = std::string("file could not be loaded") + (detail != nullptr ? std::string(" (") + detail + ")" : "");
+        file.error = "file could not be loaded";
+        if (const char* detail = LoadErrorDetail(error)) {
+            file.error += std::string(" (") + detail + ")";
+        }
         return file;
     }
     std::error_code sizeError;

@@ -135,9 +135,6 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
     } catch (const CLI::CallForHelp&) {
         out << command.HelpFor();
         return {std::nullopt, kExitSuccess};
-    } catch (const CLI::CallForAllHelp&) {
-        out << command.app.help("", CLI::AppFormatMode::All);
-        return {std::nullopt, kExitSuccess};
     } catch (const CLI::CallForVersion& version) {
         out << version.what() << "\n";
         return {std::nullopt, kExitSuccess};

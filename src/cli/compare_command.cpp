@@ -1,5 +1,6 @@
 #include "cli/compare_command.h"
 
+#include <array>
 #include <ostream>
 
 #include "cli/clip_channels.h"
@@ -26,12 +27,13 @@ std::string Unusable(const ClipFile& file) {
     return {};
 }
 
-std::string CurveList(const std::vector<CurveName>& curves) {
-    std::string text;
-    for (const CurveName& curve : curves) {
-        text += (text.empty() ? "" : ", ") + curve.target + " " + PathName(curve.path);
+// "only in original (2): Spine rotation, Freckles weights"
+std::string CurveListLine(const char* label, const std::vector<CurveName>& curves) {
+    std::string text = std::string(label) + " (" + std::to_string(curves.size()) + "): ";
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+        text += (i == 0 ? "" : ", ") + curves[i].target + " " + PathName(curves[i].path);
     }
-    return text;
+    return text + "\n";
 }
 
 std::string HumanReport(const CompareRequest& request, const ClipFile& original, const ClipFile& optimised,
@@ -59,10 +61,10 @@ std::string HumanReport(const CompareRequest& request, const ClipFile& original,
         text += " (" + std::to_string(largest.curves) + (largest.curves == 1 ? " curve)\n" : " curves)\n");
     }
     if (!comparison.onlyInOriginal.empty()) {
-        text += "only in original (" + std::to_string(comparison.onlyInOriginal.size()) + "): " + CurveList(comparison.onlyInOriginal) + "\n";
+        text += CurveListLine("only in original", comparison.onlyInOriginal);
     }
     if (!comparison.onlyInOptimised.empty()) {
-        text += "only in optimised (" + std::to_string(comparison.onlyInOptimised.size()) + "): " + CurveList(comparison.onlyInOptimised) + "\n";
+        text += CurveListLine("only in optimised", comparison.onlyInOptimised);
     }
     return text;
 }

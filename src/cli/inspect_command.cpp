@@ -1,5 +1,6 @@
 #include "cli/inspect_command.h"
 
+#include <array>
 #include <ostream>
 
 #include "cli/clip_channels.h"
@@ -41,7 +42,8 @@ std::string MorphTargetLine(const std::vector<MorphTargetSummary>& targets) {
 std::string HumanSummary(const std::filesystem::path& path, const ClipSummary& summary) {
     std::string text = PathText(path) + ": compression " + CompressionName(summary.compression) + ", " +
                        Count(summary.nodes, "node") + ", " + Count(summary.joints, "joint") + ", " +
-                       Count(summary.meshes, "mesh", "meshes") + ", " + Count(summary.animations.size(), "animation") + "\n";
+                       Count(summary.meshes, "mesh", "meshes") + ", " +
+                       Count(summary.animations.size(), "animation") + "\n";
     for (std::size_t index = 0; index < summary.animations.size(); ++index) {
         const AnimationSummary& animation = summary.animations[index];
         std::size_t channels = 0;
