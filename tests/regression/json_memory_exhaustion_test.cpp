@@ -1,0 +1,80 @@
+// rapidjson's value pool hands out a null block when memory runs out and the document then writes
+// through it. A document too large for the memory left must fail to parse with OutOfMemory instead.
+
+#include <gtest/gtest.h>
+
+// AddressSanitizer reserves its shadow memory up front and aborts when an allocation fails, so the
+// limit is only tried without it.
+#if defined(__SANITIZE_ADDRESS__)
+#define CLIPWRIGHT_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CLIPWRIGHT_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(__unix__) && !defined(CLIPWRIGHT_ADDRESS_SANITIZER)
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+
+#include "gltf/parser.h"
+#include "support/bytes.h"
+
+namespace {
+
+// Sixteen million characters of small arrays of zeros: a document of about 130 MB of values.
+std::string HugeDocument() {
+    std::string inner = "[0";
+    for (int i = 1; i < 1000; ++i) {
+        inner += ",0";
+    }
+    inner += ']';
+    std::string text = R"({"asset":{"version":"2.0"},"extras":[)" + inner;
+    for (int i = 1; i < 8000; ++i) {
+        text += ',';
+        text += inner;
+    }
+    return text + "]}";
+}
+
+// The process's current address space in bytes.
+std::size_t AddressSpaceInUse() {
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    unsigned long pages = 0;
+    if (statm == nullptr || std::fscanf(statm, "%lu", &pages) != 1) {
+        std::abort();
+    }
+    std::fclose(statm);
+    return pages * 4096;
+}
+
+// Parses the document with 64 MB of address space to spare: exit code 0 for OutOfMemory.
+void ParseWithLittleMemory(std::vector<std::byte> bytes) {
+    const rlim_t limit = AddressSpaceInUse() + (std::size_t{64} << 20);
+    const rlimit space{limit, limit};
+    if (setrlimit(RLIMIT_AS, &space) != 0) {
+        std::_Exit(2);
+    }
+    const gltf::ParseResult result = gltf::Parse(std::move(bytes));
+    std::_Exit(result.error == gltf::ParseError::OutOfMemory ? 0 : 1);
+}
+
+TEST(JsonMemoryExhaustion, ParseFailsInsteadOfWritingThroughNull) {
+    std::vector<std::byte> bytes = fixture::AsBytes(HugeDocument());
+    EXPECT_EXIT(ParseWithLittleMemory(std::move(bytes)), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+
+#else
+
+TEST(JsonMemoryExhaustion, ParseFailsInsteadOfWritingThroughNull) {
+    GTEST_SKIP() << "needs a POSIX address-space limit, which AddressSanitizer's shadow memory rules out";
+}
+
+#endif
