@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <iterator>
-#include <limits>
 #include <memory>
 #include <new>
 #include <string_view>
 
 #include <rapidjson/memorystream.h>
-#include <rapidjson/reader.h>
 
+#include "gltf/json_text_survey.h"
 #include "gltf/json_write_allocator.h"
 #include "gltf/parse_asset_member.h"
 #include "gltf/parse_categories.h"
@@ -20,59 +19,19 @@ namespace {
 
 // The parse stack grows through an allocator that throws when memory runs out instead of handing
 // rapidjson a null pointer. Values live in a rapidjson pool, so they are plain rapidjson::Value objects
-// for the extras callback; the pool's block is sized before parsing (PoolBytes) so that it never grows.
+// for the extras callback; the pool's block is sized before parsing (SurveyJsonText) so that it never
+// grows.
 using JsonDocument = rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<>, JsonWriteAllocator>;
-using JsonReader = rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, JsonWriteAllocator>;
 
 // Iterative parsing keeps deeply nested input off the call stack; strings must be valid UTF-8.
 constexpr unsigned kJsonParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
                                      rapidjson::kParseFullPrecisionFlag | rapidjson::kParseStopWhenDoneFlag;
 
-// Room for the pool's own header in front of the values.
-constexpr std::size_t kPoolHeaderBytes = 64;
-
-// Sums what the document will place in its value pool: the element block of every array, the member
-// block of every object and a copy of every string and key (an upper bound: rapidjson keeps short
-// strings inside the value). Numbers live inside their values.
-class PoolSizeCounter : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, PoolSizeCounter> {
-public:
-    bool String(const char*, rapidjson::SizeType length, bool) { return Add(std::size_t{length} + 1, 1); }
-    bool EndObject(rapidjson::SizeType members) { return Add(members, sizeof(rapidjson::Value::Member)); }
-    bool EndArray(rapidjson::SizeType elements) { return Add(elements, sizeof(rapidjson::Value)); }
-
-    // Saturates: a size that does not fit fails to allocate.
-    std::size_t bytes = kPoolHeaderBytes;
-
-private:
-    // `count` blocks of `size` bytes, each rounded up to the pool's 8-byte alignment.
-    bool Add(std::size_t count, std::size_t size) {
-        constexpr std::size_t kMax = std::numeric_limits<std::size_t>::max();
-        if (count != 0 && size > (kMax - 7) / count) {
-            bytes = kMax;
-            return true;
-        }
-        const std::size_t block = (count * size + 7) / 8 * 8;
-        bytes = block > kMax - bytes ? kMax : bytes + block;
-        return true;
-    }
-};
-
-// The bytes the document's value pool needs for `text`; the text's syntax is checked as well.
-std::optional<std::size_t> PoolBytes(std::span<const std::byte> text) {
-    rapidjson::MemoryStream stream(reinterpret_cast<const char*>(text.data()), text.size());
-    PoolSizeCounter counter;
-    JsonReader reader;
-    if (reader.Parse<kJsonParseFlags>(stream, counter).IsError()) {
-        return std::nullopt;
-    }
-    return counter.bytes;
-}
-
 bool IsJsonWhitespace(std::byte b) {
     return b == std::byte{' '} || b == std::byte{'\t'} || b == std::byte{'\n'} || b == std::byte{'\r'};
 }
 
-std::span<const std::byte> WithoutByteOrderMark(std::span<const std::byte> text) {
+std::span<std::byte> WithoutByteOrderMark(std::span<std::byte> text) {
     constexpr std::byte kByteOrderMark[] = {std::byte{0xEF}, std::byte{0xBB}, std::byte{0xBF}};
     if (text.size() >= 3 && std::equal(std::begin(kByteOrderMark), std::end(kByteOrderMark), text.begin())) {
         return text.subspan(3);
@@ -130,7 +89,7 @@ ParseError AttachBinaryChunk(const std::optional<SourceRange>& chunk, Asset& ass
 
 ParseResult ParseUnguarded(std::vector<std::byte> bytes, const ExtrasParseCallback& extras) {
     ParseResult result;
-    std::span<const std::byte> text(bytes);
+    std::span<std::byte> text(bytes);
     std::optional<SourceRange> binaryChunk;
     switch (parse::DetectContent(bytes)) {
         case parse::ContentKind::Unknown: result.error = ParseError::InvalidFileData; return result;
@@ -148,14 +107,16 @@ ParseResult ParseUnguarded(std::vector<std::byte> bytes, const ExtrasParseCallba
     }
 
     text = WithoutByteOrderMark(text);
-    const std::optional<std::size_t> poolBytes = PoolBytes(text);
-    if (!poolBytes) {
+    const std::optional<parse::JsonTextSurvey> survey = parse::SurveyJsonText(text);
+    if (!survey) {
         result.error = ParseError::InvalidJson;
         return result;
     }
+    // The bytes are this call's own; only the binary chunk is read from them later.
+    parse::RewriteZerosWithExponent(text, survey->zerosWithExponent);
     // Allocated with new, which throws rather than return null; the pool only borrows the block.
-    const std::unique_ptr<std::byte[]> poolBlock(new std::byte[*poolBytes]);
-    rapidjson::MemoryPoolAllocator<> pool(poolBlock.get(), *poolBytes);
+    const std::unique_ptr<std::byte[]> poolBlock(new std::byte[survey->poolBytes]);
+    rapidjson::MemoryPoolAllocator<> pool(poolBlock.get(), survey->poolBytes);
     JsonDocument document(&pool);
     result.error = ParseJson(text, document);
     if (result.error == ParseError::None) {
