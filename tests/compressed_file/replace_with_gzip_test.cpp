@@ -11,6 +11,7 @@
 #include "compressed_file/gzip_file_writer.h"
 #include "stream_fixtures.h"
 #include "support/bytes.h"
+#include "support/compression.h"
 #include "support/temp_files.h"
 
 namespace compressed_file {
@@ -23,7 +24,7 @@ using compressed_file_test::Snapshot;
 // What the replaced file must hold: one gzip member of exactly `content`, the member GzipCompress makes.
 void ExpectGzipOf(const fs::path& file, const std::vector<std::byte>& content) {
     const std::vector<std::byte> stored = fixture::ReadFileBytes(file);
-    const std::optional<std::vector<std::byte>> gunzipped = compressed_file_test::GunzipSingleMember(stored);
+    const std::optional<std::vector<std::byte>> gunzipped = fixture::GunzipSingleMember(stored);
     ASSERT_TRUE(gunzipped.has_value()) << file << " is not exactly one gzip member";
     EXPECT_TRUE(*gunzipped == content) << file << " holds other content";
     EXPECT_TRUE(stored == GzipCompress(content));

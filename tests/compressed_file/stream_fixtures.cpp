@@ -7,65 +7,16 @@
 #include <random>
 #include <system_error>
 
+#include "support/compression.h"
 #include "support/temp_files.h"
 
 namespace compressed_file_test {
-namespace {
-
-std::vector<std::byte> Deflate(std::span<const std::byte> content, int level, int windowBits) {
-    z_stream stream{};
-    if (deflateInit2(&stream, level, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        ADD_FAILURE() << "deflateInit2 failed";
-        return {};
-    }
-    std::vector<std::byte> out(deflateBound(&stream, static_cast<uLong>(content.size())));
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<std::byte*>(content.data()));
-    stream.avail_in = static_cast<uInt>(content.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    const int status = deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    if (status != Z_STREAM_END) {
-        ADD_FAILURE() << "deflate did not finish: " << status;
-        return {};
-    }
-    return out;
-}
-
-}  // namespace
-
 std::vector<std::byte> ZlibStream(std::span<const std::byte> content, int level) {
-    return Deflate(content, level, 15);
+    return fixture::ZlibBytes(content, level);
 }
 
 std::vector<std::byte> GzipMember(std::span<const std::byte> content) {
-    return Deflate(content, Z_DEFAULT_COMPRESSION, 15 + 16);
-}
-
-std::optional<std::vector<std::byte>> GunzipSingleMember(std::span<const std::byte> compressed) {
-    z_stream stream{};
-    // Window bits 31 accept a gzip member only.
-    if (inflateInit2(&stream, 15 + 16) != Z_OK) {
-        return std::nullopt;
-    }
-    std::vector<std::byte> out;
-    std::byte block[1 << 16];
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<std::byte*>(compressed.data()));
-    stream.avail_in = static_cast<uInt>(compressed.size());
-    int status = Z_OK;
-    while (status == Z_OK) {
-        stream.next_out = reinterpret_cast<Bytef*>(block);
-        stream.avail_out = sizeof block;
-        status = inflate(&stream, Z_NO_FLUSH);
-        out.insert(out.end(), block, block + (sizeof block - stream.avail_out));
-    }
-    const bool wholeMember = status == Z_STREAM_END && stream.avail_in == 0;
-    inflateEnd(&stream);
-    if (!wholeMember) {
-        return std::nullopt;
-    }
-    return out;
+    return fixture::GzipBytes(content, Z_DEFAULT_COMPRESSION);
 }
 
 std::vector<std::byte> RandomBytes(std::size_t size, std::uint64_t seed) {

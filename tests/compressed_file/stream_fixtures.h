@@ -16,9 +16,6 @@ namespace compressed_file_test {
 std::vector<std::byte> ZlibStream(std::span<const std::byte> content, int level);
 std::vector<std::byte> GzipMember(std::span<const std::byte> content);
 
-// zlib's own gzip decoder: the content of `compressed` when it is exactly one complete gzip member.
-std::optional<std::vector<std::byte>> GunzipSingleMember(std::span<const std::byte> compressed);
-
 // Bytes deflate cannot shrink, so their gzip member spans many output blocks.
 std::vector<std::byte> RandomBytes(std::size_t size, std::uint64_t seed);
 // Text-like bytes that compress by orders of magnitude.

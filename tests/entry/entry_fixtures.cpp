@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include <zlib.h>
-
+#include "support/compression.h"
 #include "support/temp_files.h"
 
 namespace entry_test {
@@ -41,30 +40,7 @@ fixture::GltfBuilder Clip() {
 }
 
 std::optional<std::vector<std::byte>> SingleGzipMember(const std::filesystem::path& file) {
-    const std::vector<std::byte> compressed = fixture::ReadFileBytes(file);
-    z_stream stream{};
-    if (inflateInit2(&stream, 31) != Z_OK) {
-        return std::nullopt;
-    }
-    std::vector<std::byte> content(1 << 16);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<std::byte*>(compressed.data()));
-    stream.avail_in = static_cast<uInt>(compressed.size());
-    int status = Z_OK;
-    while (status == Z_OK) {
-        if (stream.total_out == content.size()) {
-            content.resize(content.size() * 2);
-        }
-        stream.next_out = reinterpret_cast<Bytef*>(content.data() + stream.total_out);
-        stream.avail_out = static_cast<uInt>(content.size() - stream.total_out);
-        status = inflate(&stream, Z_NO_FLUSH);
-    }
-    const bool whole = status == Z_STREAM_END && stream.avail_in == 0;
-    content.resize(stream.total_out);
-    inflateEnd(&stream);
-    if (!whole) {
-        return std::nullopt;
-    }
-    return content;
+    return fixture::GunzipSingleMember(fixture::ReadFileBytes(file));
 }
 
 std::vector<std::string> DirectoryEntries(const std::filesystem::path& dir) {

@@ -9,9 +9,9 @@ namespace fixture {
 namespace {
 
 // windowBits 15 writes a zlib stream, 15 + 16 a gzip member.
-std::vector<std::byte> Deflate(std::span<const std::byte> bytes, int windowBits) {
+std::vector<std::byte> Deflate(std::span<const std::byte> bytes, int level, int windowBits) {
     z_stream stream{};
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    if (deflateInit2(&stream, level, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
         ADD_FAILURE() << "deflateInit2 failed";
         return {};
     }
@@ -32,9 +32,34 @@ std::vector<std::byte> Deflate(std::span<const std::byte> bytes, int windowBits)
 
 }  // namespace
 
-std::vector<std::byte> GzipBytes(std::span<const std::byte> bytes) { return Deflate(bytes, 15 + 16); }
+std::vector<std::byte> GzipBytes(std::span<const std::byte> bytes, int level) { return Deflate(bytes, level, 15 + 16); }
 
-std::vector<std::byte> ZlibBytes(std::span<const std::byte> bytes) { return Deflate(bytes, 15); }
+std::vector<std::byte> ZlibBytes(std::span<const std::byte> bytes, int level) { return Deflate(bytes, level, 15); }
+
+std::optional<std::vector<std::byte>> GunzipSingleMember(std::span<const std::byte> compressed) {
+    z_stream stream{};
+    // Window bits 31 accept a gzip member only.
+    if (inflateInit2(&stream, 15 + 16) != Z_OK) {
+        return std::nullopt;
+    }
+    std::vector<std::byte> out;
+    std::byte block[1 << 16];
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<std::byte*>(compressed.data()));
+    stream.avail_in = static_cast<uInt>(compressed.size());
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef*>(block);
+        stream.avail_out = sizeof block;
+        status = inflate(&stream, Z_NO_FLUSH);
+        out.insert(out.end(), block, block + (sizeof block - stream.avail_out));
+    }
+    const bool wholeMember = status == Z_STREAM_END && stream.avail_in == 0;
+    inflateEnd(&stream);
+    if (!wholeMember) {
+        return std::nullopt;
+    }
+    return out;
+}
 
 std::vector<std::byte> Compress(std::span<const std::byte> bytes, Storage storage) {
     switch (storage) {
