@@ -1,0 +1,41 @@
+#include "fuzz_checks.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <optional>
+
+#include "gltf/accessor_reader.h"
+
+namespace fuzz {
+
+void Require(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+std::vector<std::byte> ToBytes(const std::uint8_t* data, std::size_t size) {
+    const auto* begin = reinterpret_cast<const std::byte*>(data);
+    return {begin, begin + size};
+}
+
+void ReadEveryAccessor(const gltf::Asset& asset) {
+    for (std::size_t accessor = 0; accessor < asset.accessors.size(); ++accessor) {
+        for (const std::size_t components : {std::size_t{1}, std::size_t{3}, std::size_t{4}, std::size_t{16}}) {
+            const std::optional<gltf::AccessorReader> reader = gltf::AccessorReader::Create(asset, accessor, components);
+            if (!reader) {
+                continue;
+            }
+            std::array<float, 16> element{};
+            for (std::size_t i = 0; i < reader->Count(); ++i) {
+                reader->Read(i, element.data());
+            }
+            element.fill(1.0f);
+            reader->Read(reader->Count(), element.data());
+            Require(std::all_of(element.begin(), element.begin() + components, [](float value) { return value == 0.0f; }));
+        }
+    }
+}
+
+}  // namespace fuzz

@@ -1,0 +1,56 @@
+#include "pipeline_in_memory.h"
+
+#include <memory>
+#include <span>
+#include <string>
+
+#include "entry/face_morph_targets.h"
+#include "fuzz_checks.h"
+#include "gltf/parser.h"
+#include "serialization/export/gltf_export.h"
+#include "serialization/import/gltf_import.h"
+
+namespace fuzz {
+
+std::optional<PipelineInput> SplitPipelineInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) {
+        return std::nullopt;
+    }
+    PipelineInput input;
+    input.makeAdditive = (data[0] & 1u) != 0;
+    input.level = data[1];
+    input.file = ToBytes(data + 2, size - 2);
+    return input;
+}
+
+void RegisterNames() { Entry::RegisterFaceMorphTargets(); }
+
+void OptimizeInMemory(const Animation::SkeletonData& skeleton, const Serialization::LoadedGLTF& clip, bool makeAdditive,
+                      Animation::OptimizationLevel level) {
+    if (clip.asset.animations.empty()) {
+        return;
+    }
+    const std::unique_ptr<Animation::RawOzzAnimation> raw =
+        Serialization::GLTFImport::CreateRawAnimation(clip, clip.asset.animations.front(), *skeleton.skeleton);
+    Require(raw != nullptr && raw->rawAnimation != nullptr);
+    if (makeAdditive && !Animation::MakeAdditive(*raw, skeleton)) {
+        return;
+    }
+    const std::vector<std::byte> output =
+        Serialization::GLTFExport::CreateOptimizedAsset(raw.get(), skeleton.skeleton.get(), level);
+    if (output.empty()) {
+        return;
+    }
+
+    const gltf::ParseResult written = gltf::Parse(output);
+    Require(written.error == gltf::ParseError::None);
+    const std::span<const std::string> joints = skeleton.skeleton->JointNames();
+    Require(written.asset.animations.size() == 1);
+    Require(written.asset.nodes.size() == joints.size() || written.asset.nodes.size() == joints.size() + 1);
+    for (std::size_t joint = 0; joint < joints.size(); ++joint) {
+        Require(written.asset.nodes[joint].name == joints[joint]);
+    }
+    ReadEveryAccessor(written.asset);
+}
+
+}  // namespace fuzz
