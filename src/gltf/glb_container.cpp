@@ -1,5 +1,7 @@
 #include "gltf/glb_container.h"
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace gltf {
@@ -23,8 +25,16 @@ void AppendUint32(std::vector<std::byte>& out, std::uint32_t value) {
     }
 }
 
+void StoreUint32(std::byte* out, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        *out++ = static_cast<std::byte>((value >> shift) & 0xFFu);
+    }
+}
+
+std::size_t PaddingLength(std::size_t length) { return (4 - length % 4) % 4; }
+
 void AppendChunk(std::vector<std::byte>& out, std::uint32_t type, std::span<const std::byte> data, std::byte padding) {
-    const std::size_t paddingLength = (4 - data.size() % 4) % 4;
+    const std::size_t paddingLength = PaddingLength(data.size());
     AppendUint32(out, static_cast<std::uint32_t>(data.size() + paddingLength));
     AppendUint32(out, type);
     out.insert(out.end(), data.begin(), data.end());
@@ -64,6 +74,28 @@ std::vector<std::byte> AssembleGlb(std::string_view json, std::optional<std::spa
         AppendChunk(out, kGlbBinaryChunkType, *binary, std::byte{0});
     }
     return out;
+}
+
+void AssembleGlbAroundBinary(std::string_view json, std::vector<std::byte>& binary, std::uint32_t totalLength) {
+    const std::size_t dataLength = binary.size();
+    const std::size_t jsonChunkLength = json.size() + PaddingLength(json.size());
+    const std::size_t dataOffset = kGlbHeaderSize + kGlbChunkHeaderSize + jsonChunkLength + kGlbChunkHeaderSize;
+    binary.resize(totalLength);
+    std::byte* out = binary.data();
+    std::memmove(out + dataOffset, out, dataLength);
+    std::fill(out + dataOffset + dataLength, out + totalLength, std::byte{0});
+
+    StoreUint32(out, kGlbMagic);
+    StoreUint32(out + 4, kGlbVersion);
+    StoreUint32(out + 8, totalLength);
+    StoreUint32(out + kGlbHeaderSize, static_cast<std::uint32_t>(jsonChunkLength));
+    StoreUint32(out + kGlbHeaderSize + 4, kGlbJsonChunkType);
+    std::byte* const jsonText = out + kGlbHeaderSize + kGlbChunkHeaderSize;
+    std::memcpy(jsonText, json.data(), json.size());
+    std::fill(jsonText + json.size(), jsonText + jsonChunkLength, std::byte{0x20});
+    std::byte* const binaryHeader = jsonText + jsonChunkLength;
+    StoreUint32(binaryHeader, static_cast<std::uint32_t>(dataLength + PaddingLength(dataLength)));
+    StoreUint32(binaryHeader + 4, kGlbBinaryChunkType);
 }
 
 }  // namespace gltf

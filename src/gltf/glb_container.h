@@ -27,4 +27,9 @@ std::optional<std::uint32_t> GlbTotalLength(std::size_t jsonLength, std::optiona
 std::vector<std::byte> AssembleGlb(std::string_view json, std::optional<std::span<const std::byte>> binary,
                                    std::uint32_t totalLength);
 
+// The same container built inside `binary`, which holds the binary chunk's data on entry and the whole
+// GLB on return: the data moves up behind the header and the JSON chunk, so it is never held twice
+// (the vector reallocates only when its capacity is below totalLength).
+void AssembleGlbAroundBinary(std::string_view json, std::vector<std::byte>& binary, std::uint32_t totalLength);
+
 }  // namespace gltf

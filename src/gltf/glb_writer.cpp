@@ -3,6 +3,8 @@
 #include <new>
 #include <span>
 #include <string_view>
+#include <utility>
+#include <variant>
 
 #include "gltf/glb_container.h"
 #include "gltf/json_write_allocator.h"
@@ -13,33 +15,66 @@ namespace {
 
 WriteResult Failure(WriteError error) { return WriteResult{error, {}}; }
 
-WriteResult WriteGlbOrThrowOnAllocation(const Asset& asset, const std::string& generator,
-                                        const ExtrasWriteCallback& extras) {
+// Everything but the assembly: the binary chunk's data (buffer 0, when there is one), the JSON text
+// and the total length.
+struct GlbParts {
+    std::optional<std::span<const std::byte>> binary;
+    std::uint32_t totalLength = 0;
+};
+
+WriteError PrepareGlb(const Asset& asset, const std::string& generator, const ExtrasWriteCallback& extras,
+                      JsonTextBuffer& json, GlbParts& parts) {
     if (asset.buffers.size() > 1) {
-        return Failure(WriteError::TooManyBuffers);
+        return WriteError::TooManyBuffers;
     }
     // Buffer 0, when there is one, becomes the binary chunk, even when it is empty.
-    std::optional<std::span<const std::byte>> binary;
     if (!asset.buffers.empty()) {
-        binary = BufferBytes(asset, 0);
-        if (!binary) {
-            return Failure(WriteError::BufferWithoutBytes);
+        parts.binary = BufferBytes(asset, 0);
+        if (!parts.binary) {
+            return WriteError::BufferWithoutBytes;
         }
     }
     const std::optional<std::size_t> binaryLength =
-        binary ? std::optional<std::size_t>(binary->size()) : std::nullopt;
+        parts.binary ? std::optional<std::size_t>(parts.binary->size()) : std::nullopt;
 
-    JsonTextBuffer json;
     const WriteError jsonError = WriteDocumentJson(asset, generator, binaryLength, extras, json);
     if (jsonError != WriteError::None) {
-        return Failure(jsonError);
+        return jsonError;
     }
     const std::optional<std::uint32_t> totalLength = GlbTotalLength(json.GetSize(), binaryLength);
     if (!totalLength) {
-        return Failure(WriteError::TooLarge);
+        return WriteError::TooLarge;
     }
-    return WriteResult{WriteError::None,
-                       AssembleGlb(std::string_view(json.GetString(), json.GetSize()), binary, *totalLength)};
+    parts.totalLength = *totalLength;
+    return WriteError::None;
+}
+
+WriteResult WriteGlbOrThrowOnAllocation(const Asset& asset, const std::string& generator,
+                                        const ExtrasWriteCallback& extras) {
+    JsonTextBuffer json;
+    GlbParts parts;
+    if (const WriteError error = PrepareGlb(asset, generator, extras, json, parts); error != WriteError::None) {
+        return Failure(error);
+    }
+    return WriteResult{WriteError::None, AssembleGlb(std::string_view(json.GetString(), json.GetSize()), parts.binary,
+                                                     parts.totalLength)};
+}
+
+WriteResult WriteGlbConsumingBufferOrThrowOnAllocation(Asset& asset, const std::string& generator,
+                                                       const ExtrasWriteCallback& extras) {
+    auto* const owned = asset.buffers.empty() ? nullptr : std::get_if<std::vector<std::byte>>(&asset.buffers[0].data);
+    if (owned == nullptr) {
+        return WriteGlbOrThrowOnAllocation(asset, generator, extras);
+    }
+    JsonTextBuffer json;
+    GlbParts parts;
+    if (const WriteError error = PrepareGlb(asset, generator, extras, json, parts); error != WriteError::None) {
+        return Failure(error);
+    }
+    WriteResult result{WriteError::None, std::move(*owned)};
+    owned->clear();
+    AssembleGlbAroundBinary(std::string_view(json.GetString(), json.GetSize()), result.bytes, parts.totalLength);
+    return result;
 }
 
 }  // namespace
@@ -47,6 +82,14 @@ WriteResult WriteGlbOrThrowOnAllocation(const Asset& asset, const std::string& g
 WriteResult WriteGlb(const Asset& asset, const std::string& generator, const ExtrasWriteCallback& extras) {
     try {
         return WriteGlbOrThrowOnAllocation(asset, generator, extras);
+    } catch (const std::bad_alloc&) {
+        return Failure(WriteError::OutOfMemory);
+    }
+}
+
+WriteResult WriteGlbConsumingBuffer(Asset& asset, const std::string& generator, const ExtrasWriteCallback& extras) {
+    try {
+        return WriteGlbConsumingBufferOrThrowOnAllocation(asset, generator, extras);
     } catch (const std::bad_alloc&) {
         return Failure(WriteError::OutOfMemory);
     }

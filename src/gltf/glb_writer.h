@@ -42,4 +42,9 @@ struct WriteResult {
 // On an error the bytes are empty.
 WriteResult WriteGlb(const Asset& asset, const std::string& generator, const ExtrasWriteCallback& extras = {});
 
+// The same bytes, built inside buffer 0's own byte vector when it holds one, so that the binary data
+// is never held twice. On success that buffer is left without bytes; on an error before the GLB is
+// assembled the asset is unchanged.
+WriteResult WriteGlbConsumingBuffer(Asset& asset, const std::string& generator, const ExtrasWriteCallback& extras = {});
+
 }  // namespace gltf

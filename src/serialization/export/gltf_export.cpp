@@ -81,6 +81,19 @@ std::size_t ArrayBytesBound(const Animation::RawOzzAnimation& clip) {
     return bytes;
 }
 
+// The GLB is assembled in the arrays' own memory, so room for the header, the JSON chunk and the
+// binary chunk header is kept behind them: a guess from the joints, the objects each one brings and
+// their names. A longer JSON text only costs one reallocation.
+std::size_t GlbFrameBytesGuess(std::span<const std::string> jointNames) {
+    constexpr std::size_t kFixedBytes = 16 * 1024;
+    constexpr std::size_t kBytesPerJoint = 1024;
+    std::size_t bytes = kFixedBytes;
+    for (const std::string& name : jointNames) {
+        bytes += kBytesPerJoint + name.size();
+    }
+    return bytes;
+}
+
 }  // namespace
 
 std::vector<std::byte> GLTFExport::CreateOptimizedAsset(Animation::RawOzzAnimation* clip,
@@ -100,7 +113,7 @@ std::vector<std::byte> GLTFExport::CreateOptimizedAsset(Animation::RawOzzAnimati
     gltf::WriteResult written;
     {
         AssetBuilder builder;
-        ReserveArrayBytes(builder, ArrayBytesBound(*clip));
+        ReserveArrayBytes(builder, ArrayBytesBound(*clip) + GlbFrameBytesGuess(jointNames));
         gltf::Asset& asset = builder.asset;
 
         asset.nodes.reserve(jointNames.size() + 1);
@@ -131,9 +144,10 @@ std::vector<std::byte> GLTFExport::CreateOptimizedAsset(Animation::RawOzzAnimati
 
         const std::vector<std::string> targetNames = AddMorphWeightChannel(builder, animation, *clip);
         MergeBuffers(builder);
-        written = gltf::WriteGlb(asset, kGenerator, [&targetNames](std::size_t objectIndex, gltf::Category category) {
-            return WriteTargetNamesExtras(objectIndex, category, targetNames);
-        });
+        written = gltf::WriteGlbConsumingBuffer(asset, kGenerator,
+                                                [&targetNames](std::size_t objectIndex, gltf::Category category) {
+                                                    return WriteTargetNamesExtras(objectIndex, category, targetNames);
+                                                });
     }
     if (written.error != gltf::WriteError::None) {
         return {};
