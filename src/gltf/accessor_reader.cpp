@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace gltf {
@@ -216,6 +217,16 @@ const std::byte* AccessorReader::Element(std::size_t index) const {
 
 void AccessorReader::Read(std::size_t index, float* out) const {
     const std::byte* element = index < count_ ? Element(index) : nullptr;
+    // Float components are stored as little-endian IEEE floats: on such a machine they are copied as
+    // they lie, which is what the conversion below gives them, only without its per-byte assembly.
+    if constexpr (std::endian::native == std::endian::little) {
+        if (element != nullptr && componentType_ == ComponentType::Float) {
+            const std::size_t copied = std::min(components_, storedComponents_);
+            std::memcpy(out, element, copied * sizeof(float));
+            std::fill(out + copied, out + components_, 0.0f);
+            return;
+        }
+    }
     for (std::size_t c = 0; c < components_; ++c) {
         out[c] = element != nullptr && c < storedComponents_
                      ? ConvertComponent(element + c * componentSize_, componentType_, normalized_)
