@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <system_error>
 
 #include "compressed_file/file_operations.h"
 #include "compressed_file/temporary_name.h"
@@ -48,11 +49,24 @@ bool FlushToDisk(NativeFile file) { return FlushFileBuffers(Handle(file)) != 0; 
 
 bool Close(NativeFile file) { return CloseHandle(Handle(file)) != 0; }
 
+// ReplaceFileW swaps the content under the target's name in one step and keeps the target's
+// attributes; a target that does not exist yet is simply the new file renamed.
 bool RenameOver(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES) {
-        return ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
+    // Some implementations of ReplaceFileW refuse relative names, so both are made absolute first.
+    std::error_code error;
+    const std::filesystem::path absoluteFrom = std::filesystem::absolute(from, error);
+    if (error) {
+        return false;
     }
-    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    const std::filesystem::path absoluteTo = std::filesystem::absolute(to, error);
+    if (error) {
+        return false;
+    }
+    if (GetFileAttributesW(absoluteTo.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        return ReplaceFileW(absoluteTo.c_str(), absoluteFrom.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                            nullptr) != 0;
+    }
+    return MoveFileExW(absoluteFrom.c_str(), absoluteTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 }  // namespace
