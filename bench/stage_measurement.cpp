@@ -4,12 +4,10 @@ namespace bench {
 
 void ReportFigures(benchmark::State& state, const StageFigures& figures) {
     using benchmark::Counter;
-    if (figures.iterations == 0 || figures.seconds <= 0.0) {
-        return;
-    }
-    const double keys = static_cast<double>(figures.keys) * static_cast<double>(figures.iterations);
-    state.counters["keys_per_s"] = Counter(keys / figures.seconds);
-    state.counters["ns_per_key"] = Counter(figures.seconds * 1e9 / keys);
+    // Rates are taken over the measured time of all iterations; the inverted rate is the time per key.
+    const double keys = static_cast<double>(figures.keys);
+    state.counters["keys_per_s"] = Counter(keys, Counter::kIsIterationInvariantRate);
+    state.counters["time_per_key"] = Counter(keys, Counter::kIsIterationInvariantRate | Counter::kInvert);
     state.counters["bytes_in"] = Counter(static_cast<double>(figures.bytesIn), Counter::kDefaults, Counter::kIs1024);
     state.counters["bytes_out"] = Counter(static_cast<double>(figures.bytesOut), Counter::kDefaults, Counter::kIs1024);
     state.counters["heap_peak"] = Counter(static_cast<double>(figures.heapPeak), Counter::kDefaults, Counter::kIs1024);

@@ -20,8 +20,6 @@ struct StageFigures {
     std::size_t clipBytes = 0;   // the clip GLB as decompressed: the measure of the memory ratio
     std::size_t heapPeak = 0;    // highest heap held, inputs the pipeline holds at this stage included
     std::size_t residentPeak = 0;
-    double seconds = 0.0;        // summed over iterations
-    std::size_t iterations = 0;
 };
 
 // Runs stage() once as the timed part of an iteration. heapReference is the live heap count before
@@ -38,13 +36,11 @@ void MeasureStage(benchmark::State& state, StageFigures& figures, std::size_t he
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     state.SetIterationTime(elapsed.count());
-    figures.seconds += elapsed.count();
-    ++figures.iterations;
     figures.heapPeak = std::max(figures.heapPeak, heapPeak);
     figures.residentPeak = std::max(figures.residentPeak, PeakResidentBytes());
 }
 
-// keys_per_s and ns_per_key from the measured time, bytes in and out, the heap peak in bytes and as a
+// keys_per_s and time_per_key (seconds) from the measured time, bytes in and out, the heap peak in bytes and as a
 // multiple of the decompressed clip, and the resident peak.
 void ReportFigures(benchmark::State& state, const StageFigures& figures);
 

@@ -77,7 +77,7 @@ void SummaryReporter::PrintCostPerKey(std::ostream& out) const {
         for (const ClipShape& shape : shapes_) {
             const Figures* figures = Find(stage, shape);
             measured = measured || figures != nullptr;
-            const double perKey = figures != nullptr ? figures->counters.at("ns_per_key") : 0.0;
+            const double perKey = figures != nullptr ? figures->counters.at("time_per_key") * 1e9 : 0.0;
             line += Column(figures != nullptr ? Format("%.2f", perKey) : "-", 18);
             first = first == 0.0 ? perKey : first;
             last = perKey;
