@@ -21,4 +21,13 @@ std::vector<std::byte> GzipCompress(std::span<const std::byte> content) {
     return compressed;
 }
 
+std::size_t GzipCompressedSize(std::span<const std::byte> content) {
+    std::size_t size = 0;
+    const DeflateOutcome outcome = GzipDeflate(content, [&size](std::span<const std::byte> block) {
+        size += block.size();
+        return true;
+    });
+    return outcome == DeflateOutcome::Done ? size : 0;
+}
+
 }  // namespace compressed_file

@@ -27,6 +27,9 @@ WriteError ReplaceWithGzip(const std::filesystem::path& target, std::span<const 
 // The same gzip member in memory; empty only when memory runs out (a member is never empty).
 std::vector<std::byte> GzipCompress(std::span<const std::byte> content);
 
+// The length of that member, counted as it is produced rather than held; 0 only when memory runs out.
+std::size_t GzipCompressedSize(std::span<const std::byte> content);
+
 const char* WriteErrorName(WriteError error);
 
 }  // namespace compressed_file

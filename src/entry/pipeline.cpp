@@ -115,7 +115,7 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
     clip.reset();
 
     if (!options.write) {
-        stats.bytesAfter = compressed_file::GzipCompress(output).size();
+        stats.bytesAfter = compressed_file::GzipCompressedSize(output);
         return result;
     }
     const std::filesystem::path& target = options.output.empty() ? animationPath : options.output;
