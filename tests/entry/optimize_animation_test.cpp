@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <sys/stat.h>
@@ -255,13 +256,20 @@ TEST_F(OptimizeAnimationTest, FailedWriteReportsTheStageAndKeepsTheFile) {
 TEST_F(OptimizeAnimationTest, SymlinkedAnimationReplacesTheFileItPointsTo) {
     const auto clip = WriteClip("clip.gltf");
     const auto link = dir.File("link.gltf");
-    std::filesystem::create_symlink(clip, link);
+    std::error_code linkError;
+    std::filesystem::create_symlink(clip, link, linkError);
+    if (linkError) {
+        GTEST_SKIP() << "no symbolic links here";
+    }
     ASSERT_TRUE(Optimize(link, 4, false));
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_TRUE(ReadOutput(clip));
 }
 
 TEST_F(OptimizeAnimationTest, PermissionBitsAreKept) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows files carry only a read-only attribute, which is refused";
+#endif
     const auto clip = WriteClip("clip.gltf");
     std::filesystem::permissions(clip, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                                            std::filesystem::perms::others_read);
