@@ -33,4 +33,10 @@ std::size_t PeakResidentBytes() {
     return static_cast<std::size_t>(usage.ru_maxrss) * 1024;
 }
 
+std::size_t MinorPageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<std::size_t>(usage.ru_minflt);
+}
+
 }  // namespace bench

@@ -14,4 +14,8 @@ bool ResetPeakResident();
 // The peak resident size (VmHWM), or the lifetime maximum from getrusage when /proc is unreadable.
 std::size_t PeakResidentBytes();
 
+// Page faults served without I/O so far: each is a first touch of fresh memory, whose cost the
+// kernel adds to the stage that touched it.
+std::size_t MinorPageFaults();
+
 }  // namespace bench

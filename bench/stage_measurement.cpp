@@ -14,6 +14,7 @@ void ReportFigures(benchmark::State& state, const StageFigures& figures) {
     state.counters["heap_x_input"] =
         Counter(static_cast<double>(figures.heapPeak) / static_cast<double>(figures.clipBytes));
     state.counters["rss_peak"] = Counter(static_cast<double>(figures.residentPeak), Counter::kDefaults, Counter::kIs1024);
+    state.counters["page_faults"] = Counter(static_cast<double>(figures.pageFaults));
 }
 
 }  // namespace bench

@@ -20,6 +20,7 @@ struct StageFigures {
     std::size_t clipBytes = 0;   // the clip GLB as decompressed: the measure of the memory ratio
     std::size_t heapPeak = 0;    // highest heap held, inputs the pipeline holds at this stage included
     std::size_t residentPeak = 0;
+    std::size_t pageFaults = 0;  // in the last iteration
 };
 
 // Runs stage() once as the timed part of an iteration. heapReference is the live heap count before
@@ -28,6 +29,7 @@ template <class Stage>
 void MeasureStage(benchmark::State& state, StageFigures& figures, std::size_t heapReference, Stage&& stage) {
     ResetPeakResident();
     std::size_t heapPeak = 0;
+    const std::size_t faultsBefore = MinorPageFaults();
     const auto start = std::chrono::steady_clock::now();
     {
         const PeakHeapMeter meter;
@@ -36,12 +38,13 @@ void MeasureStage(benchmark::State& state, StageFigures& figures, std::size_t he
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     state.SetIterationTime(elapsed.count());
+    figures.pageFaults = MinorPageFaults() - faultsBefore;
     figures.heapPeak = std::max(figures.heapPeak, heapPeak);
     figures.residentPeak = std::max(figures.residentPeak, PeakResidentBytes());
 }
 
-// keys_per_s and time_per_key (seconds) from the measured time, bytes in and out, the heap peak in bytes and as a
-// multiple of the decompressed clip, and the resident peak.
+// keys_per_s and time_per_key (seconds) from the measured time, bytes in and out, the heap peak in
+// bytes and as a multiple of the decompressed clip, the resident peak and the page faults.
 void ReportFigures(benchmark::State& state, const StageFigures& figures);
 
 }  // namespace bench
