@@ -1,8 +1,11 @@
 #include "gltf/json_text_survey.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <limits>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include <rapidjson/document.h>
@@ -18,9 +21,24 @@ namespace {
 constexpr unsigned kSurveyFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
                                   rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseNumbersAsStringsFlag;
 
-bool IsZeroWithExponent(std::string_view number) {
+// rapidjson gathers up to 20 significant digits (leading zeros dropped, the decimal point skipped)
+// into a 64-bit significand and rounds it up when the next digit is 5 or more.
+bool IsMisread(std::string_view number) {
+    constexpr std::string_view kLargestSignificand = "18446744073709551615";
     const std::size_t exponent = number.find_first_of("eE");
-    return exponent != std::string_view::npos && number.substr(0, exponent).find_first_not_of("-0.") == std::string_view::npos;
+    std::size_t significant = 0;
+    bool largest = true;
+    for (const char c : number.substr(0, exponent)) {
+        if (c < '0' || c > '9' || (significant == 0 && c == '0')) {
+            continue;
+        }
+        if (significant == kLargestSignificand.size()) {
+            return largest && c >= '5';
+        }
+        largest = largest && c == kLargestSignificand[significant];
+        ++significant;
+    }
+    return significant == 0 && exponent != std::string_view::npos;
 }
 
 class Surveyor : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Surveyor> {
@@ -34,8 +52,8 @@ public:
 
     // Called once the stream has passed the number, so it starts `length` bytes back.
     bool RawNumber(const char* number, rapidjson::SizeType length, bool) {
-        if (IsZeroWithExponent(std::string_view(number, length))) {
-            survey.zerosWithExponent.push_back({stream_.Tell() - length, length});
+        if (IsMisread(std::string_view(number, length))) {
+            survey.misreadNumbers.push_back({stream_.Tell() - length, length});
         }
         return true;
     }
@@ -59,6 +77,35 @@ private:
     const rapidjson::MemoryStream& stream_;
 };
 
+// A zero under an exponent becomes "0.0" (or "-0.0"), no longer than it was ("0e1" at the least); a
+// number of 21 significant digits or more needs at most 17 and keeps its magnitude, so its shortest
+// form fits too. A form that did not fit would be refused rather than spill over its neighbours.
+bool RewriteNumber(std::span<std::byte> bytes) {
+    const char* text = reinterpret_cast<const char*>(bytes.data());
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text, text + bytes.size(), value);
+    if (error != std::errc{} || end != text + bytes.size()) {
+        return false;
+    }
+    std::array<char, 32> written{};
+    const auto [last, writeError] = std::to_chars(written.data(), written.data() + written.size() - 2, value);
+    if (writeError != std::errc{}) {
+        return false;
+    }
+    std::size_t length = static_cast<std::size_t>(last - written.data());
+    const auto floating = [](std::string_view number) { return number.find_first_of(".eE") != std::string_view::npos; };
+    if (floating(std::string_view(text, bytes.size())) && !floating(std::string_view(written.data(), length))) {
+        written[length++] = '.';
+        written[length++] = '0';
+    }
+    if (length > bytes.size()) {
+        return false;
+    }
+    std::fill(bytes.begin(), bytes.end(), std::byte{' '});
+    std::transform(written.data(), written.data() + length, bytes.begin(), [](char c) { return static_cast<std::byte>(c); });
+    return true;
+}
+
 }  // namespace
 
 std::optional<JsonTextSurvey> SurveyJsonText(std::span<const std::byte> text) {
@@ -71,13 +118,9 @@ std::optional<JsonTextSurvey> SurveyJsonText(std::span<const std::byte> text) {
     return std::move(surveyor.survey);
 }
 
-void RewriteZerosWithExponent(std::span<std::byte> text, const std::vector<NumberSpan>& numbers) {
-    for (const NumberSpan& number : numbers) {
-        const std::span<std::byte> bytes = text.subspan(number.offset, number.length);
-        const std::string_view zero = bytes.front() == std::byte{'-'} ? "-0.0" : "0.0";
-        std::fill(bytes.begin(), bytes.end(), std::byte{' '});
-        std::transform(zero.begin(), zero.end(), bytes.begin(), [](char c) { return static_cast<std::byte>(c); });
-    }
+bool RewriteMisreadNumbers(std::span<std::byte> text, const std::vector<NumberSpan>& numbers) {
+    return std::all_of(numbers.begin(), numbers.end(),
+                       [text](const NumberSpan& number) { return RewriteNumber(text.subspan(number.offset, number.length)); });
 }
 
 }  // namespace gltf::parse

@@ -23,17 +23,18 @@ struct JsonTextSurvey {
     // keeps short strings inside the value). Numbers live inside their values. Saturates: a size that
     // does not fit fails to allocate.
     std::size_t poolBytes = kPoolHeaderBytes;
-    // Numbers whose digits are all zeros but which carry an exponent ("0e308", "-0.0E-40"). rapidjson's
-    // full-precision conversion counts the leading zero bits of their zero significand, which is
-    // undefined, and returns an arbitrary value.
-    std::vector<NumberSpan> zerosWithExponent;
+    // Numbers that rapidjson's full-precision conversion turns into arbitrary values, because the
+    // significand it gathers is zero: digits that are all zeros under an exponent ("0e308"), or leading
+    // digits 18446744073709551615 followed by one of 5 to 9, which round the significand past 2^64 - 1.
+    std::vector<NumberSpan> misreadNumbers;
 };
 
 // Empty when the text is not one valid JSON value (the range of numbers is not checked here).
 std::optional<JsonTextSurvey> SurveyJsonText(std::span<const std::byte> text);
 
-// Writes each listed number as a zero of its sign that converts exactly, "0.0" or "-0.0", padded with
-// spaces to the number's length (every listed number is at least that long).
-void RewriteZerosWithExponent(std::span<std::byte> text, const std::vector<NumberSpan>& numbers);
+// Writes each listed number in the shortest form that converts to the same double, padded with spaces;
+// a number written with a fraction or an exponent keeps one, so it stays a floating-point number.
+// False when a number lies outside the range of a double, as rapidjson would also refuse it.
+bool RewriteMisreadNumbers(std::span<std::byte> text, const std::vector<NumberSpan>& numbers);
 
 }  // namespace gltf::parse

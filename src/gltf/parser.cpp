@@ -113,7 +113,10 @@ ParseResult ParseUnguarded(std::vector<std::byte> bytes, const ExtrasParseCallba
         return result;
     }
     // The bytes are this call's own; only the binary chunk is read from them later.
-    parse::RewriteZerosWithExponent(text, survey->zerosWithExponent);
+    if (!parse::RewriteMisreadNumbers(text, survey->misreadNumbers)) {
+        result.error = ParseError::InvalidJson;
+        return result;
+    }
     // Allocated with new, which throws rather than return null; the pool only borrows the block.
     const std::unique_ptr<std::byte[]> poolBlock(new std::byte[survey->poolBytes]);
     rapidjson::MemoryPoolAllocator<> pool(poolBlock.get(), survey->poolBytes);

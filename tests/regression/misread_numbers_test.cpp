@@ -1,0 +1,61 @@
+// rapidjson's full-precision conversion turns some numbers into arbitrary values: it counts the
+// leading zero bits of the 64-bit significand it gathers, which is undefined when that is zero. It is
+// zero for a zero written with a large exponent ("0e308"), and after rounding up the significand
+// 18446744073709551615 (a next digit of 5 to 9). Such numbers must read as their exact value.
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "gltf/parser.h"
+#include "support/bytes.h"
+#include "support/gltf_fixture.h"
+
+namespace {
+
+std::string WithAccessor(const std::string& count, const std::string& max) {
+    return R"({"asset":{"version":"2.0"},"accessors":[{"componentType":5126,"type":"SCALAR","count":)" + count +
+           R"(,"max":[)" + max + "]}]}";
+}
+
+TEST(MisreadNumbers, ReadAsTheirExactValue) {
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const std::vector<Case> cases = {
+        {"0e308", 0.0},
+        {"-0e100", -0.0},
+        {"0.000e-30", 0.0},
+        {"0E+300", 0.0},
+        {"184467440737095516157", 184467440737095516157.0},
+        {"-1844674407370955161599e-3", -1844674407370955161599e-3},
+        {"0.000184467440737095516155", 0.000184467440737095516155},
+        {"18446744073709551615.5e-2", 18446744073709551615.5e-2},
+        {"18446744073709551614.9", 18446744073709551614.9},
+    };
+    for (const Case& c : cases) {
+        const std::string json = WithAccessor("1", c.text);
+        for (const auto& bytes : {fixture::AsBytes(json), fixture::AssembleGlb(json)}) {
+            const gltf::ParseResult result = gltf::Parse(bytes);
+            ASSERT_EQ(result.error, gltf::ParseError::None) << c.text << ": " << gltf::ParseErrorName(result.error);
+            const double read = result.asset.accessors.at(0).max->at(0);
+            EXPECT_EQ(read, c.value) << c.text;
+            EXPECT_EQ(std::signbit(read), std::signbit(c.value)) << c.text;
+        }
+    }
+}
+
+TEST(MisreadNumbers, FloatingPointNumbersStayFloatingPoint) {
+    for (const char* count : {"0e30", "-0.0e99", "18446744073709551615.7e-1"}) {
+        EXPECT_EQ(gltf::Parse(fixture::AsBytes(WithAccessor(count, "1"))).error, gltf::ParseError::InvalidGltf)
+            << count << " is not a count";
+    }
+    EXPECT_EQ(gltf::Parse(fixture::AsBytes(WithAccessor("1", "184467440737095516157e300"))).error,
+              gltf::ParseError::InvalidJson)
+        << "too large for a double";
+}
+
+}  // namespace
