@@ -1,0 +1,40 @@
+#include "corpus_files.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "support/temp_files.h"
+
+namespace corpus_test {
+
+std::vector<std::filesystem::path> CorpusFiles(const std::string& group) {
+    std::vector<std::filesystem::path> files;
+    const std::filesystem::path directory = fixture::CorpusDir() / group;
+    if (!std::filesystem::is_directory(directory)) {
+        return files;
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
+        const std::string extension = entry.path().extension().string();
+        if (entry.is_regular_file() && (extension == ".gltf" || extension == ".glb")) {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string CorpusName(const std::filesystem::path& file) {
+    return std::filesystem::relative(file, fixture::CorpusDir()).generic_string();
+}
+
+void KeepForValidation(const std::filesystem::path& output, const std::string& name) {
+    const char* dir = std::getenv("CLIPWRIGHT_VALIDATION_DIR");
+    if (dir == nullptr || *dir == '\0') {
+        return;
+    }
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(output, std::filesystem::path(dir) / (name + ".glb.gz"),
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+}  // namespace corpus_test
