@@ -79,5 +79,32 @@ TEST(ReplaceWithGzipFailure, EveryFailingStepLeavesTheTargetAndNoNewFile) {
     }
 }
 
+// The last write carries the gzip trailer and is the one a filling disk refuses most often: a failure
+// of each write in turn, up to the last a successful run makes, leaves the target as it was.
+TEST(ReplaceWithGzipFailure, EachWriteInTurn) {
+    const std::vector<std::byte> content = compressed_file_test::RandomBytes(3 << 20, 7);
+    int writes = 0;
+    {
+        fixture::TempDir dir;
+        FileOperations counting = SystemFileOperations();
+        counting.write = [&writes, real = counting.write](NativeFile file, std::span<const std::byte> bytes) {
+            ++writes;
+            return real(file, bytes);
+        };
+        ASSERT_EQ(ReplaceWithGzip(dir.File("clip.glb"), content, counting), WriteError::None);
+    }
+    ASSERT_GT(writes, 1);
+    for (int failing = 1; failing <= writes; ++failing) {
+        fixture::TempDir dir;
+        const fs::path target = dir.File("clip.glb");
+        fixture::WriteFileBytes(target, fixture::AsBytes("the user's only copy"));
+        const auto before = compressed_file_test::Snapshot(dir.Path());
+        FileOperations operations = SystemFileOperations();
+        FailWrite(failing, false)(operations);
+        EXPECT_EQ(ReplaceWithGzip(target, content, operations), WriteError::WriteFailed) << "write " << failing;
+        EXPECT_TRUE(compressed_file_test::Snapshot(dir.Path()) == before) << "write " << failing;
+    }
+}
+
 }  // namespace
 }  // namespace compressed_file
