@@ -1,6 +1,7 @@
 #include "entry/narrow_path.h"
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 #if defined(_WIN32)
@@ -15,6 +16,7 @@ namespace Entry {
 
 namespace {
 
+// The code page the C runtime's file functions read narrow names in.
 UINT FileSystemCodePage() {
     if (___lc_codepage_func() == CP_UTF8) {
         return CP_UTF8;
@@ -29,16 +31,21 @@ std::filesystem::path PathFromNarrow(const char* narrow) {
         return {};
     }
     const std::size_t length = std::strlen(narrow);
-    if (length > static_cast<std::size_t>(INT32_MAX)) {
+    if (length > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         return {};
     }
     const UINT codePage = FileSystemCodePage();
-    const int wideLength = MultiByteToWideChar(codePage, 0, narrow, static_cast<int>(length), nullptr, 0);
+    const int narrowLength = static_cast<int>(length);
+    // A byte sequence the code page does not define names no file; it must not be replaced by some
+    // other character and so reach a different file.
+    const int wideLength = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, narrow, narrowLength, nullptr, 0);
     if (wideLength <= 0) {
         return {};
     }
     std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
-    MultiByteToWideChar(codePage, 0, narrow, static_cast<int>(length), wide.data(), wideLength);
+    if (MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, narrow, narrowLength, wide.data(), wideLength) != wideLength) {
+        return {};
+    }
     return std::filesystem::path(std::move(wide));
 }
 
