@@ -22,8 +22,9 @@ using Function = bool (*)(const char*, const char*, std::int32_t, bool);
 
 // The tables the loader itself reads, taken from the mapped image of the loaded library.
 struct ImageTables {
-    std::vector<std::string> exports;   // exported names
-    std::vector<std::string> imports;   // imported DLL names, lower case
+    std::vector<std::string> exports;          // exported names
+    std::vector<std::string> imports;          // imported DLL names, lower case
+    std::vector<std::string> importedByName;   // functions imported by name, from every DLL
 };
 
 ImageTables ReadImageTables(HMODULE module) {
@@ -49,6 +50,15 @@ ImageTables ReadImageTables(HMODULE module) {
             std::transform(name.begin(), name.end(), name.begin(),
                            [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
             tables.imports.push_back(std::move(name));
+            // The lookup table lists the imported functions; an entry with the top bit set imports
+            // by ordinal, any other points at a hint and the function's name.
+            for (const auto* thunk = reinterpret_cast<const IMAGE_THUNK_DATA64*>(base + import->OriginalFirstThunk);
+                 thunk->u1.AddressOfData != 0; ++thunk) {
+                if (!IMAGE_SNAP_BY_ORDINAL64(thunk->u1.Ordinal)) {
+                    const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + thunk->u1.AddressOfData);
+                    tables.importedByName.emplace_back(reinterpret_cast<const char*>(byName->Name));
+                }
+            }
         }
     }
     return tables;
@@ -128,12 +138,16 @@ TEST(SharedLibrary, ExportsExactlyOptimizeAnimation) {
 
 #if defined(_WIN32)
 // The C and C++ runtimes and the thread library are linked in, so a host needs no DLL beside ours:
-// only the kernel and the system's C runtime are imported.
+// only the kernel and the system's C runtime are imported. The load hook is ours, not the runtime's
+// empty default, when the call that switches off thread notifications is imported.
 TEST(SharedLibrary, ImportsOnlySystemLibraries) {
     const LoadedLibrary library(CLIPWRIGHT_SHARED_LIBRARY);
     ASSERT_TRUE(library.loaded()) << library.error();
-    const std::vector<std::string> imports = ReadImageTables(library.module()).imports;
+    const ImageTables tables = ReadImageTables(library.module());
+    const std::vector<std::string>& imports = tables.imports;
     EXPECT_NE(std::find(imports.begin(), imports.end(), "kernel32.dll"), imports.end());
+    EXPECT_NE(std::find(tables.importedByName.begin(), tables.importedByName.end(), "DisableThreadLibraryCalls"),
+              tables.importedByName.end());
     for (const std::string& name : imports) {
         const bool system = name == "kernel32.dll" || name == "msvcrt.dll" || name == "ucrtbase.dll" ||
                             name.starts_with("api-ms-win-crt-");
