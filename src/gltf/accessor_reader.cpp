@@ -122,6 +122,19 @@ bool HoldsAtLeast(const Asset& asset, std::size_t needed) {
     return held >= needed;
 }
 
+// `count` elements of kFloats floats, `stride` bytes apart, to out with `components` floats each: a
+// copy of fixed size per element, the rest of each element zeroed.
+template <std::size_t kFloats>
+void CopyFloatElements(const std::byte* element, std::size_t stride, std::size_t count, std::size_t components,
+                       float* out) {
+    for (std::size_t k = 0; k < count; ++k) {
+        std::memcpy(out, element, kFloats * sizeof(float));
+        std::fill(out + kFloats, out + components, 0.0f);
+        element += stride;
+        out += components;
+    }
+}
+
 bool IsSparseIndexType(ComponentType type) {
     return type == ComponentType::UnsignedByte || type == ComponentType::UnsignedShort ||
            type == ComponentType::UnsignedInt;
@@ -231,6 +244,26 @@ void AccessorReader::Read(std::size_t index, float* out) const {
         out[c] = element != nullptr && c < storedComponents_
                      ? ConvertComponent(element + c * componentSize_, componentType_, normalized_)
                      : 0.0f;
+    }
+}
+
+void AccessorReader::ReadRange(std::size_t first, std::size_t count, float* out) const {
+    // The common layout, float components without sparse substitution, is copied element after
+    // element without Read's per-element dispatch; the values are the ones Read gives.
+    if constexpr (std::endian::native == std::endian::little) {
+        if (componentType_ == ComponentType::Float && !sparse_ && !data_.empty() && first <= count_ &&
+            count <= count_ - first) {
+            const std::byte* element = data_.data() + first * stride_;
+            switch (std::min(components_, storedComponents_)) {
+                case 1: CopyFloatElements<1>(element, stride_, count, components_, out); return;
+                case 3: CopyFloatElements<3>(element, stride_, count, components_, out); return;
+                case 4: CopyFloatElements<4>(element, stride_, count, components_, out); return;
+                default: break;
+            }
+        }
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        Read(first + k, out + k * components_);
     }
 }
 

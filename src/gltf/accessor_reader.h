@@ -34,6 +34,8 @@ public:
     std::size_t Count() const { return count_; }
     // Writes Components() floats of element `index` to out. An index not below Count() reads as zeros.
     void Read(std::size_t index, float* out) const;
+    // Read for the `count` elements from `first` on, written back to back.
+    void ReadRange(std::size_t first, std::size_t count, float* out) const;
     std::size_t Components() const { return components_; }
 
 private:

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -35,11 +36,15 @@ gltf::Asset OneAccessor(std::vector<std::byte> bytes, ComponentType componentTyp
     return asset;
 }
 
+// Element by element; the bulk read of the same elements must give the same bits.
 std::vector<float> ReadAll(const AccessorReader& reader) {
     std::vector<float> values(reader.Count() * reader.Components());
     for (std::size_t i = 0; i < reader.Count(); ++i) {
         reader.Read(i, values.data() + i * reader.Components());
     }
+    std::vector<float> bulk(values.size(), 7.0f);
+    reader.ReadRange(0, reader.Count(), bulk.data());
+    EXPECT_TRUE(values.empty() || std::memcmp(bulk.data(), values.data(), values.size() * sizeof(float)) == 0);
     return values;
 }
 
@@ -223,6 +228,24 @@ TEST(AccessorReader, EmptyAccessorAndIndicesPastTheEnd) {
     float out[3] = {7, 7, 7};
     reader->Read(5, out);
     EXPECT_EQ(std::vector<float>(out, out + 3), std::vector<float>(3, 0.0f));
+}
+
+// A range may start at any element; elements from Count() on read as zeros, as Read gives them.
+TEST(AccessorReader, RangesStartAnywhereAndReadZerosPastTheEnd) {
+    std::vector<std::byte> bytes(4 * 3 * sizeof(float));
+    for (std::size_t i = 0; i < 12; ++i) {
+        const float value = static_cast<float>(i) + 0.5f;
+        std::memcpy(bytes.data() + i * sizeof(float), &value, sizeof(float));
+    }
+    const gltf::Asset asset = OneAccessor(bytes, ComponentType::Float, AccessorType::Vec3, 4);
+    const std::optional<AccessorReader> reader = AccessorReader::Create(asset, 0, 4);
+    ASSERT_TRUE(reader);
+    std::vector<float> inside(2 * 4, 7.0f);
+    reader->ReadRange(1, 2, inside.data());
+    EXPECT_EQ(inside, (std::vector<float>{3.5f, 4.5f, 5.5f, 0, 6.5f, 7.5f, 8.5f, 0}));
+    std::vector<float> pastTheEnd(4 * 4, 7.0f);
+    reader->ReadRange(2, 4, pastTheEnd.data());
+    EXPECT_EQ(pastTheEnd, (std::vector<float>{6.5f, 7.5f, 8.5f, 0, 9.5f, 10.5f, 11.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST(AccessorReader, ReadsBinaryChunkRanges) {

@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "gltf/accessor_reader.h"
 #include "serialization/import/gltf_import.h"
@@ -42,26 +43,33 @@ void ImportJointChannel(const LoadedGLTF& source, const gltf::Animation& animati
     }
     keyframe::JointTrack& track = clip.tracks[joint];
     const std::size_t count = times->Count();
+    const bool keepsValues =
+        channel.path == gltf::AnimationPath::Translation || channel.path == gltf::AnimationPath::Rotation;
     if (channel.path == gltf::AnimationPath::Translation) {
         track.translations.reserve(track.translations.size() + count);
     } else if (channel.path == gltf::AnimationPath::Rotation) {
         track.rotations.reserve(track.rotations.size() + count);
     }
+    // Both lists are read whole first: one pass over each accessor instead of a call per element.
+    std::vector<float> keyTimes(count);
+    times->ReadRange(0, count, keyTimes.data());
+    std::vector<float> keyValues(keepsValues ? count * components : 0);
+    if (keepsValues) {
+        values->ReadRange(0, count, keyValues.data());
+    }
     for (std::size_t i = 0; i < count; ++i) {
-        float time = 0.0f;
-        times->Read(i, &time);
+        const float time = keyTimes[i];
         if (time > clip.duration) {
             clip.duration = time;
         }
-        float value[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        const std::size_t value = i * components;
         switch (channel.path) {
             case gltf::AnimationPath::Translation:
-                values->Read(i, value);
-                track.translations.push_back({time, {value[0], value[1], value[2]}});
+                track.translations.push_back({time, {keyValues[value], keyValues[value + 1], keyValues[value + 2]}});
                 break;
             case gltf::AnimationPath::Rotation:
-                values->Read(i, value);
-                track.rotations.push_back({time, {value[0], value[1], value[2], value[3]}});
+                track.rotations.push_back(
+                    {time, {keyValues[value], keyValues[value + 1], keyValues[value + 2], keyValues[value + 3]}});
                 break;
             case gltf::AnimationPath::Scale:
             case gltf::AnimationPath::Weights:
