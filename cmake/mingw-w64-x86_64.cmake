@@ -27,7 +27,7 @@ set(ZLIB_INCLUDE_DIR /usr/${CLIPWRIGHT_MINGW_TRIPLET}/include CACHE PATH "")
 # Every executable links its runtimes statically, so Wine needs no MinGW DLLs beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -static")
 
-find_program(CLIPWRIGHT_WINE NAMES wine64 wine)
+find_program(CLIPWRIGHT_WINE NAMES wine64 wine PATHS /usr/lib/wine)
 if(CLIPWRIGHT_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CLIPWRIGHT_WINE})
 endif()
