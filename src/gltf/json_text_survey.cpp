@@ -22,13 +22,17 @@ constexpr unsigned kSurveyFlags = rapidjson::kParseIterativeFlag | rapidjson::kP
                                   rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseNumbersAsStringsFlag;
 
 // rapidjson gathers up to 20 significant digits (leading zeros dropped, the decimal point skipped)
-// into a 64-bit significand and rounds it up when the next digit is 5 or more.
+// into a 64-bit significand and rounds it up when the next digit is 5 or more. A zero takes its exact
+// path only while its power of ten stays within 10^-22, which more fraction digits or an exponent
+// can break.
 bool IsMisread(std::string_view number) {
     constexpr std::string_view kLargestSignificand = "18446744073709551615";
+    constexpr std::size_t kExactZeroFractionDigits = 22;
     const std::size_t exponent = number.find_first_of("eE");
+    const std::string_view mantissa = number.substr(0, exponent);
     std::size_t significant = 0;
     bool largest = true;
-    for (const char c : number.substr(0, exponent)) {
+    for (const char c : mantissa) {
         if (c < '0' || c > '9' || (significant == 0 && c == '0')) {
             continue;
         }
@@ -38,7 +42,9 @@ bool IsMisread(std::string_view number) {
         largest = largest && c == kLargestSignificand[significant];
         ++significant;
     }
-    return significant == 0 && exponent != std::string_view::npos;
+    const std::size_t point = mantissa.find('.');
+    const std::size_t fractionDigits = point == std::string_view::npos ? 0 : mantissa.size() - point - 1;
+    return significant == 0 && (exponent != std::string_view::npos || fractionDigits > kExactZeroFractionDigits);
 }
 
 class Surveyor : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Surveyor> {
@@ -77,7 +83,7 @@ private:
     const rapidjson::MemoryStream& stream_;
 };
 
-// A zero under an exponent becomes "0.0" (or "-0.0"), no longer than it was ("0e1" at the least); a
+// A zero becomes "0.0" (or "-0.0"), no longer than it was ("0e1" at the least); a
 // number of 21 significant digits or more needs at most 17 and keeps its magnitude, so its shortest
 // form fits too. A form that did not fit would be refused rather than spill over its neighbours.
 bool RewriteNumber(std::span<std::byte> bytes) {

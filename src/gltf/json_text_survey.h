@@ -24,8 +24,9 @@ struct JsonTextSurvey {
     // does not fit fails to allocate.
     std::size_t poolBytes = kPoolHeaderBytes;
     // Numbers that rapidjson's full-precision conversion turns into arbitrary values, because the
-    // significand it gathers is zero: digits that are all zeros under an exponent ("0e308"), or leading
-    // digits 18446744073709551615 followed by one of 5 to 9, which round the significand past 2^64 - 1.
+    // significand it gathers is zero: digits that are all zeros under an exponent ("0e308") or with
+    // more than 22 fraction digits, or leading digits 18446744073709551615 followed by one of 5 to 9,
+    // which round the significand past 2^64 - 1.
     std::vector<NumberSpan> misreadNumbers;
 };
 

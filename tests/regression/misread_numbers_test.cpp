@@ -1,7 +1,8 @@
 // rapidjson's full-precision conversion turns some numbers into arbitrary values: it counts the
 // leading zero bits of the 64-bit significand it gathers, which is undefined when that is zero. It is
-// zero for a zero written with a large exponent ("0e308"), and after rounding up the significand
-// 18446744073709551615 (a next digit of 5 to 9). Such numbers must read as their exact value.
+// zero for a zero written with a large exponent ("0e308") or many fraction digits, and after rounding
+// up the significand 18446744073709551615 (a next digit of 5 to 9). Such numbers must read as their
+// exact value.
 
 #include <cmath>
 #include <string>
@@ -30,6 +31,8 @@ TEST(MisreadNumbers, ReadAsTheirExactValue) {
         {"-0e100", -0.0},
         {"0.000e-30", 0.0},
         {"0E+300", 0.0},
+        {"-0.00000000000000000000000", -0.0},
+        {"0.0000000000000000000000", 0.0},
         {"184467440737095516157", 184467440737095516157.0},
         {"-1844674407370955161599e-3", -1844674407370955161599e-3},
         {"0.000184467440737095516155", 0.000184467440737095516155},
