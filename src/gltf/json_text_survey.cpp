@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <iterator>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -21,30 +23,85 @@ namespace {
 constexpr unsigned kSurveyFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
                                   rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseNumbersAsStringsFlag;
 
-// rapidjson gathers up to 20 significant digits (leading zeros dropped, the decimal point skipped)
-// into a 64-bit significand and rounds it up when the next digit is 5 or more. A zero takes its exact
-// path only while its power of ten stays within 10^-22, which more fraction digits or an exponent
-// can break.
-bool IsMisread(std::string_view number) {
-    constexpr std::string_view kLargestSignificand = "18446744073709551615";
-    constexpr std::size_t kExactZeroFractionDigits = 22;
-    const std::size_t exponent = number.find_first_of("eE");
-    const std::string_view mantissa = number.substr(0, exponent);
-    std::size_t significant = 0;
-    bool largest = true;
-    for (const char c : mantissa) {
-        if (c < '0' || c > '9' || (significant == 0 && c == '0')) {
-            continue;
-        }
-        if (significant == kLargestSignificand.size()) {
-            return largest && c >= '5';
-        }
-        largest = largest && c == kLargestSignificand[significant];
-        ++significant;
+bool IsFloatingPointText(std::string_view number) { return number.find_first_of(".eE") != std::string_view::npos; }
+
+// rapidjson keeps an integer that fits a 64-bit integer as one; any other number becomes a double.
+bool ConvertedToDouble(std::string_view number) {
+    if (IsFloatingPointText(number)) {
+        return true;
     }
-    const std::size_t point = mantissa.find('.');
-    const std::size_t fractionDigits = point == std::string_view::npos ? 0 : mantissa.size() - point - 1;
-    return significant == 0 && (exponent != std::string_view::npos || fractionDigits > kExactZeroFractionDigits);
+    const bool negative = number.front() == '-';
+    const std::string_view digits = number.substr(negative ? 1 : 0);
+    const std::string_view largest = negative ? "9223372036854775808" : "18446744073709551615";
+    return digits.size() > largest.size() || (digits.size() == largest.size() && digits > largest);
+}
+
+// The parts of a number's text that decide how rapidjson converts it.
+struct NumberShape {
+    std::size_t significantDigits = 0;  // from the first non-zero digit on, the decimal point skipped
+    std::size_t fractionDigits = 0;
+    bool hasExponent = false;
+    // The power of ten of the first significant digit (the value is d.ddd times ten to it), with the
+    // written exponent saturated at a million either way.
+    long long scale = 0;
+};
+
+NumberShape ShapeOf(std::string_view number) {
+    constexpr long long kSaturated = 1000000;
+    NumberShape shape;
+    const std::size_t exponentMark = number.find_first_of("eE");
+    shape.hasExponent = exponentMark != std::string_view::npos;
+    long long integerDigits = 0;
+    long long digits = 0;
+    long long firstSignificant = 0;
+    bool afterPoint = false;
+    for (const char c : number.substr(0, exponentMark)) {
+        if (c == '.') {
+            afterPoint = true;
+        } else if (c >= '0' && c <= '9') {
+            if (afterPoint) {
+                ++shape.fractionDigits;
+            } else {
+                ++integerDigits;
+            }
+            if (shape.significantDigits > 0 || c != '0') {
+                firstSignificant = shape.significantDigits == 0 ? digits : firstSignificant;
+                ++shape.significantDigits;
+            }
+            ++digits;
+        }
+    }
+    long long exponent = 0;
+    if (shape.hasExponent) {
+        std::string_view written = number.substr(exponentMark + 1);
+        const bool negative = !written.empty() && written.front() == '-';
+        if (!written.empty() && (written.front() == '-' || written.front() == '+')) {
+            written.remove_prefix(1);
+        }
+        for (const char c : written) {
+            exponent = std::min(exponent * 10 + (c - '0'), kSaturated);
+        }
+        exponent = negative ? -exponent : exponent;
+    }
+    shape.scale = exponent + integerDigits - firstSignificant - 1;
+    return shape;
+}
+
+// rapidjson converts a double exactly when it has at most 17 significant digits and a scale within
+// 10^±300; with more digits it may round wrongly (and digits that begin with 18446744073709551615 and
+// go on with 5 to 9 wrap its 64-bit significand to zero), and near the ends of the range it looks up
+// powers of ten outside its table. A zero takes the exact path only while its power of ten stays within
+// 10^-22, which more fraction digits or an exponent can break; its significand is zero otherwise.
+bool IsMisread(std::string_view number) {
+    constexpr std::size_t kExactDigits = 17;
+    constexpr long long kExactScale = 300;
+    constexpr std::size_t kExactZeroFractionDigits = 22;
+    const NumberShape shape = ShapeOf(number);
+    if (shape.significantDigits == 0) {
+        return shape.hasExponent || shape.fractionDigits > kExactZeroFractionDigits;
+    }
+    return ConvertedToDouble(number) &&
+           (shape.significantDigits > kExactDigits || shape.scale < -kExactScale || shape.scale > kExactScale);
 }
 
 class Surveyor : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Surveyor> {
@@ -83,32 +140,32 @@ private:
     const rapidjson::MemoryStream& stream_;
 };
 
-// A zero becomes "0.0" (or "-0.0"), no longer than it was ("0e1" at the least); a
-// number of 21 significant digits or more needs at most 17 and keeps its magnitude, so its shortest
-// form fits too. A form that did not fit would be refused rather than spill over its neighbours.
-bool RewriteNumber(std::span<std::byte> bytes) {
-    const char* text = reinterpret_cast<const char*>(bytes.data());
+// Appends the shortest text that converts to the same double as `number` (at most 17 significant
+// digits, which rapidjson converts exactly), keeping it a floating-point text when `number` was one.
+// False when the value lies outside the range of a double.
+bool AppendExactNumber(std::string_view number, std::vector<std::byte>& out) {
     double value = 0.0;
-    const auto [end, error] = std::from_chars(text, text + bytes.size(), value);
-    if (error != std::errc{} || end != text + bytes.size()) {
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error == std::errc::result_out_of_range && ShapeOf(number).scale < 0) {
+        // Below the smallest double: zero of the number's sign, as rapidjson reads it.
+        value = number.front() == '-' ? -0.0 : 0.0;
+    } else if (error != std::errc{} || end != number.data() + number.size()) {
         return false;
     }
-    std::array<char, 32> written{};
-    const auto [last, writeError] = std::to_chars(written.data(), written.data() + written.size() - 2, value);
+    // The longest shortest text is "-1.2345678901234567e-308".
+    std::array<char, 32> buffer{};
+    const auto [last, writeError] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
     if (writeError != std::errc{}) {
         return false;
     }
-    std::size_t length = static_cast<std::size_t>(last - written.data());
-    const auto floating = [](std::string_view number) { return number.find_first_of(".eE") != std::string_view::npos; };
-    if (floating(std::string_view(text, bytes.size())) && !floating(std::string_view(written.data(), length))) {
-        written[length++] = '.';
-        written[length++] = '0';
+    std::string_view text(buffer.data(), static_cast<std::size_t>(last - buffer.data()));
+    const auto append = [&out](std::string_view part) {
+        std::transform(part.begin(), part.end(), std::back_inserter(out), [](char c) { return static_cast<std::byte>(c); });
+    };
+    append(text);
+    if (IsFloatingPointText(number) && !IsFloatingPointText(text)) {
+        append(".0");
     }
-    if (length > bytes.size()) {
-        return false;
-    }
-    std::fill(bytes.begin(), bytes.end(), std::byte{' '});
-    std::transform(written.data(), written.data() + length, bytes.begin(), [](char c) { return static_cast<std::byte>(c); });
     return true;
 }
 
@@ -124,9 +181,22 @@ std::optional<JsonTextSurvey> SurveyJsonText(std::span<const std::byte> text) {
     return std::move(surveyor.survey);
 }
 
-bool RewriteMisreadNumbers(std::span<std::byte> text, const std::vector<NumberSpan>& numbers) {
-    return std::all_of(numbers.begin(), numbers.end(),
-                       [text](const NumberSpan& number) { return RewriteNumber(text.subspan(number.offset, number.length)); });
+std::optional<std::vector<std::byte>> RewriteMisreadNumbers(std::span<const std::byte> text,
+                                                            const std::vector<NumberSpan>& numbers) {
+    std::vector<std::byte> rewritten;
+    rewritten.reserve(text.size() + 2 * numbers.size());
+    std::size_t copied = 0;
+    for (const NumberSpan& number : numbers) {
+        rewritten.insert(rewritten.end(), text.begin() + static_cast<std::ptrdiff_t>(copied),
+                         text.begin() + static_cast<std::ptrdiff_t>(number.offset));
+        const std::string_view digits(reinterpret_cast<const char*>(text.data()) + number.offset, number.length);
+        if (!AppendExactNumber(digits, rewritten)) {
+            return std::nullopt;
+        }
+        copied = number.offset + number.length;
+    }
+    rewritten.insert(rewritten.end(), text.begin() + static_cast<std::ptrdiff_t>(copied), text.end());
+    return rewritten;
 }
 
 }  // namespace gltf::parse

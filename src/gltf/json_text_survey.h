@@ -23,19 +23,23 @@ struct JsonTextSurvey {
     // keeps short strings inside the value). Numbers live inside their values. Saturates: a size that
     // does not fit fails to allocate.
     std::size_t poolBytes = kPoolHeaderBytes;
-    // Numbers that rapidjson's full-precision conversion turns into arbitrary values, because the
-    // significand it gathers is zero: digits that are all zeros under an exponent ("0e308") or with
-    // more than 22 fraction digits, or leading digits 18446744073709551615 followed by one of 5 to 9,
-    // which round the significand past 2^64 - 1.
+    // Numbers that rapidjson's full-precision conversion gets wrong, to be converted exactly instead:
+    // doubles (any number but an integer that fits 64 bits) of more than 17 significant digits, which
+    // it may round to a neighbouring double or, through a wrapped significand, to an arbitrary value;
+    // doubles beyond 10^300 or below 10^-300, for which it may look up powers of ten outside its table;
+    // and zeros under an exponent or with more than 22 fraction digits, whose zero significand it
+    // measures with an undefined count of leading zero bits.
     std::vector<NumberSpan> misreadNumbers;
 };
 
 // Empty when the text is not one valid JSON value (the range of numbers is not checked here).
 std::optional<JsonTextSurvey> SurveyJsonText(std::span<const std::byte> text);
 
-// Writes each listed number in the shortest form that converts to the same double, padded with spaces;
+// The text with each listed number (in text order) replaced by the shortest text of its exact value;
 // a number written with a fraction or an exponent keeps one, so it stays a floating-point number.
-// False when a number lies outside the range of a double, as rapidjson would also refuse it.
-bool RewriteMisreadNumbers(std::span<std::byte> text, const std::vector<NumberSpan>& numbers);
+// A number too small for a double becomes a zero of its sign, as rapidjson reads it; empty when one is
+// too large for a double.
+std::optional<std::vector<std::byte>> RewriteMisreadNumbers(std::span<const std::byte> text,
+                                                            const std::vector<NumberSpan>& numbers);
 
 }  // namespace gltf::parse

@@ -31,7 +31,7 @@ bool IsJsonWhitespace(std::byte b) {
     return b == std::byte{' '} || b == std::byte{'\t'} || b == std::byte{'\n'} || b == std::byte{'\r'};
 }
 
-std::span<std::byte> WithoutByteOrderMark(std::span<std::byte> text) {
+std::span<const std::byte> WithoutByteOrderMark(std::span<const std::byte> text) {
     constexpr std::byte kByteOrderMark[] = {std::byte{0xEF}, std::byte{0xBB}, std::byte{0xBF}};
     if (text.size() >= 3 && std::equal(std::begin(kByteOrderMark), std::end(kByteOrderMark), text.begin())) {
         return text.subspan(3);
@@ -89,7 +89,7 @@ ParseError AttachBinaryChunk(const std::optional<SourceRange>& chunk, Asset& ass
 
 ParseResult ParseUnguarded(std::vector<std::byte> bytes, const ExtrasParseCallback& extras) {
     ParseResult result;
-    std::span<std::byte> text(bytes);
+    std::span<const std::byte> text(bytes);
     std::optional<SourceRange> binaryChunk;
     switch (parse::DetectContent(bytes)) {
         case parse::ContentKind::Unknown: result.error = ParseError::InvalidFileData; return result;
@@ -112,10 +112,16 @@ ParseResult ParseUnguarded(std::vector<std::byte> bytes, const ExtrasParseCallba
         result.error = ParseError::InvalidJson;
         return result;
     }
-    // The bytes are this call's own; only the binary chunk is read from them later.
-    if (!parse::RewriteMisreadNumbers(text, survey->misreadNumbers)) {
-        result.error = ParseError::InvalidJson;
-        return result;
+    // Only a text with such numbers pays for a corrected copy.
+    std::vector<std::byte> rewritten;
+    if (!survey->misreadNumbers.empty()) {
+        std::optional<std::vector<std::byte>> exact = parse::RewriteMisreadNumbers(text, survey->misreadNumbers);
+        if (!exact) {
+            result.error = ParseError::InvalidJson;
+            return result;
+        }
+        rewritten = std::move(*exact);
+        text = rewritten;
     }
     // Allocated with new, which throws rather than return null; the pool only borrows the block.
     const std::unique_ptr<std::byte[]> poolBlock(new std::byte[survey->poolBytes]);

@@ -1,8 +1,9 @@
-// rapidjson's full-precision conversion turns some numbers into arbitrary values: it counts the
-// leading zero bits of the 64-bit significand it gathers, which is undefined when that is zero. It is
-// zero for a zero written with a large exponent ("0e308") or many fraction digits, and after rounding
-// up the significand 18446744073709551615 (a next digit of 5 to 9). Such numbers must read as their
-// exact value.
+// rapidjson's full-precision conversion gets some numbers wrong. It counts the leading zero bits of
+// the 64-bit significand it gathers, which is undefined when that is zero: for a zero written with a
+// large exponent ("0e308") or many fraction digits, and after rounding up the significand
+// 18446744073709551615 (a next digit of 5 to 9). It rounds some numbers of more than 17 significant
+// digits to a neighbouring double, and for some numbers too small for a double it reads outside its
+// table of powers of ten, which can crash. Every number must read as its exact value.
 
 #include <cmath>
 #include <string>
@@ -38,6 +39,14 @@ TEST(MisreadNumbers, ReadAsTheirExactValue) {
         {"0.000184467440737095516155", 0.000184467440737095516155},
         {"18446744073709551615.5e-2", 18446744073709551615.5e-2},
         {"18446744073709551614.9", 18446744073709551614.9},
+        {"-9007199254740993006e181", -9007199254740993006e181},
+        {"8541399894432507300600001e-40", 8541399894432507300600001e-40},
+        {"2225073858.50720100801017950701478064793994205e-33", 2225073858.50720100801017950701478064793994205e-33},
+        {"0.12345678901234567e-335", 0.0},
+        {"-9.007199254740993330110107700E-349", -0.0},
+        {"-4.9e-324", -4.9e-324},
+        {"-1e-400", -0.0},
+        {"1.7976931348623157e308", 1.7976931348623157e308},
     };
     for (const Case& c : cases) {
         const std::string json = WithAccessor("1", c.text);
@@ -52,10 +61,14 @@ TEST(MisreadNumbers, ReadAsTheirExactValue) {
 }
 
 TEST(MisreadNumbers, FloatingPointNumbersStayFloatingPoint) {
-    for (const char* count : {"0e30", "-0.0e99", "18446744073709551615.7e-1"}) {
+    for (const char* count : {"0e30", "-0.0e99", "18446744073709551615.7e-1", "123456789012345678e1"}) {
         EXPECT_EQ(gltf::Parse(fixture::AsBytes(WithAccessor(count, "1"))).error, gltf::ParseError::InvalidGltf)
             << count << " is not a count";
     }
+    // A 64-bit integer stays one, however many digits it has.
+    const gltf::ParseResult largest = gltf::Parse(fixture::AsBytes(WithAccessor("18446744073709551615", "1")));
+    ASSERT_EQ(largest.error, gltf::ParseError::None);
+    EXPECT_EQ(largest.asset.accessors.at(0).count, 18446744073709551615u);
     EXPECT_EQ(gltf::Parse(fixture::AsBytes(WithAccessor("1", "184467440737095516157e300"))).error,
               gltf::ParseError::InvalidJson)
         << "too large for a double";
