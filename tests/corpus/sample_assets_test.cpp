@@ -72,7 +72,10 @@ std::vector<std::string> FileTargetNames(const RawGltf& file) {
     std::vector<std::string> names;
     for (const rapidjson::Value& mesh : ArrayMember(file.json, "meshes").GetArray()) {
         const rapidjson::Value* extras = Member(mesh, "extras");
-        for (const rapidjson::Value& name : ArrayMember(extras != nullptr ? *extras : mesh, "targetNames").GetArray()) {
+        if (extras == nullptr) {
+            continue;
+        }
+        for (const rapidjson::Value& name : ArrayMember(*extras, "targetNames").GetArray()) {
             if (name.IsString() && std::find(names.begin(), names.end(), name.GetString()) == names.end()) {
                 names.emplace_back(name.GetString(), name.GetStringLength());
             }
@@ -277,13 +280,15 @@ TEST(SampleAssets, OptimizeEachModelAsItsOwnSkeleton) {
                 const auto output = GLTFImport::LoadGLTF(copy);
                 ASSERT_TRUE(output);
                 EXPECT_EQ(output->compression, compressed_file::Compression::Gzip);
+                // One node per joint, then the morph holder when facial targets move.
                 const std::vector<gltf::Node>& nodes = output->asset.nodes;
-                ASSERT_GE(nodes.size(), expected->joints.size());
-                for (std::size_t joint = 0; joint < expected->joints.size(); ++joint) {
+                const std::size_t joints = expected->joints.size();
+                ASSERT_TRUE(nodes.size() == joints || nodes.size() == joints + 1) << nodes.size();
+                for (std::size_t joint = 0; joint < joints; ++joint) {
                     EXPECT_EQ(nodes[joint].name, expected->joints[joint]);
                 }
                 ASSERT_EQ(output->asset.animations.size(), 1u);
-                EXPECT_GE(output->asset.animations[0].channels.size(), 2 * expected->joints.size());
+                EXPECT_EQ(output->asset.animations[0].channels.size(), 2 * joints + (nodes.size() - joints));
                 if (additive) {
                     continue;
                 }
