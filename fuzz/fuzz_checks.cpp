@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "gltf/accessor_reader.h"
@@ -27,9 +28,19 @@ void ReadEveryAccessor(const gltf::Asset& asset) {
             if (!reader) {
                 continue;
             }
+            // A range read gives, bit for bit, what element reads give.
+            const std::size_t count = reader->Count();
+            std::vector<float> range(count * components);
+            reader->ReadRange(0, count, range.data());
             std::array<float, 16> element{};
-            for (std::size_t i = 0; i < reader->Count(); ++i) {
+            for (std::size_t i = 0; i < count; ++i) {
                 reader->Read(i, element.data());
+                Require(std::memcmp(element.data(), range.data() + i * components, components * sizeof(float)) == 0);
+            }
+            if (count >= 3) {
+                std::vector<float> middle(count / 3 * components);
+                reader->ReadRange(count / 3, count / 3, middle.data());
+                Require(std::memcmp(middle.data(), range.data() + count / 3 * components, middle.size() * sizeof(float)) == 0);
             }
             element.fill(1.0f);
             reader->Read(reader->Count(), element.data());
