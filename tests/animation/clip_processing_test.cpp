@@ -35,6 +35,16 @@ Animation::RawOzzAnimation ConstantClip(keyframe::Float3 translation) {
     return clip;
 }
 
+// A one-joint skeleton whose rest pose is the given translation with identity rotation.
+Animation::SkeletonData OneJointAt(keyframe::Float3 translation) {
+    Animation::SkeletonData skeleton;
+    skeleton.skeleton = FlatSkeleton(1);
+    keyframe::Transform rest;
+    rest.translation = translation;
+    skeleton.restPose.push_back(rest);
+    return skeleton;
+}
+
 TEST(ReductionTolerance, FollowsTheLevelTable) {
     EXPECT_EQ(Animation::ReductionTolerance(1), 0.0f);
     EXPECT_EQ(Animation::ReductionTolerance(2), 1.0e-7f);
@@ -92,11 +102,7 @@ TEST(ReduceKeyframes, RefusalKeepsTheClip) {
 
 TEST(MakeAdditive, KeysAtTheRestPoseBecomeZeroDeltas) {
     auto clip = ConstantClip({1.0f, 2.0f, 3.0f});
-    Animation::SkeletonData skeleton;
-    skeleton.skeleton = FlatSkeleton(1);
-    keyframe::Transform rest;
-    rest.translation = {1.0f, 2.0f, 3.0f};
-    skeleton.restPose.push_back(rest);
+    const Animation::SkeletonData skeleton = OneJointAt({1.0f, 2.0f, 3.0f});
     ASSERT_TRUE(Animation::MakeAdditive(clip, skeleton));
     for (const keyframe::TranslationKey& key : clip.rawAnimation->tracks[0].translations) {
         EXPECT_EQ(key.value, (keyframe::Float3{0.0f, 0.0f, 0.0f}));
@@ -107,11 +113,7 @@ TEST(MakeAdditive, KeysAtTheRestPoseBecomeZeroDeltas) {
 
 TEST(MakeAdditive, ReductionThenSeesTheDeltas) {
     auto clip = ConstantClip({1.0f, 2.0f, 3.0f});
-    Animation::SkeletonData skeleton;
-    skeleton.skeleton = FlatSkeleton(1);
-    keyframe::Transform rest;
-    rest.translation = {0.5f, 0.5f, 0.5f};
-    skeleton.restPose.push_back(rest);
+    const Animation::SkeletonData skeleton = OneJointAt({0.5f, 0.5f, 0.5f});
     ASSERT_TRUE(Animation::MakeAdditive(clip, skeleton));
     ASSERT_EQ(Animation::ReduceKeyframes(clip, *skeleton.skeleton, 4), ReductionResult::Reduced);
     ASSERT_EQ(clip.rawAnimation->tracks[0].translations.size(), 1u);
