@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "clipwright.h"
-#include "corpus_files.h"
+#include "support/corpus_files.h"
 #include "gltf/accessor_reader.h"
 #include "serialization/import/gltf_import.h"
 #include "support/temp_files.h"
@@ -32,13 +32,13 @@ void ReadEveryElement(const gltf::Asset& asset) {
 }
 
 TEST(InvalidSamples, RejectedOrReadInsideTheirBytes) {
-    const std::vector<std::filesystem::path> files = CorpusFiles("invalid");
+    const std::vector<std::filesystem::path> files = fixture::CorpusFiles("invalid");
     if (files.empty()) {
         GTEST_SKIP() << "no corpus at " << fixture::CorpusDir();
     }
     fixture::TempDir dir;
     for (const std::filesystem::path& file : files) {
-        SCOPED_TRACE(CorpusName(file));
+        SCOPED_TRACE(fixture::CorpusName(file));
         if (const auto loaded = GLTFImport::LoadGLTF(file)) {
             ReadEveryElement(loaded->asset);
             const auto skeleton = GLTFImport::CreateSkeleton(*loaded);

@@ -13,7 +13,7 @@
 
 #include "animation/morph_target_names.h"
 #include "clipwright.h"
-#include "corpus_files.h"
+#include "support/corpus_files.h"
 #include "expected_import.h"
 #include "gltf/accessor_reader.h"
 #include "key_summary.h"
@@ -161,12 +161,12 @@ void ExpectImported(const ExpectedClip& expected, const Animation::RawOzzAnimati
 }
 
 TEST(SampleAssets, ChannelDataMatchesTheFile) {
-    const std::vector<std::filesystem::path> files = CorpusFiles("animated");
+    const std::vector<std::filesystem::path> files = fixture::CorpusFiles("animated");
     if (files.empty()) {
         GTEST_SKIP() << "no corpus at " << fixture::CorpusDir();
     }
     for (const std::filesystem::path& file : files) {
-        SCOPED_TRACE(CorpusName(file));
+        SCOPED_TRACE(fixture::CorpusName(file));
         const std::optional<RawGltf> raw = ReadRawGltf(file);
         ASSERT_TRUE(raw);
         const auto loaded = GLTFImport::LoadGLTF(file);
@@ -203,12 +203,12 @@ TEST(SampleAssets, ChannelDataMatchesTheFile) {
 }
 
 TEST(SampleAssets, ImportMatchesTheFile) {
-    const std::vector<std::filesystem::path> files = CorpusFiles("animated");
+    const std::vector<std::filesystem::path> files = fixture::CorpusFiles("animated");
     if (files.empty()) {
         GTEST_SKIP() << "no corpus at " << fixture::CorpusDir();
     }
     for (const std::filesystem::path& file : files) {
-        SCOPED_TRACE(CorpusName(file));
+        SCOPED_TRACE(fixture::CorpusName(file));
         const std::optional<RawGltf> raw = ReadRawGltf(file);
         ASSERT_TRUE(raw);
         if (ListsRequiredExtensions(*raw) || ArrayMember(raw->json, "animations").Empty()) {
@@ -247,21 +247,21 @@ TEST(SampleAssets, ImportMatchesTheFile) {
 }
 
 TEST(SampleAssets, OptimizeEachModelAsItsOwnSkeleton) {
-    const std::vector<std::filesystem::path> files = CorpusFiles("animated");
+    const std::vector<std::filesystem::path> files = fixture::CorpusFiles("animated");
     if (files.empty()) {
         GTEST_SKIP() << "no corpus at " << fixture::CorpusDir();
     }
     fixture::TempDir dir;
     for (const std::filesystem::path& file : files) {
         const std::optional<RawGltf> raw = ReadRawGltf(file);
-        ASSERT_TRUE(raw) << CorpusName(file);
+        ASSERT_TRUE(raw) << fixture::CorpusName(file);
         const bool loads = !ListsRequiredExtensions(*raw) && !ArrayMember(raw->json, "animations").Empty();
         const std::optional<ExpectedClip> expected =
             loads ? std::optional<ExpectedClip>(ExpectedImport(*raw, {})) : std::nullopt;
         const std::vector<std::byte> original = fixture::ReadFileBytes(file);
         for (const int level : {0, 1, 4}) {
             for (const bool additive : {false, true}) {
-                const std::string name = CorpusName(file) + " level " + std::to_string(level) + (additive ? " additive" : "");
+                const std::string name = fixture::CorpusName(file) + " level " + std::to_string(level) + (additive ? " additive" : "");
                 SCOPED_TRACE(name);
                 const std::filesystem::path copy = dir.File("clip" + file.extension().string());
                 fixture::WriteFileBytes(copy, original);
@@ -275,7 +275,7 @@ TEST(SampleAssets, OptimizeEachModelAsItsOwnSkeleton) {
                 }
                 std::string keptName = name;
                 std::replace_if(keptName.begin(), keptName.end(), [](char c) { return c == '/' || c == ' '; }, '-');
-                KeepForValidation(copy, keptName);
+                fixture::KeepForValidation(copy, keptName);
 
                 const auto output = GLTFImport::LoadGLTF(copy);
                 ASSERT_TRUE(output);

@@ -14,6 +14,7 @@
 #include "entry_fixtures.h"
 #include "serialization/import/gltf_import.h"
 #include "support/bytes.h"
+#include "support/corpus_files.h"
 #include "support/temp_files.h"
 
 namespace {
@@ -47,17 +48,6 @@ protected:
     }
 };
 
-// With CLIPWRIGHT_VALIDATION_DIR set, outputs are kept there for the glTF validator run of scripts/test.
-void KeepForValidation(const std::filesystem::path& output, const std::string& name) {
-    const char* dir = std::getenv("CLIPWRIGHT_VALIDATION_DIR");
-    if (dir == nullptr || *dir == '\0') {
-        return;
-    }
-    std::filesystem::create_directories(dir);
-    std::filesystem::copy_file(output, std::filesystem::path(dir) / (name + ".glb.gz"),
-                               std::filesystem::copy_options::overwrite_existing);
-}
-
 // The clip's joint tracks as import makes them from `file`, against the test skeleton.
 std::unique_ptr<Animation::RawOzzAnimation> ImportClip(const std::filesystem::path& file,
                                                        const std::filesystem::path& skeletonFile) {
@@ -77,7 +67,7 @@ TEST_F(OptimizeAnimationTest, OutputHoldsOneNodePerJointAndTheFirstAnimation) {
         for (const bool additive : {false, true}) {
             const auto clip = WriteClip("clip.gltf");
             ASSERT_TRUE(Optimize(clip, level, additive)) << level << additive;
-            KeepForValidation(clip, "clip-level" + std::to_string(level) + (additive ? "-additive" : ""));
+            fixture::KeepForValidation(clip, "clip-level" + std::to_string(level) + (additive ? "-additive" : ""));
             const auto output = ReadOutput(clip);
             ASSERT_TRUE(output);
             const gltf::Asset& asset = output->asset;
@@ -155,7 +145,7 @@ TEST_F(OptimizeAnimationTest, NoJointsAndNoMorphsGiveAnEmptyBuffer) {
     unmatched.AddChannel(unmatched.AddAnimation(), 0, "translation", {0.0f, 1.0f}, {0, 0, 0, 1, 1, 1});
     const auto clip = unmatched.WriteFile(dir.File("clip.glb"), Container::Glb);
     ASSERT_TRUE(OptimizeAnimation(clip.string().c_str(), emptySkeleton.string().c_str(), 4, false));
-    KeepForValidation(clip, "empty");
+    fixture::KeepForValidation(clip, "empty");
     const auto output = ReadOutput(clip);
     ASSERT_TRUE(output);
     EXPECT_TRUE(output->asset.nodes.empty());

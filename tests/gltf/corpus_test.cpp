@@ -16,23 +16,12 @@
 #include "gltf/accessor_reader.h"
 #include "gltf/parser.h"
 #include "read_all_accessors.h"
+#include "support/corpus_files.h"
 #include "support/gltf_fixture.h"
 
 namespace {
 
 using gltf::ParseError;
-
-std::vector<std::filesystem::path> AssetFiles(const std::filesystem::path& directory) {
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
-        const std::string extension = entry.path().extension().string();
-        if (entry.is_regular_file() && (extension == ".gltf" || extension == ".glb")) {
-            files.push_back(entry.path());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
 
 // Every float accessor with bounds of its own width reads inside those bounds: the bounds were written
 // by the exporter, independently of the bytes.
@@ -94,7 +83,7 @@ TEST(Corpus, SampleModelsParse) {
     if (!std::filesystem::exists(directory)) {
         GTEST_SKIP() << "no corpus at " << directory;
     }
-    for (const std::filesystem::path& file : AssetFiles(directory)) {
+    for (const std::filesystem::path& file : fixture::CorpusFiles(directory.filename().string())) {
         SCOPED_TRACE(file.string());
         const std::string variant = file.parent_path().filename().string();
         const std::vector<std::byte> bytes = fixture::ReadFileBytes(file);
@@ -127,7 +116,7 @@ TEST(Corpus, ValidatorSamplesNeverFault) {
         GTEST_SKIP() << "no corpus at " << directory;
     }
     std::size_t parsed = 0;
-    for (const std::filesystem::path& file : AssetFiles(directory)) {
+    for (const std::filesystem::path& file : fixture::CorpusFiles(directory.filename().string())) {
         const gltf::ParseResult result = gltf::Parse(fixture::ReadFileBytes(file));
         if (result.error == ParseError::None) {
             gltf_test::ReadSampleElements(result.asset);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace corpus_test {
+namespace fixture {
 
 // The .gltf and .glb files under the corpus folder `group` ("animated" or "invalid"), sorted; empty
 // when the corpus is absent.
@@ -18,4 +18,4 @@ std::string CorpusName(const std::filesystem::path& file);
 // With CLIPWRIGHT_VALIDATION_DIR set, copies an output there as NAME.glb.gz for the validator run.
 void KeepForValidation(const std::filesystem::path& output, const std::string& name);
 
-}  // namespace corpus_test
+}  // namespace fixture

@@ -1,15 +1,15 @@
-#include "corpus_files.h"
+#include "support/corpus_files.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "support/temp_files.h"
 
-namespace corpus_test {
+namespace fixture {
 
 std::vector<std::filesystem::path> CorpusFiles(const std::string& group) {
     std::vector<std::filesystem::path> files;
-    const std::filesystem::path directory = fixture::CorpusDir() / group;
+    const std::filesystem::path directory = CorpusDir() / group;
     if (!std::filesystem::is_directory(directory)) {
         return files;
     }
@@ -24,7 +24,7 @@ std::vector<std::filesystem::path> CorpusFiles(const std::string& group) {
 }
 
 std::string CorpusName(const std::filesystem::path& file) {
-    return std::filesystem::relative(file, fixture::CorpusDir()).generic_string();
+    return std::filesystem::relative(file, CorpusDir()).generic_string();
 }
 
 void KeepForValidation(const std::filesystem::path& output, const std::string& name) {
@@ -37,4 +37,4 @@ void KeepForValidation(const std::filesystem::path& output, const std::string& n
                                std::filesystem::copy_options::overwrite_existing);
 }
 
-}  // namespace corpus_test
+}  // namespace fixture
