@@ -32,7 +32,10 @@ void OptimizeInMemory(const Animation::SkeletonData& skeleton, const Serializati
     }
     const std::unique_ptr<Animation::RawOzzAnimation> raw =
         Serialization::GLTFImport::CreateRawAnimation(clip, clip.asset.animations.front(), *skeleton.skeleton);
-    Require(raw != nullptr && raw->rawAnimation != nullptr);
+    if (raw == nullptr) {
+        return;  // refused: its channels repeat more keys than the file holds
+    }
+    Require(raw->rawAnimation != nullptr);
     if (makeAdditive && !Animation::MakeAdditive(*raw, skeleton)) {
         return;
     }

@@ -41,6 +41,7 @@ const char* FailureReason(Failure failure) {
         case Failure::SkeletonTooLarge: return "skeleton has more than 1024 distinct joint names";
         case Failure::AnimationUnreadable: return "animation file could not be loaded";
         case Failure::NoAnimation: return "animation file holds no animation";
+        case Failure::AnimationTooLarge: return "animation refused: its channels repeat far more keys than the file holds";
         case Failure::AdditiveRefused: return "additive conversion refused: key times not increasing or outside the clip";
         case Failure::ReductionRefused: return "keyframe reduction refused: key times not increasing or outside the clip";
         case Failure::ExportFailed: return "output could not be built: too large or holds non-finite numbers";
@@ -92,6 +93,10 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
             return result;
         }
         clip = Serialization::GLTFImport::CreateRawAnimation(*file, file->asset.animations.front(), *skeleton.skeleton);
+        if (!clip) {
+            result.failure = Failure::AnimationTooLarge;
+            return result;
+        }
     }
     stats.joints = static_cast<std::size_t>(skeleton.skeleton->NumJoints());
     CountKeys(*clip->rawAnimation, stats.translationKeysBefore, stats.rotationKeysBefore);

@@ -21,6 +21,7 @@ enum class Failure {
     SkeletonTooLarge,      // more distinct joint names than a skeleton can hold
     AnimationUnreadable,   // the animation file is missing, unreadable or not glTF
     NoAnimation,           // the animation file holds no animation
+    AnimationTooLarge,     // its channels would hold far more keys than the file's data carries
     AdditiveRefused,       // key times not increasing, or outside the clip
     ReductionRefused,      // the same, found by the keyframe reduction
     ExportFailed,          // the output would not be a valid GLB (too large, non-finite numbers)

@@ -306,3 +306,35 @@ TEST_F(ImportMorphWeights, FirstChannelKeepsATrackAndZeroTracksAreRefilled) {
 }
 
 }  // namespace
+
+namespace {
+
+// Channels that all name one sampler: the file stays small while the keys they ask for multiply.
+GltfBuilder RepeatedChannels(std::size_t channels, std::size_t keys) {
+    GltfBuilder builder;
+    builder.AddNode({.name = "Head"});
+    std::vector<float> times(keys);
+    std::vector<float> rotations(keys * 4, 0.0f);
+    for (std::size_t i = 0; i < keys; ++i) {
+        times[i] = static_cast<float>(i);
+        rotations[i * 4 + 3] = 1.0f;
+    }
+    builder.AddChannel(builder.AddAnimation(), 0, "rotation", times, rotations);
+    rapidjson::Value& list = builder.Json()["animations"][0]["channels"];
+    for (std::size_t c = 1; c < channels; ++c) {
+        rapidjson::Value copy(list[0], builder.Allocator());
+        list.PushBack(copy, builder.Allocator());
+    }
+    return builder;
+}
+
+TEST(CreateRawAnimation, RefusesKeysFarBeyondWhatTheFileCarries) {
+    // 3,500 channels × 4,000 rotation keys of 20 bytes is about 280 MB from 80 KB of accessor data.
+    EXPECT_FALSE(Import(RepeatedChannels(3500, 4000), {"Head"}));
+    // Repeating a channel a few times stays within the allowance and is imported as it stands.
+    const auto clip = Import(RepeatedChannels(3, 4000), {"Head"});
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->rawAnimation->tracks[0].rotations.size(), 12000u);
+}
+
+}  // namespace

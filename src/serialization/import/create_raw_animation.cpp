@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,6 +80,45 @@ void ImportJointChannel(const LoadedGLTF& source, const gltf::Animation& animati
     }
 }
 
+// Channels may share one accessor, and several channels may feed one joint, so the keys a clip holds
+// are not bounded by the bytes of its file: a few kilobytes could otherwise ask for gigabytes. A clip
+// may hold a fixed allowance plus a generous multiple of its file's accessor data.
+constexpr std::uint64_t kKeyBytesAllowance = 256ull << 20;
+constexpr std::uint64_t kKeyBytesPerDataByte = 16;
+
+bool KeysFitTheFile(const LoadedGLTF& source, const gltf::Animation& animation,
+                    const std::vector<std::size_t>& nodeJointIndex) {
+    const gltf::Asset& asset = source.asset;
+    std::uint64_t dataBytes = 0;
+    for (std::size_t b = 0; b < asset.buffers.size(); ++b) {
+        if (const auto bytes = gltf::BufferBytes(asset, b)) {
+            dataBytes += bytes->size();
+        }
+    }
+    const std::uint64_t limit = kKeyBytesAllowance + kKeyBytesPerDataByte * dataBytes;
+    std::uint64_t keyBytes = 0;
+    for (const gltf::AnimationChannel& channel : animation.channels) {
+        if (!channel.nodeIndex || *channel.nodeIndex >= nodeJointIndex.size() ||
+            nodeJointIndex[*channel.nodeIndex] == kNoJoint || channel.samplerIndex >= animation.samplers.size()) {
+            continue;
+        }
+        const gltf::AnimationSampler& sampler = animation.samplers[channel.samplerIndex];
+        if (sampler.inputAccessor >= asset.accessors.size()) {
+            continue;
+        }
+        const std::uint64_t count = asset.accessors[sampler.inputAccessor].count;
+        if (channel.path == gltf::AnimationPath::Translation) {
+            keyBytes += count * sizeof(keyframe::TranslationKey);
+        } else if (channel.path == gltf::AnimationPath::Rotation) {
+            keyBytes += count * sizeof(keyframe::RotationKey);
+        }
+        if (keyBytes > limit) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(const LoadedGLTF& source,
@@ -105,6 +145,10 @@ std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(const
         const gltf::Node& node = nodes[n];
         fallback[joint->second] = {{node.translation[0], node.translation[1], node.translation[2]},
                                    {node.rotation[0], node.rotation[1], node.rotation[2], node.rotation[3]}};
+    }
+
+    if (!KeysFitTheFile(source, animation, nodeJointIndex)) {
+        return nullptr;
     }
 
     auto clip = std::make_unique<Animation::RawOzzAnimation>();

@@ -29,7 +29,8 @@ public:
     // Always returns a SkeletonData; its skeleton is empty when the builder refuses the joint list.
     static std::unique_ptr<Animation::SkeletonData> CreateSkeleton(const LoadedGLTF& source);
 
-    // Always returns a clip; malformed channels are skipped.
+    // Malformed channels are skipped. Empty only when the channels would hold far more keys than the
+    // file's data could carry (channels sharing accessors): such a clip is refused, not imported.
     static std::unique_ptr<Animation::RawOzzAnimation> CreateRawAnimation(const LoadedGLTF& source,
                                                                           const gltf::Animation& animation,
                                                                           const keyframe::Skeleton& skeleton);
