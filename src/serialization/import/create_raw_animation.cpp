@@ -23,27 +23,41 @@ struct RestFallback {
     keyframe::Quaternion rotation{};
 };
 
-// Appends one channel's keys to its joint track; a channel whose accessors cannot be read, or whose
-// input and output counts differ (a CUBICSPLINE output holds three values per key) adds nothing.
-void ImportJointChannel(const LoadedGLTF& source, const gltf::Animation& animation,
-                        const gltf::AnimationChannel& channel, keyframe::RawAnimation& clip, std::size_t joint) {
-    const gltf::Asset& asset = source.asset;
+struct ChannelReaders {
+    gltf::AccessorReader times;
+    gltf::AccessorReader values;
+};
+
+// The readers of a joint channel's keys, or nothing for a channel import skips: a dangling sampler or
+// accessor, an accessor that cannot be read, or input and output counts that differ or are 0 (a
+// CUBICSPLINE output holds three values per key).
+std::optional<ChannelReaders> OpenJointChannel(const gltf::Asset& asset, const gltf::Animation& animation,
+                                               const gltf::AnimationChannel& channel) {
     if (channel.samplerIndex >= animation.samplers.size()) {
-        return;
+        return std::nullopt;
     }
     const gltf::AnimationSampler& sampler = animation.samplers[channel.samplerIndex];
-    if (sampler.inputAccessor >= asset.accessors.size() || sampler.outputAccessor >= asset.accessors.size()) {
-        return;
-    }
     const std::size_t components = channel.path == gltf::AnimationPath::Rotation ? 4 : 3;
-    const std::optional<gltf::AccessorReader> times = gltf::AccessorReader::Create(asset, sampler.inputAccessor, 1);
-    const std::optional<gltf::AccessorReader> values =
-        gltf::AccessorReader::Create(asset, sampler.outputAccessor, components);
+    std::optional<gltf::AccessorReader> times = gltf::AccessorReader::Create(asset, sampler.inputAccessor, 1);
+    std::optional<gltf::AccessorReader> values = gltf::AccessorReader::Create(asset, sampler.outputAccessor, components);
     if (!times || !values || times->Count() != values->Count() || times->Count() == 0) {
+        return std::nullopt;
+    }
+    return ChannelReaders{*times, *values};
+}
+
+// Appends one channel's keys to its joint track; a channel import skips adds nothing.
+void ImportJointChannel(const LoadedGLTF& source, const gltf::Animation& animation,
+                        const gltf::AnimationChannel& channel, keyframe::RawAnimation& clip, std::size_t joint) {
+    const std::optional<ChannelReaders> readers = OpenJointChannel(source.asset, animation, channel);
+    if (!readers) {
         return;
     }
+    const gltf::AccessorReader& times = readers->times;
+    const gltf::AccessorReader& values = readers->values;
+    const std::size_t components = channel.path == gltf::AnimationPath::Rotation ? 4 : 3;
     keyframe::JointTrack& track = clip.tracks[joint];
-    const std::size_t count = times->Count();
+    const std::size_t count = times.Count();
     const bool keepsValues =
         channel.path == gltf::AnimationPath::Translation || channel.path == gltf::AnimationPath::Rotation;
     if (channel.path == gltf::AnimationPath::Translation) {
@@ -53,10 +67,10 @@ void ImportJointChannel(const LoadedGLTF& source, const gltf::Animation& animati
     }
     // Both lists are read whole first: one pass over each accessor instead of a call per element.
     std::vector<float> keyTimes(count);
-    times->ReadRange(0, count, keyTimes.data());
+    times.ReadRange(0, count, keyTimes.data());
     std::vector<float> keyValues(keepsValues ? count * components : 0);
     if (keepsValues) {
-        values->ReadRange(0, count, keyValues.data());
+        values.ReadRange(0, count, keyValues.data());
     }
     for (std::size_t i = 0; i < count; ++i) {
         const float time = keyTimes[i];
@@ -99,14 +113,18 @@ bool KeysFitTheFile(const LoadedGLTF& source, const gltf::Animation& animation,
     std::uint64_t keyBytes = 0;
     for (const gltf::AnimationChannel& channel : animation.channels) {
         if (!channel.nodeIndex || *channel.nodeIndex >= nodeJointIndex.size() ||
-            nodeJointIndex[*channel.nodeIndex] == kNoJoint || channel.samplerIndex >= animation.samplers.size()) {
+            nodeJointIndex[*channel.nodeIndex] == kNoJoint) {
             continue;
         }
-        const gltf::AnimationSampler& sampler = animation.samplers[channel.samplerIndex];
-        if (sampler.inputAccessor >= asset.accessors.size()) {
+        if (channel.path != gltf::AnimationPath::Translation && channel.path != gltf::AnimationPath::Rotation) {
             continue;
         }
-        const std::uint64_t count = asset.accessors[sampler.inputAccessor].count;
+        // Only channels import reads count, so a skipped channel never refuses the clip.
+        const std::optional<ChannelReaders> readers = OpenJointChannel(asset, animation, channel);
+        if (!readers) {
+            continue;
+        }
+        const std::uint64_t count = readers->times.Count();
         if (channel.path == gltf::AnimationPath::Translation) {
             keyBytes += count * sizeof(keyframe::TranslationKey);
         } else if (channel.path == gltf::AnimationPath::Rotation) {
