@@ -8,6 +8,7 @@
 #include "compressed_file/file_operations.h"
 #include "compressed_file/gzip_file_writer.h"
 #include "serialization/export/gltf_export.h"
+#include "serialization/export/morph_weight_channel.h"
 #include "serialization/import/gltf_import.h"
 
 namespace Entry {
@@ -22,14 +23,12 @@ void CountKeys(const keyframe::RawAnimation& clip, std::size_t& translations, st
     }
 }
 
-// A morph track reaches the output unless it holds a single keyframe of value 0.
 std::size_t CountMovingMorphTargets(const Animation::MorphTracks* morph) {
     if (morph == nullptr) {
         return 0;
     }
-    return static_cast<std::size_t>(std::count_if(morph->tracks.begin(), morph->tracks.end(), [](const auto& track) {
-        return !(track.keyframes.size() == 1 && track.keyframes.front().value == 0.0f);
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(morph->tracks.begin(), morph->tracks.end(), Serialization::IsExportedMorphTrack));
 }
 
 }  // namespace

@@ -9,14 +9,15 @@
 #include "animation/morph_target_names.h"
 
 namespace Serialization {
-namespace {
 
 // A track holding one keyframe of weight 0 (or -0) is at rest and left out; a NaN weight is not 0.
 // A track without keyframes has no value to write and is left out as well.
-bool IsExported(const keyframe::RawFloatTrack& track) {
+bool IsExportedMorphTrack(const keyframe::RawFloatTrack& track) {
     const auto& keyframes = track.keyframes;
     return !keyframes.empty() && !(keyframes.size() == 1 && keyframes.front().value == 0.0f);
 }
+
+namespace {
 
 // Every exported track has at least one keyframe, so the chosen track supplies at least one key time.
 keyframe::RawFloatTrack& ChooseTimeTrack(const std::vector<keyframe::RawFloatTrack*>& exported) {
@@ -53,7 +54,7 @@ std::vector<std::string> AddMorphWeightChannel(AssetBuilder& builder, gltf::Anim
     const std::size_t walked = std::min(morph.tracks.size(), names.size());
     std::size_t kept = 0;
     for (std::size_t k = 0; k < walked; ++k) {
-        if (!IsExported(morph.tracks[k])) {
+        if (!IsExportedMorphTrack(morph.tracks[k])) {
             continue;
         }
         if (kept != k) {

@@ -24,6 +24,10 @@ inline constexpr const char* kMorphTargetHolderName = "_MorphTarget_";
 // keyframe (else of the first exported track), its ratios × duration; they are written back into
 // that track's ratios, which then hold seconds. The weight table is key-major, one column per
 // exported track, matched to the key times by keyframe index; a shorter track repeats its last value.
+// Whether a morph track reaches the weights channel: not when it holds exactly one keyframe of value 0
+// (a target at rest), nor when it holds none.
+bool IsExportedMorphTrack(const keyframe::RawFloatTrack& track);
+
 std::vector<std::string> AddMorphWeightChannel(AssetBuilder& builder, gltf::Animation& animation,
                                                Animation::RawOzzAnimation& clip);
 
