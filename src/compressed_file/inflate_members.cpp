@@ -15,8 +15,10 @@ constexpr int kAutoDetectWindowBits = 15 + 32;
 constexpr std::size_t kMinimumOutput = std::size_t{64} * 1024;
 // Highly compressible content decompresses to many times its size; start with a guess of four.
 constexpr std::size_t kInitialExpansion = 4;
-// Deflate never expands data by more than about 1032 to 1, so a gzip trailer claiming more is false.
-constexpr std::size_t kMaxDeflateExpansion = 1032;
+// The trailer is not checked until the whole member has been inflated, so a forged one must not
+// decide a large allocation: it is trusted up to this many times the stored size (clip data stores at
+// about 1.5 to 1), and content that really expands more reaches its size by doubling.
+constexpr std::size_t kTrustedTrailerExpansion = 64;
 constexpr std::size_t kGzipTrailerSize = 8;
 constexpr std::size_t kMaxChunk = std::numeric_limits<uInt>::max();
 
@@ -41,7 +43,7 @@ private:
 };
 
 // The size a gzip member's trailer records (modulo 2^32), when the content starts as gzip and the
-// claim is possible for its length; nothing otherwise.
+// claim is within the trusted expansion of its length; nothing otherwise.
 std::optional<std::size_t> GzipTrailerSize(std::span<const std::byte> compressed) {
     if (compressed.size() < kGzipTrailerSize || compressed[0] != std::byte{0x1F} || compressed[1] != std::byte{0x8B}) {
         return std::nullopt;
@@ -50,7 +52,7 @@ std::optional<std::size_t> GzipTrailerSize(std::span<const std::byte> compressed
     for (std::size_t i = 0; i < 4; ++i) {
         size |= std::to_integer<std::size_t>(compressed[compressed.size() - 4 + i]) << (8 * i);
     }
-    if (size > compressed.size() * kMaxDeflateExpansion) {
+    if (size > compressed.size() * kTrustedTrailerExpansion) {
         return std::nullopt;
     }
     return size;

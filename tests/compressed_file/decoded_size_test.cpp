@@ -21,6 +21,7 @@ using compressed_file_test::ZlibStream;
 TEST(Decode, LargeContentIsHeldWithoutSpareRoom) {
     const std::vector<std::byte> large = RandomBytes(300'000, 7);
     const std::vector<std::byte> tail = fixture::AsBytes("tail");
+    const std::vector<std::byte> zeros(4 << 20, std::byte{0});
     struct Stored {
         std::string name;
         std::vector<std::byte> bytes;
@@ -30,6 +31,7 @@ TEST(Decode, LargeContentIsHeldWithoutSpareRoom) {
         {"one gzip member", GzipMember(large), large},
         {"a small member last", Concatenated(GzipMember(large), GzipMember(tail)), Concatenated(large, tail)},
         {"zlib", ZlibStream(large, 6), large},
+        {"expanding far beyond what a trailer is trusted for", GzipMember(zeros), zeros},
     };
     for (const Stored& form : forms) {
         const ReadResult result = Decode(form.bytes);
@@ -37,6 +39,16 @@ TEST(Decode, LargeContentIsHeldWithoutSpareRoom) {
         EXPECT_EQ(result.bytes, form.content) << form.name;
         EXPECT_EQ(result.bytes.capacity(), result.bytes.size()) << form.name;
     }
+}
+
+// A trailer is only checked once the member has been inflated: a forged size on a tiny file must
+// neither be believed for the allocation nor make the read succeed.
+TEST(Decode, ForgedTrailerSizeFailsTheRead) {
+    std::vector<std::byte> forged = GzipMember(fixture::AsBytes("a short clip"));
+    fixture::SetU32(forged, forged.size() - 4, 0xFFFFFF00u);
+    const ReadResult result = Decode(forged);
+    EXPECT_EQ(result.error, ReadError::CorruptStream);
+    EXPECT_TRUE(result.bytes.empty());
 }
 
 }  // namespace
