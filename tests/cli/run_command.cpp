@@ -69,6 +69,14 @@ CommandResult RunClipwright(const std::vector<std::string>& arguments) {
 #endif
     CommandResult result;
     result.exitCode = ExitCode(std::system(command.c_str()));
+#ifdef _WIN32
+    // 9009 is cmd.exe's own "not recognised as a command": the command never started. Under Wine,
+    // cmd.exe occasionally fails so while the machine is busy; the command itself never exits 9009.
+    constexpr int kCommandNotStarted = 9009;
+    for (int attempt = 1; attempt < 3 && result.exitCode == kCommandNotStarted; ++attempt) {
+        result.exitCode = ExitCode(std::system(command.c_str()));
+    }
+#endif
     result.out = ReadText(capture.File("out"));
     result.err = ReadText(capture.File("err"));
     return result;
