@@ -171,11 +171,19 @@ bool AppendExactNumber(std::string_view number, std::vector<std::byte>& out) {
 
 }  // namespace
 
+bool OnlyWhitespaceFrom(std::span<const std::byte> text, std::size_t offset) {
+    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(std::min(offset, text.size())), text.end(),
+                       [](std::byte b) {
+                           return b == std::byte{' '} || b == std::byte{'\t'} || b == std::byte{'\n'} ||
+                                  b == std::byte{'\r'};
+                       });
+}
+
 std::optional<JsonTextSurvey> SurveyJsonText(std::span<const std::byte> text) {
     rapidjson::MemoryStream stream(reinterpret_cast<const char*>(text.data()), text.size());
     Surveyor surveyor(stream);
     rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, JsonWriteAllocator> reader;
-    if (reader.Parse<kSurveyFlags>(stream, surveyor).IsError()) {
+    if (reader.Parse<kSurveyFlags>(stream, surveyor).IsError() || !OnlyWhitespaceFrom(text, stream.Tell())) {
         return std::nullopt;
     }
     return std::move(surveyor.survey);

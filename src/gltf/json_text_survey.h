@@ -32,7 +32,13 @@ struct JsonTextSurvey {
     std::vector<NumberSpan> misreadNumbers;
 };
 
-// Empty when the text is not one valid JSON value (the range of numbers is not checked here).
+// Whether text[offset...] is JSON whitespace only. Checking it also rejects a NUL byte a stream would
+// otherwise take for the end.
+bool OnlyWhitespaceFrom(std::span<const std::byte> text, std::size_t offset);
+
+// Empty when the text is not one valid JSON value followed by whitespace only (the range of numbers is
+// not checked here). Text after the root is refused before any number is replaced, since a replaced
+// number could otherwise join the text after it into another number.
 std::optional<JsonTextSurvey> SurveyJsonText(std::span<const std::byte> text);
 
 // The text with each listed number (in text order) replaced by the shortest text of its exact value;

@@ -27,10 +27,6 @@ using JsonDocument = rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::Me
 constexpr unsigned kJsonParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
                                      rapidjson::kParseFullPrecisionFlag | rapidjson::kParseStopWhenDoneFlag;
 
-bool IsJsonWhitespace(std::byte b) {
-    return b == std::byte{' '} || b == std::byte{'\t'} || b == std::byte{'\n'} || b == std::byte{'\r'};
-}
-
 std::span<const std::byte> WithoutByteOrderMark(std::span<const std::byte> text) {
     constexpr std::byte kByteOrderMark[] = {std::byte{0xEF}, std::byte{0xBB}, std::byte{0xBF}};
     if (text.size() >= 3 && std::equal(std::begin(kByteOrderMark), std::end(kByteOrderMark), text.begin())) {
@@ -39,18 +35,12 @@ std::span<const std::byte> WithoutByteOrderMark(std::span<const std::byte> text)
     return text;
 }
 
-// The whole text must be one JSON value: after the root only whitespace may follow, which also
-// rejects a NUL byte the stream would otherwise take for the end.
+// The whole text must be one JSON object: after the root only whitespace may follow.
 ParseError ParseJson(std::span<const std::byte> text, JsonDocument& document) {
     rapidjson::MemoryStream stream(reinterpret_cast<const char*>(text.data()), text.size());
     document.ParseStream<kJsonParseFlags>(stream);
-    if (document.HasParseError() || !document.IsObject()) {
+    if (document.HasParseError() || !document.IsObject() || !parse::OnlyWhitespaceFrom(text, stream.Tell())) {
         return ParseError::InvalidJson;
-    }
-    for (std::size_t i = stream.Tell(); i < text.size(); ++i) {
-        if (!IsJsonWhitespace(text[i])) {
-            return ParseError::InvalidJson;
-        }
     }
     return ParseError::None;
 }

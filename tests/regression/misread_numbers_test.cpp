@@ -3,7 +3,8 @@
 // large exponent ("0e308") or many fraction digits, and after rounding up the significand
 // 18446744073709551615 (a next digit of 5 to 9). It rounds some numbers of more than 17 significant
 // digits to a neighbouring double, and for some numbers too small for a double it reads outside its
-// table of powers of ten, which can crash. Every number must read as its exact value.
+// table of powers of ten, which can crash. Every number must read as its exact value, and replacing
+// one with its exact text must not join it to the text that follows into another such number.
 
 #include <cmath>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gltf/json_text_survey.h"
 #include "gltf/parser.h"
 #include "support/bytes.h"
 #include "support/gltf_fixture.h"
@@ -72,6 +74,16 @@ TEST(MisreadNumbers, FloatingPointNumbersStayFloatingPoint) {
     EXPECT_EQ(gltf::Parse(fixture::AsBytes(WithAccessor("1", "184467440737095516157e300"))).error,
               gltf::ParseError::InvalidJson)
         << "too large for a double";
+}
+
+TEST(MisreadNumbers, TextAfterTheRootIsRefusedBeforeAnyNumberIsReplaced) {
+    // "1e-999999" becomes "0.0", which would make "0.0e-82" with the text after it: a zero under an
+    // exponent, the very number that must never reach rapidjson.
+    for (const char* text : {"1e-999999e-82", "4444444444444444.33333333322222222222e-8225397742e-82",
+                             R"({"asset":{"version":"2.0"}} 0e308)"}) {
+        EXPECT_FALSE(gltf::parse::SurveyJsonText(fixture::AsBytes(text))) << text;
+        EXPECT_EQ(gltf::Parse(fixture::AssembleGlb(text)).error, gltf::ParseError::InvalidJson) << text;
+    }
 }
 
 }  // namespace
