@@ -8,10 +8,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "heap_meter.h"
+#include "heap_meter/heap_meter.h"
 #include "rss_meter.h"
 
 namespace bench {
+
+using heap_meter::LiveHeapBytes;
+using heap_meter::PeakHeapMeter;
 
 struct StageFigures {
     std::size_t keys = 0;        // input keyframes of the clip the stage works for

@@ -6,7 +6,9 @@ const char* LoadErrorDetail(Serialization::LoadError error) {
     switch (error) {
         case Serialization::LoadError::None: return nullptr;
         case Serialization::LoadError::CannotRead: return "missing or unreadable";
+        case Serialization::LoadError::NotRegularFile: return "not a regular file";
         case Serialization::LoadError::CorruptCompression: return "its gzip or zlib data is corrupt";
+        case Serialization::LoadError::TooLarge: return "it would need far more memory than a file of its size may take";
         case Serialization::LoadError::NotGltf: return "not a glTF or GLB file the parser accepts";
     }
     return nullptr;

@@ -7,11 +7,13 @@ const char* ReadErrorName(ReadError error) {
     switch (error) {
         case ReadError::None: return "None";
         case ReadError::CannotOpen: return "CannotOpen";
+        case ReadError::NotRegularFile: return "NotRegularFile";
         case ReadError::ReadFailed: return "ReadFailed";
         case ReadError::CorruptStream: return "CorruptStream";
         case ReadError::TruncatedStream: return "TruncatedStream";
         case ReadError::NoProgress: return "NoProgress";
         case ReadError::OutOfMemory: return "OutOfMemory";
+        case ReadError::TooLarge: return "TooLarge";
     }
     return "Unknown";
 }

@@ -12,12 +12,14 @@ enum class Compression { None, Gzip, Zlib };
 
 enum class ReadError {
     None,
-    CannotOpen,      // missing, a directory, or not readable
+    CannotOpen,      // missing or not readable
+    NotRegularFile,  // a directory, FIFO, device or socket: only regular files are read
     ReadFailed,      // an I/O error while reading
     CorruptStream,   // inflate rejected the data, or bytes after a member are not another member
     TruncatedStream, // the data ended inside a compressed member
     NoProgress,      // the decompressor stopped consuming input and producing output
     OutOfMemory,     // the content (or its decompressed size) does not fit in memory
+    TooLarge,        // the file, or its decompressed content, is larger than ContentLimit allows
 };
 
 struct ReadResult {
@@ -29,6 +31,14 @@ struct ReadResult {
 // 0x1F 0x8B starts gzip; 0x78 followed by 0x01, 0x9C or 0xDA starts zlib; anything else (also content
 // shorter than two bytes) passes through unchanged. Concatenated members decompress as one.
 Compression DetectCompression(std::span<const std::byte> head);
+
+// The most content a file of `storedBytes` bytes may hold once decompressed: 32 times its size, at
+// least kContentFloorBytes and never more than kContentCeilingBytes. Clip data stores at about 1.5 to 1
+// and glTF JSON at about 5 to 1, so real files stay far below; a run of zeros compresses about 1000 to 1.
+inline constexpr std::size_t kContentFloorBytes = std::size_t{32} << 20;
+inline constexpr std::size_t kContentCeilingBytes = std::size_t{2} << 30;
+inline constexpr std::size_t kContentExpansion = 32;
+std::size_t ContentLimit(std::size_t storedBytes);
 
 ReadResult ReadFile(const std::filesystem::path& path);
 // The same decoding on content already in memory.

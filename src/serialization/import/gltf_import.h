@@ -14,7 +14,14 @@
 namespace Serialization {
 
 // Why a load failed; the pipeline only needs to know that it did.
-enum class LoadError { None, CannotRead, CorruptCompression, NotGltf };
+enum class LoadError {
+    None,
+    CannotRead,          // missing or unreadable
+    NotRegularFile,      // a directory, FIFO, device or socket
+    CorruptCompression,  // its gzip or zlib data is corrupt or truncated
+    TooLarge,            // its content, or the model it describes, passes what its size allows
+    NotGltf,             // not glTF the parser accepts
+};
 
 class GLTFImport {
 public:

@@ -20,6 +20,8 @@ LoadError FromReadError(compressed_file::ReadError error) {
         case compressed_file::ReadError::CannotOpen:
         case compressed_file::ReadError::ReadFailed:
         case compressed_file::ReadError::OutOfMemory: return LoadError::CannotRead;
+        case compressed_file::ReadError::NotRegularFile: return LoadError::NotRegularFile;
+        case compressed_file::ReadError::TooLarge: return LoadError::TooLarge;
         case compressed_file::ReadError::CorruptStream:
         case compressed_file::ReadError::TruncatedStream:
         case compressed_file::ReadError::NoProgress: return LoadError::CorruptCompression;

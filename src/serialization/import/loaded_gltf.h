@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "budget/resource_budget.h"
 #include "compressed_file/file_reader.h"
 #include "gltf/document.h"
 
@@ -19,6 +20,9 @@ struct LoadedGLTF {
     std::map<std::size_t, std::string> nodeNameOverrides;
     // How the file was stored; for reports, not used by the pipeline.
     compressed_file::Compression compression = compressed_file::Compression::None;
+    // What this file may make the library hold, from its decompressed size. Loading charges the JSON
+    // document (given back once parsed) and the document model; import charges the clip's key lists.
+    budget::ResourceBudget budget = budget::ResourceBudget::ForContent(0);
 };
 
 }  // namespace Serialization

@@ -1,12 +1,12 @@
 #pragma once
-// Heap accounting for the benchmark: this binary replaces the global operator new and delete (every
-// form) with versions that add and subtract the usable size of each block, so the live and the peak
-// heap bytes of the C++ heap are known at any point. Memory that C libraries take with malloc
-// (zlib's stream state, the JSON parser's pools) is not seen; it is small next to the clip data.
+// Heap accounting for the benchmark and the bound tests: a program linking this replaces the global
+// operator new and delete (every form) with versions that add and subtract the usable size of each
+// block, so the live and the peak heap bytes of the C++ heap are known at any point. Memory that C
+// libraries take with malloc (zlib's stream state) is not seen; it is small next to the clip data.
 
 #include <cstddef>
 
-namespace bench {
+namespace heap_meter {
 
 // Bytes held right now by blocks from operator new.
 std::size_t LiveHeapBytes();
@@ -30,4 +30,4 @@ private:
     std::size_t start_;
 };
 
-}  // namespace bench
+}  // namespace heap_meter

@@ -1,4 +1,4 @@
-#include "heap_meter.h"
+#include "heap_meter/heap_meter.h"
 
 #include <malloc.h>
 
@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <new>
 
-namespace bench {
+namespace heap_meter {
 namespace {
 
-// The benchmark runs on one thread, but the counters stay correct if a library allocates on another.
+// The programs measure on one thread, but the counters stay correct if a library allocates on another.
 std::atomic<std::size_t> liveBytes{0};
 std::atomic<std::size_t> peakBytes{0};
 
@@ -77,32 +77,32 @@ std::size_t PeakHeapMeter::PeakAbove(std::size_t reference) const {
     return peak > reference ? peak - reference : 0;
 }
 
-}  // namespace bench
+}  // namespace heap_meter
 
-void* operator new(std::size_t size) { return bench::AllocateOrThrow(size); }
-void* operator new[](std::size_t size) { return bench::AllocateOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return bench::Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return bench::Allocate(size); }
-void* operator new(std::size_t size, std::align_val_t alignment) { return bench::AllocateAlignedOrThrow(size, alignment); }
+void* operator new(std::size_t size) { return heap_meter::AllocateOrThrow(size); }
+void* operator new[](std::size_t size) { return heap_meter::AllocateOrThrow(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return heap_meter::Allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return heap_meter::Allocate(size); }
+void* operator new(std::size_t size, std::align_val_t alignment) { return heap_meter::AllocateAlignedOrThrow(size, alignment); }
 void* operator new[](std::size_t size, std::align_val_t alignment) {
-    return bench::AllocateAlignedOrThrow(size, alignment);
+    return heap_meter::AllocateAlignedOrThrow(size, alignment);
 }
 void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return bench::AllocateAligned(size, alignment);
+    return heap_meter::AllocateAligned(size, alignment);
 }
 void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return bench::AllocateAligned(size, alignment);
+    return heap_meter::AllocateAligned(size, alignment);
 }
 
-void operator delete(void* block) noexcept { bench::Release(block); }
-void operator delete[](void* block) noexcept { bench::Release(block); }
-void operator delete(void* block, std::size_t) noexcept { bench::Release(block); }
-void operator delete[](void* block, std::size_t) noexcept { bench::Release(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { bench::Release(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { bench::Release(block); }
-void operator delete(void* block, std::align_val_t) noexcept { bench::Release(block); }
-void operator delete[](void* block, std::align_val_t) noexcept { bench::Release(block); }
-void operator delete(void* block, std::size_t, std::align_val_t) noexcept { bench::Release(block); }
-void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { bench::Release(block); }
-void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { bench::Release(block); }
-void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { bench::Release(block); }
+void operator delete(void* block) noexcept { heap_meter::Release(block); }
+void operator delete[](void* block) noexcept { heap_meter::Release(block); }
+void operator delete(void* block, std::size_t) noexcept { heap_meter::Release(block); }
+void operator delete[](void* block, std::size_t) noexcept { heap_meter::Release(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { heap_meter::Release(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { heap_meter::Release(block); }
+void operator delete(void* block, std::align_val_t) noexcept { heap_meter::Release(block); }
+void operator delete[](void* block, std::align_val_t) noexcept { heap_meter::Release(block); }
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept { heap_meter::Release(block); }
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { heap_meter::Release(block); }
+void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { heap_meter::Release(block); }
+void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { heap_meter::Release(block); }
