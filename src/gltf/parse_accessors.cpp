@@ -22,8 +22,8 @@ std::optional<AccessorType> ToAccessorType(std::string_view name) {
 }
 
 // Double precision (5130) is a valid glTF type this parser refuses, reported apart from invalid codes.
-ParseError ReadComponentType(const rapidjson::Value& object, const char* key, ComponentType& out) {
-    const rapidjson::Value* value = FindMember(object, key);
+ParseError ReadComponentType(const JsonValue& object, const char* key, ComponentType& out) {
+    const JsonValue* value = FindMember(object, key);
     if (value == nullptr || !value->IsUint()) {
         return ParseError::InvalidGltf;
     }
@@ -39,9 +39,9 @@ ParseError ReadComponentType(const rapidjson::Value& object, const char* key, Co
     }
 }
 
-ParseError ParseSparse(const rapidjson::Value& object, SparseAccessor& sparse) {
-    const rapidjson::Value* indices = FindMember(object, "indices");
-    const rapidjson::Value* values = FindMember(object, "values");
+ParseError ParseSparse(const JsonValue& object, SparseAccessor& sparse) {
+    const JsonValue* indices = FindMember(object, "indices");
+    const JsonValue* values = FindMember(object, "values");
     if (!RequireSize(object, "count", sparse.count) || indices == nullptr || !indices->IsObject() ||
         values == nullptr || !values->IsObject()) {
         return ParseError::InvalidGltf;
@@ -64,7 +64,7 @@ ParseError ParseSparse(const rapidjson::Value& object, SparseAccessor& sparse) {
     }
 }
 
-ParseError ParseAccessor(const rapidjson::Value& object, Accessor& accessor) {
+ParseError ParseAccessor(const JsonValue& object, Accessor& accessor, budget::ResourceBudget& budget) {
     if (const ParseError error = ReadComponentType(object, "componentType", accessor.componentType);
         error != ParseError::None) {
         return error;
@@ -80,11 +80,11 @@ ParseError ParseAccessor(const rapidjson::Value& object, Accessor& accessor) {
     accessor.type = *type;
     if (!RequireSize(object, "count", accessor.count) || !ReadBool(object, "normalized", accessor.normalized) ||
         !ReadSize(object, "byteOffset", accessor.byteOffset) || !ReadSize(object, "bufferView", accessor.bufferViewIndex) ||
-        !ReadDoubles(object, "min", accessor.min) || !ReadDoubles(object, "max", accessor.max) ||
-        !ReadName(object, accessor.name)) {
+        !ReadDoubles(object, "min", accessor.min, budget) || !ReadDoubles(object, "max", accessor.max, budget) ||
+        !ReadName(object, accessor.name, budget)) {
         return ParseError::InvalidGltf;
     }
-    const rapidjson::Value* sparse = FindMember(object, "sparse");
+    const JsonValue* sparse = FindMember(object, "sparse");
     if (sparse == nullptr) {
         return ParseError::None;
     }
@@ -96,8 +96,8 @@ ParseError ParseAccessor(const rapidjson::Value& object, Accessor& accessor) {
 
 }  // namespace
 
-ParseError ParseAccessors(const rapidjson::Value& root, const ExtrasParseCallback& extras, std::vector<Accessor>& out) {
-    return ParseObjectArray(root, "accessors", Category::Accessors, extras, out, ParseAccessor);
+ParseError ParseAccessors(const JsonValue& root, ParseContext& context, std::vector<Accessor>& out) {
+    return ParseObjectArray(root, "accessors", Category::Accessors, context, out, ParseAccessor);
 }
 
 }  // namespace gltf::parse

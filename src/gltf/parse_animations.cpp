@@ -22,11 +22,11 @@ std::optional<AnimationInterpolation> ToInterpolation(std::string_view name) {
     return std::nullopt;
 }
 
-bool ParseChannel(const rapidjson::Value& object, AnimationChannel& channel) {
+bool ParseChannel(const JsonValue& object, AnimationChannel& channel) {
     if (!object.IsObject()) {
         return false;
     }
-    const rapidjson::Value* target = FindMember(object, "target");
+    const JsonValue* target = FindMember(object, "target");
     if (!RequireSize(object, "sampler", channel.samplerIndex) || target == nullptr || !target->IsObject() ||
         !ReadSize(*target, "node", channel.nodeIndex)) {
         return false;
@@ -43,7 +43,7 @@ bool ParseChannel(const rapidjson::Value& object, AnimationChannel& channel) {
     return true;
 }
 
-bool ParseSampler(const rapidjson::Value& object, AnimationSampler& sampler) {
+bool ParseSampler(const JsonValue& object, AnimationSampler& sampler) {
     std::optional<std::string_view> interpolationName;
     if (!object.IsObject() || !RequireSize(object, "input", sampler.inputAccessor) ||
         !RequireSize(object, "output", sampler.outputAccessor) || !ReadString(object, "interpolation", interpolationName)) {
@@ -62,13 +62,15 @@ bool ParseSampler(const rapidjson::Value& object, AnimationSampler& sampler) {
 
 // "channels" and "samplers" are both required arrays of objects.
 template <typename Element, typename ParseOne>
-bool ParseRequiredArray(const rapidjson::Value& object, const char* key, std::vector<Element>& out, ParseOne parseOne) {
-    const rapidjson::Value* array = FindMember(object, key);
+bool ParseRequiredArray(const JsonValue& object, const char* key, std::vector<Element>& out, ParseOne parseOne,
+                        budget::ResourceBudget& budget) {
+    const JsonValue* array = FindMember(object, key);
     if (array == nullptr || !array->IsArray()) {
         return false;
     }
+    budget.ChargeArray(array->Size(), sizeof(Element));
     out.reserve(array->Size());
-    for (const rapidjson::Value& element : array->GetArray()) {
+    for (const JsonValue& element : array->GetArray()) {
         if (!parseOne(element, out.emplace_back())) {
             return false;
         }
@@ -76,9 +78,10 @@ bool ParseRequiredArray(const rapidjson::Value& object, const char* key, std::ve
     return true;
 }
 
-ParseError ParseAnimation(const rapidjson::Value& object, Animation& animation) {
-    if (!ParseRequiredArray(object, "channels", animation.channels, ParseChannel) ||
-        !ParseRequiredArray(object, "samplers", animation.samplers, ParseSampler) || !ReadName(object, animation.name)) {
+ParseError ParseAnimation(const JsonValue& object, Animation& animation, budget::ResourceBudget& budget) {
+    if (!ParseRequiredArray(object, "channels", animation.channels, ParseChannel, budget) ||
+        !ParseRequiredArray(object, "samplers", animation.samplers, ParseSampler, budget) ||
+        !ReadName(object, animation.name, budget)) {
         return ParseError::InvalidGltf;
     }
     return ParseError::None;
@@ -86,8 +89,8 @@ ParseError ParseAnimation(const rapidjson::Value& object, Animation& animation) 
 
 }  // namespace
 
-ParseError ParseAnimations(const rapidjson::Value& root, const ExtrasParseCallback& extras, std::vector<Animation>& out) {
-    return ParseObjectArray(root, "animations", Category::Animations, extras, out, ParseAnimation);
+ParseError ParseAnimations(const JsonValue& root, ParseContext& context, std::vector<Animation>& out) {
+    return ParseObjectArray(root, "animations", Category::Animations, context, out, ParseAnimation);
 }
 
 }  // namespace gltf::parse

@@ -44,8 +44,8 @@ std::optional<Version> ParseVersion(std::string_view text) {
 
 }  // namespace
 
-ParseError CheckAssetMember(const rapidjson::Value& root) {
-    const rapidjson::Value* asset = FindMember(root, "asset");
+ParseError CheckAssetMember(const JsonValue& root) {
+    const JsonValue* asset = FindMember(root, "asset");
     std::string_view versionText;
     if (asset == nullptr || !asset->IsObject() || !RequireString(*asset, "version", versionText)) {
         return ParseError::InvalidOrMissingAsset;
@@ -67,8 +67,8 @@ ParseError CheckAssetMember(const rapidjson::Value& root) {
     return ParseError::None;
 }
 
-ParseError CheckRequiredExtensions(const rapidjson::Value& root) {
-    const rapidjson::Value* required = FindMember(root, "extensionsRequired");
+ParseError CheckRequiredExtensions(const JsonValue& root) {
+    const JsonValue* required = FindMember(root, "extensionsRequired");
     if (required == nullptr) {
         return ParseError::None;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The document-level rules checked before any collection is read.
 
-#include <rapidjson/document.h>
+#include "gltf/json_value.h"
 
 #include "gltf/parser.h"
 
@@ -9,9 +9,9 @@ namespace gltf::parse {
 
 // "asset" must be an object with a "version" string "<major>.<minor>" of major version 2; a
 // "minVersion", when present, must be of the same form and not above 2.0.
-ParseError CheckAssetMember(const rapidjson::Value& root);
+ParseError CheckAssetMember(const JsonValue& root);
 
 // No extension is implemented, so any listed under "extensionsRequired" refuses the document.
-ParseError CheckRequiredExtensions(const rapidjson::Value& root);
+ParseError CheckRequiredExtensions(const JsonValue& root);
 
 }  // namespace gltf::parse

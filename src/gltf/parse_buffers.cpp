@@ -10,7 +10,7 @@ namespace {
 
 // "data:[<mediatype>][;base64],<data>". Only base64 data is accepted; the decoded bytes must cover
 // byteLength and are cut to it, so a buffer's bytes are never longer than it claims.
-ParseError DecodeDataUri(std::string_view uri, Buffer& buffer) {
+ParseError DecodeDataUri(std::string_view uri, Buffer& buffer, budget::ResourceBudget& budget) {
     const std::size_t comma = uri.find(',');
     if (comma == std::string_view::npos) {
         return ParseError::InvalidGltf;
@@ -20,7 +20,9 @@ ParseError DecodeDataUri(std::string_view uri, Buffer& buffer) {
     if (header.size() < kBase64Marker.size() || header.substr(header.size() - kBase64Marker.size()) != kBase64Marker) {
         return ParseError::InvalidGltf;
     }
-    std::optional<std::vector<std::byte>> bytes = DecodeBase64(uri.substr(comma + 1));
+    const std::string_view data = uri.substr(comma + 1);
+    budget.Charge(data.size() / 4 * 3 + 2);
+    std::optional<std::vector<std::byte>> bytes = DecodeBase64(data);
     if (!bytes || bytes->size() < buffer.byteLength) {
         return ParseError::InvalidGltf;
     }
@@ -29,7 +31,7 @@ ParseError DecodeDataUri(std::string_view uri, Buffer& buffer) {
     return ParseError::None;
 }
 
-ParseError ParseBuffer(const rapidjson::Value& object, Buffer& buffer) {
+ParseError ParseBuffer(const JsonValue& object, Buffer& buffer, budget::ResourceBudget& budget) {
     std::optional<std::string_view> uri;
     if (!RequireSize(object, "byteLength", buffer.byteLength) || !ReadString(object, "uri", uri)) {
         return ParseError::InvalidGltf;
@@ -37,18 +39,21 @@ ParseError ParseBuffer(const rapidjson::Value& object, Buffer& buffer) {
     if (!uri) {
         return ParseError::None;
     }
-    buffer.uri.emplace(*uri);
     constexpr std::string_view kDataScheme = "data:";
     if (uri->substr(0, kDataScheme.size()) == kDataScheme) {
-        return DecodeDataUri(*uri, buffer);
+        budget.Charge(uri->size());
+        buffer.uri.emplace(*uri);
+        return DecodeDataUri(*uri, buffer, budget);
     }
+    budget.Charge(uri->size());
+    buffer.uri.emplace(*uri);
     return ParseError::None;
 }
 
-ParseError ParseBufferView(const rapidjson::Value& object, BufferView& view) {
+ParseError ParseBufferView(const JsonValue& object, BufferView& view, budget::ResourceBudget& budget) {
     if (!RequireSize(object, "buffer", view.bufferIndex) || !ReadSize(object, "byteOffset", view.byteOffset) ||
         !RequireSize(object, "byteLength", view.byteLength) || !ReadSize(object, "byteStride", view.byteStride) ||
-        !ReadUint32(object, "target", view.target) || !ReadName(object, view.name)) {
+        !ReadUint32(object, "target", view.target) || !ReadName(object, view.name, budget)) {
         return ParseError::InvalidGltf;
     }
     return ParseError::None;
@@ -56,12 +61,12 @@ ParseError ParseBufferView(const rapidjson::Value& object, BufferView& view) {
 
 }  // namespace
 
-ParseError ParseBuffers(const rapidjson::Value& root, const ExtrasParseCallback& extras, std::vector<Buffer>& out) {
-    return ParseObjectArray(root, "buffers", Category::Buffers, extras, out, ParseBuffer);
+ParseError ParseBuffers(const JsonValue& root, ParseContext& context, std::vector<Buffer>& out) {
+    return ParseObjectArray(root, "buffers", Category::Buffers, context, out, ParseBuffer);
 }
 
-ParseError ParseBufferViews(const rapidjson::Value& root, const ExtrasParseCallback& extras, std::vector<BufferView>& out) {
-    return ParseObjectArray(root, "bufferViews", Category::BufferViews, extras, out, ParseBufferView);
+ParseError ParseBufferViews(const JsonValue& root, ParseContext& context, std::vector<BufferView>& out) {
+    return ParseObjectArray(root, "bufferViews", Category::BufferViews, context, out, ParseBufferView);
 }
 
 }  // namespace gltf::parse

@@ -4,20 +4,21 @@
 
 #include <vector>
 
-#include <rapidjson/document.h>
+#include "gltf/json_value.h"
 
 #include "gltf/document.h"
+#include "gltf/parse_object_array.h"
 #include "gltf/parser.h"
 
 namespace gltf::parse {
 
 // Data URIs are decoded (and cut to byteLength); any other URI is kept without bytes.
-ParseError ParseBuffers(const rapidjson::Value& root, const ExtrasParseCallback& extras, std::vector<Buffer>& out);
-ParseError ParseBufferViews(const rapidjson::Value& root, const ExtrasParseCallback& extras, std::vector<BufferView>& out);
-ParseError ParseAccessors(const rapidjson::Value& root, const ExtrasParseCallback& extras, std::vector<Accessor>& out);
-ParseError ParseAnimations(const rapidjson::Value& root, const ExtrasParseCallback& extras, std::vector<Animation>& out);
-ParseError ParseMeshes(const rapidjson::Value& root, const ExtrasParseCallback& extras, std::vector<Mesh>& out);
+ParseError ParseBuffers(const JsonValue& root, ParseContext& context, std::vector<Buffer>& out);
+ParseError ParseBufferViews(const JsonValue& root, ParseContext& context, std::vector<BufferView>& out);
+ParseError ParseAccessors(const JsonValue& root, ParseContext& context, std::vector<Accessor>& out);
+ParseError ParseAnimations(const JsonValue& root, ParseContext& context, std::vector<Animation>& out);
+ParseError ParseMeshes(const JsonValue& root, ParseContext& context, std::vector<Mesh>& out);
 // A "matrix" is decomposed into translation, rotation and scale.
-ParseError ParseNodes(const rapidjson::Value& root, const ExtrasParseCallback& extras, std::vector<Node>& out);
+ParseError ParseNodes(const JsonValue& root, ParseContext& context, std::vector<Node>& out);
 
 }  // namespace gltf::parse

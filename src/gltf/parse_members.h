@@ -13,12 +13,14 @@
 #include <string_view>
 #include <vector>
 
-#include <rapidjson/document.h>
+#include "gltf/json_value.h"
+
+#include "budget/resource_budget.h"
 
 namespace gltf::parse {
 
 // The member's value, or null when the object has no such member (or is not an object at all).
-inline const rapidjson::Value* FindMember(const rapidjson::Value& object, const char* key) {
+inline const JsonValue* FindMember(const JsonValue& object, const char* key) {
     if (!object.IsObject()) {
         return nullptr;
     }
@@ -27,7 +29,7 @@ inline const rapidjson::Value* FindMember(const rapidjson::Value& object, const 
 }
 
 // A non-negative integer that fits std::size_t.
-inline bool ToSize(const rapidjson::Value& value, std::size_t& out) {
+inline bool ToSize(const JsonValue& value, std::size_t& out) {
     if (!value.IsUint64() || value.GetUint64() > std::numeric_limits<std::size_t>::max()) {
         return false;
     }
@@ -36,7 +38,7 @@ inline bool ToSize(const rapidjson::Value& value, std::size_t& out) {
 }
 
 // A number that is finite as a 32-bit float.
-inline bool ToFloat(const rapidjson::Value& value, float& out) {
+inline bool ToFloat(const JsonValue& value, float& out) {
     if (!value.IsNumber()) {
         return false;
     }
@@ -48,18 +50,18 @@ inline bool ToFloat(const rapidjson::Value& value, float& out) {
     return true;
 }
 
-inline bool RequireSize(const rapidjson::Value& object, const char* key, std::size_t& out) {
-    const rapidjson::Value* value = FindMember(object, key);
+inline bool RequireSize(const JsonValue& object, const char* key, std::size_t& out) {
+    const JsonValue* value = FindMember(object, key);
     return value != nullptr && ToSize(*value, out);
 }
 
-inline bool ReadSize(const rapidjson::Value& object, const char* key, std::size_t& out) {
-    const rapidjson::Value* value = FindMember(object, key);
+inline bool ReadSize(const JsonValue& object, const char* key, std::size_t& out) {
+    const JsonValue* value = FindMember(object, key);
     return value == nullptr || ToSize(*value, out);
 }
 
-inline bool ReadSize(const rapidjson::Value& object, const char* key, std::optional<std::size_t>& out) {
-    const rapidjson::Value* value = FindMember(object, key);
+inline bool ReadSize(const JsonValue& object, const char* key, std::optional<std::size_t>& out) {
+    const JsonValue* value = FindMember(object, key);
     if (value == nullptr) {
         return true;
     }
@@ -71,8 +73,8 @@ inline bool ReadSize(const rapidjson::Value& object, const char* key, std::optio
     return true;
 }
 
-inline bool ReadUint32(const rapidjson::Value& object, const char* key, std::optional<std::uint32_t>& out) {
-    const rapidjson::Value* value = FindMember(object, key);
+inline bool ReadUint32(const JsonValue& object, const char* key, std::optional<std::uint32_t>& out) {
+    const JsonValue* value = FindMember(object, key);
     if (value == nullptr) {
         return true;
     }
@@ -83,8 +85,8 @@ inline bool ReadUint32(const rapidjson::Value& object, const char* key, std::opt
     return true;
 }
 
-inline bool ReadBool(const rapidjson::Value& object, const char* key, bool& out) {
-    const rapidjson::Value* value = FindMember(object, key);
+inline bool ReadBool(const JsonValue& object, const char* key, bool& out) {
+    const JsonValue* value = FindMember(object, key);
     if (value == nullptr) {
         return true;
     }
@@ -96,8 +98,8 @@ inline bool ReadBool(const rapidjson::Value& object, const char* key, bool& out)
 }
 
 // Points `out` into the document; valid while the document lives.
-inline bool RequireString(const rapidjson::Value& object, const char* key, std::string_view& out) {
-    const rapidjson::Value* value = FindMember(object, key);
+inline bool RequireString(const JsonValue& object, const char* key, std::string_view& out) {
+    const JsonValue* value = FindMember(object, key);
     if (value == nullptr || !value->IsString()) {
         return false;
     }
@@ -105,8 +107,8 @@ inline bool RequireString(const rapidjson::Value& object, const char* key, std::
     return true;
 }
 
-inline bool ReadString(const rapidjson::Value& object, const char* key, std::optional<std::string_view>& out) {
-    const rapidjson::Value* value = FindMember(object, key);
+inline bool ReadString(const JsonValue& object, const char* key, std::optional<std::string_view>& out) {
+    const JsonValue* value = FindMember(object, key);
     if (value == nullptr) {
         return true;
     }
@@ -117,12 +119,14 @@ inline bool ReadString(const rapidjson::Value& object, const char* key, std::opt
     return true;
 }
 
-inline bool ReadName(const rapidjson::Value& object, std::string& out) {
+// The copy is charged to the budget.
+inline bool ReadName(const JsonValue& object, std::string& out, budget::ResourceBudget& budget) {
     std::optional<std::string_view> name;
     if (!ReadString(object, "name", name)) {
         return false;
     }
     if (name) {
+        budget.Charge(name->size());
         out.assign(*name);
     }
     return true;
@@ -130,8 +134,8 @@ inline bool ReadName(const rapidjson::Value& object, std::string& out) {
 
 // An array of exactly N numbers, each finite as a float.
 template <std::size_t N>
-bool ReadFloats(const rapidjson::Value& object, const char* key, std::optional<std::array<float, N>>& out) {
-    const rapidjson::Value* value = FindMember(object, key);
+bool ReadFloats(const JsonValue& object, const char* key, std::optional<std::array<float, N>>& out) {
+    const JsonValue* value = FindMember(object, key);
     if (value == nullptr) {
         return true;
     }
@@ -148,9 +152,10 @@ bool ReadFloats(const rapidjson::Value& object, const char* key, std::optional<s
     return true;
 }
 
-// An array of numbers of any length.
-inline bool ReadDoubles(const rapidjson::Value& object, const char* key, std::optional<std::vector<double>>& out) {
-    const rapidjson::Value* value = FindMember(object, key);
+// An array of numbers of any length, charged to the budget.
+inline bool ReadDoubles(const JsonValue& object, const char* key, std::optional<std::vector<double>>& out,
+                        budget::ResourceBudget& budget) {
+    const JsonValue* value = FindMember(object, key);
     if (value == nullptr) {
         return true;
     }
@@ -158,8 +163,9 @@ inline bool ReadDoubles(const rapidjson::Value& object, const char* key, std::op
         return false;
     }
     std::vector<double> numbers;
+    budget.ChargeArray(value->Size(), sizeof(double));
     numbers.reserve(value->Size());
-    for (const rapidjson::Value& number : value->GetArray()) {
+    for (const JsonValue& number : value->GetArray()) {
         if (!number.IsNumber()) {
             return false;
         }

@@ -6,20 +6,22 @@ namespace gltf::parse {
 namespace {
 
 // Morph "targets" are not kept: nothing downstream reads them.
-bool ParsePrimitive(const rapidjson::Value& object, Primitive& primitive) {
+bool ParsePrimitive(const JsonValue& object, Primitive& primitive, budget::ResourceBudget& budget) {
     if (!object.IsObject()) {
         return false;
     }
-    const rapidjson::Value* attributes = FindMember(object, "attributes");
+    const JsonValue* attributes = FindMember(object, "attributes");
     if (attributes == nullptr || !attributes->IsObject()) {
         return false;
     }
+    budget.ChargeArray(attributes->MemberCount(), sizeof(primitive.attributes[0]));
     primitive.attributes.reserve(attributes->MemberCount());
     for (const auto& attribute : attributes->GetObject()) {
         std::size_t accessor = 0;
         if (!ToSize(attribute.value, accessor)) {
             return false;
         }
+        budget.Charge(attribute.name.GetStringLength());
         primitive.attributes.emplace_back(std::string(attribute.name.GetString(), attribute.name.GetStringLength()),
                                           accessor);
     }
@@ -37,14 +39,15 @@ bool ParsePrimitive(const rapidjson::Value& object, Primitive& primitive) {
     return true;
 }
 
-ParseError ParseMesh(const rapidjson::Value& object, Mesh& mesh) {
-    const rapidjson::Value* primitives = FindMember(object, "primitives");
-    if (primitives == nullptr || !primitives->IsArray() || !ReadName(object, mesh.name)) {
+ParseError ParseMesh(const JsonValue& object, Mesh& mesh, budget::ResourceBudget& budget) {
+    const JsonValue* primitives = FindMember(object, "primitives");
+    if (primitives == nullptr || !primitives->IsArray() || !ReadName(object, mesh.name, budget)) {
         return ParseError::InvalidGltf;
     }
+    budget.ChargeArray(primitives->Size(), sizeof(Primitive));
     mesh.primitives.reserve(primitives->Size());
-    for (const rapidjson::Value& primitive : primitives->GetArray()) {
-        if (!ParsePrimitive(primitive, mesh.primitives.emplace_back())) {
+    for (const JsonValue& primitive : primitives->GetArray()) {
+        if (!ParsePrimitive(primitive, mesh.primitives.emplace_back(), budget)) {
             return ParseError::InvalidGltf;
         }
     }
@@ -53,8 +56,8 @@ ParseError ParseMesh(const rapidjson::Value& object, Mesh& mesh) {
 
 }  // namespace
 
-ParseError ParseMeshes(const rapidjson::Value& root, const ExtrasParseCallback& extras, std::vector<Mesh>& out) {
-    return ParseObjectArray(root, "meshes", Category::Meshes, extras, out, ParseMesh);
+ParseError ParseMeshes(const JsonValue& root, ParseContext& context, std::vector<Mesh>& out) {
+    return ParseObjectArray(root, "meshes", Category::Meshes, context, out, ParseMesh);
 }
 
 }  // namespace gltf::parse

@@ -8,12 +8,12 @@ namespace {
 
 // A "matrix" defines the transform on its own; translation, rotation and scale written beside it are
 // still type-checked but do not apply. Rotations are kept as written, not normalised.
-ParseError ParseNode(const rapidjson::Value& object, Node& node) {
+ParseError ParseNode(const JsonValue& object, Node& node, budget::ResourceBudget& budget) {
     std::optional<std::array<float, 3>> translation;
     std::optional<std::array<float, 4>> rotation;
     std::optional<std::array<float, 3>> scale;
     std::optional<std::array<float, 16>> matrix;
-    if (!ReadName(object, node.name) || !ReadSize(object, "mesh", node.meshIndex) ||
+    if (!ReadName(object, node.name, budget) || !ReadSize(object, "mesh", node.meshIndex) ||
         !ReadFloats(object, "translation", translation) || !ReadFloats(object, "rotation", rotation) ||
         !ReadFloats(object, "scale", scale) || !ReadFloats(object, "matrix", matrix)) {
         return ParseError::InvalidGltf;
@@ -33,8 +33,8 @@ ParseError ParseNode(const rapidjson::Value& object, Node& node) {
 
 }  // namespace
 
-ParseError ParseNodes(const rapidjson::Value& root, const ExtrasParseCallback& extras, std::vector<Node>& out) {
-    return ParseObjectArray(root, "nodes", Category::Nodes, extras, out, ParseNode);
+ParseError ParseNodes(const JsonValue& root, ParseContext& context, std::vector<Node>& out) {
+    return ParseObjectArray(root, "nodes", Category::Nodes, context, out, ParseNode);
 }
 
 }  // namespace gltf::parse

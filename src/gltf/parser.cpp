@@ -2,30 +2,33 @@
 
 #include <algorithm>
 #include <iterator>
-#include <memory>
 #include <new>
 #include <string_view>
 
 #include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 
-#include "gltf/json_text_survey.h"
-#include "gltf/json_write_allocator.h"
+#include "gltf/json_budget_allocator.h"
+#include "gltf/json_exact_numbers.h"
 #include "gltf/parse_asset_member.h"
 #include "gltf/parse_categories.h"
 #include "gltf/parse_glb.h"
+#include "gltf/parse_object_array.h"
 
 namespace gltf {
 namespace {
 
-// The parse stack grows through an allocator that throws when memory runs out instead of handing
-// rapidjson a null pointer. Values live in a rapidjson pool, so they are plain rapidjson::Value objects
-// for the extras callback; the pool's block is sized before parsing (SurveyJsonText) so that it never
-// grows.
-using JsonDocument = rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<>, JsonWriteAllocator>;
+// Values live in a rapidjson pool, so they are plain JsonValue objects for the extras callback;
+// the pool and both stacks take their blocks through the budget's allocator.
+using JsonDocument = rapidjson::GenericDocument<rapidjson::UTF8<>, JsonPool, JsonBudgetAllocator>;
+using JsonReader = rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, JsonBudgetAllocator>;
 
-// Iterative parsing keeps deeply nested input off the call stack; strings must be valid UTF-8.
+// Iterative parsing keeps deeply nested input off the call stack; strings must be valid UTF-8; numbers
+// arrive as text and are converted exactly (ExactNumberHandler).
 constexpr unsigned kJsonParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
-                                     rapidjson::kParseFullPrecisionFlag | rapidjson::kParseStopWhenDoneFlag;
+                                     rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag;
+constexpr std::size_t kStackInitialBytes = 1024;
+constexpr std::size_t kPoolChunkBytes = 64 * 1024;
 
 std::span<const std::byte> WithoutByteOrderMark(std::span<const std::byte> text) {
     constexpr std::byte kByteOrderMark[] = {std::byte{0xEF}, std::byte{0xBB}, std::byte{0xBF}};
@@ -35,28 +38,45 @@ std::span<const std::byte> WithoutByteOrderMark(std::span<const std::byte> text)
     return text;
 }
 
+// Whether text[offset...] is JSON whitespace only. Checking it also rejects a NUL byte a stream would
+// otherwise take for the end.
+bool OnlyWhitespaceFrom(std::span<const std::byte> text, std::size_t offset) {
+    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(std::min(offset, text.size())), text.end(),
+                       [](std::byte b) {
+                           return b == std::byte{' '} || b == std::byte{'\t'} || b == std::byte{'\n'} ||
+                                  b == std::byte{'\r'};
+                       });
+}
+
 // The whole text must be one JSON object: after the root only whitespace may follow.
-ParseError ParseJson(std::span<const std::byte> text, JsonDocument& document) {
+ParseError ParseJson(std::span<const std::byte> text, JsonDocument& document, JsonBudgetAllocator& stackAllocator) {
     rapidjson::MemoryStream stream(reinterpret_cast<const char*>(text.data()), text.size());
-    document.ParseStream<kJsonParseFlags>(stream);
-    if (document.HasParseError() || !document.IsObject() || !parse::OnlyWhitespaceFrom(text, stream.Tell())) {
+    JsonReader reader(&stackAllocator, kStackInitialBytes);
+    bool parsed = false;
+    auto generate = [&](JsonDocument& handler) {
+        parse::ExactNumberHandler<JsonDocument> exact(handler);
+        parsed = !reader.Parse<kJsonParseFlags>(stream, exact).IsError();
+        return parsed;
+    };
+    document.Populate(generate);
+    if (!parsed || !document.IsObject() || !OnlyWhitespaceFrom(text, stream.Tell())) {
         return ParseError::InvalidJson;
     }
     return ParseError::None;
 }
 
-ParseError ParseCategories(const rapidjson::Value& root, const ExtrasParseCallback& extras, Asset& asset) {
-    using Step = ParseError (*)(const rapidjson::Value&, const ExtrasParseCallback&, Asset&);
+ParseError ParseCategories(const JsonValue& root, parse::ParseContext& context, Asset& asset) {
+    using Step = ParseError (*)(const JsonValue&, parse::ParseContext&, Asset&);
     static constexpr Step kSteps[] = {
-        [](const rapidjson::Value& r, const ExtrasParseCallback& e, Asset& a) { return parse::ParseBuffers(r, e, a.buffers); },
-        [](const rapidjson::Value& r, const ExtrasParseCallback& e, Asset& a) { return parse::ParseBufferViews(r, e, a.bufferViews); },
-        [](const rapidjson::Value& r, const ExtrasParseCallback& e, Asset& a) { return parse::ParseAccessors(r, e, a.accessors); },
-        [](const rapidjson::Value& r, const ExtrasParseCallback& e, Asset& a) { return parse::ParseAnimations(r, e, a.animations); },
-        [](const rapidjson::Value& r, const ExtrasParseCallback& e, Asset& a) { return parse::ParseMeshes(r, e, a.meshes); },
-        [](const rapidjson::Value& r, const ExtrasParseCallback& e, Asset& a) { return parse::ParseNodes(r, e, a.nodes); },
+        [](const JsonValue& r, parse::ParseContext& c, Asset& a) { return parse::ParseBuffers(r, c, a.buffers); },
+        [](const JsonValue& r, parse::ParseContext& c, Asset& a) { return parse::ParseBufferViews(r, c, a.bufferViews); },
+        [](const JsonValue& r, parse::ParseContext& c, Asset& a) { return parse::ParseAccessors(r, c, a.accessors); },
+        [](const JsonValue& r, parse::ParseContext& c, Asset& a) { return parse::ParseAnimations(r, c, a.animations); },
+        [](const JsonValue& r, parse::ParseContext& c, Asset& a) { return parse::ParseMeshes(r, c, a.meshes); },
+        [](const JsonValue& r, parse::ParseContext& c, Asset& a) { return parse::ParseNodes(r, c, a.nodes); },
     };
     for (const Step step : kSteps) {
-        if (const ParseError error = step(root, extras, asset); error != ParseError::None) {
+        if (const ParseError error = step(root, context, asset); error != ParseError::None) {
             return error;
         }
     }
@@ -77,7 +97,31 @@ ParseError AttachBinaryChunk(const std::optional<SourceRange>& chunk, Asset& ass
     return ParseError::None;
 }
 
-ParseResult ParseUnguarded(std::vector<std::byte> bytes, const ExtrasParseCallback& extras) {
+// Reads the document and builds the model from it; the document and its pool are freed (and their
+// charges given back) when this returns.
+ParseError ParseDocument(std::span<const std::byte> text, const std::optional<SourceRange>& binaryChunk,
+                         parse::ParseContext& context, Asset& asset) {
+    JsonBudgetAllocator allocator(context.budget);
+    JsonPool pool(kPoolChunkBytes, &allocator);
+    JsonDocument document(&pool, kStackInitialBytes, &allocator);
+    ParseError error = ParseJson(text, document, allocator);
+    if (error == ParseError::None) {
+        error = parse::CheckAssetMember(document);
+    }
+    if (error == ParseError::None) {
+        error = parse::CheckRequiredExtensions(document);
+    }
+    if (error == ParseError::None) {
+        error = ParseCategories(document, context, asset);
+    }
+    if (error == ParseError::None) {
+        error = AttachBinaryChunk(binaryChunk, asset);
+    }
+    return error;
+}
+
+ParseResult ParseUnguarded(std::vector<std::byte> bytes, budget::ResourceBudget& budget,
+                           const ExtrasParseCallback& extras) {
     ParseResult result;
     std::span<const std::byte> text(bytes);
     std::optional<SourceRange> binaryChunk;
@@ -96,40 +140,8 @@ ParseResult ParseUnguarded(std::vector<std::byte> bytes, const ExtrasParseCallba
         }
     }
 
-    text = WithoutByteOrderMark(text);
-    const std::optional<parse::JsonTextSurvey> survey = parse::SurveyJsonText(text);
-    if (!survey) {
-        result.error = ParseError::InvalidJson;
-        return result;
-    }
-    // Only a text with such numbers pays for a corrected copy.
-    std::vector<std::byte> rewritten;
-    if (!survey->misreadNumbers.empty()) {
-        std::optional<std::vector<std::byte>> exact = parse::RewriteMisreadNumbers(text, survey->misreadNumbers);
-        if (!exact) {
-            result.error = ParseError::InvalidJson;
-            return result;
-        }
-        rewritten = std::move(*exact);
-        text = rewritten;
-    }
-    // Allocated with new, which throws rather than return null; the pool only borrows the block.
-    const std::unique_ptr<std::byte[]> poolBlock(new std::byte[survey->poolBytes]);
-    rapidjson::MemoryPoolAllocator<> pool(poolBlock.get(), survey->poolBytes);
-    JsonDocument document(&pool);
-    result.error = ParseJson(text, document);
-    if (result.error == ParseError::None) {
-        result.error = parse::CheckAssetMember(document);
-    }
-    if (result.error == ParseError::None) {
-        result.error = parse::CheckRequiredExtensions(document);
-    }
-    if (result.error == ParseError::None) {
-        result.error = ParseCategories(document, extras, result.asset);
-    }
-    if (result.error == ParseError::None) {
-        result.error = AttachBinaryChunk(binaryChunk, result.asset);
-    }
+    parse::ParseContext context{extras, budget};
+    result.error = ParseDocument(WithoutByteOrderMark(text), binaryChunk, context, result.asset);
     if (result.error != ParseError::None) {
         result.asset = Asset{};
         return result;
@@ -140,16 +152,35 @@ ParseResult ParseUnguarded(std::vector<std::byte> bytes, const ExtrasParseCallba
     return result;
 }
 
+ParseResult Failed(ParseError error) {
+    ParseResult result;
+    result.error = error;
+    return result;
+}
+
 }  // namespace
 
-ParseResult Parse(std::vector<std::byte> bytes, const ExtrasParseCallback& extras) {
+ParseResult Parse(std::vector<std::byte> bytes, budget::ResourceBudget& budget, const ExtrasParseCallback& extras) {
+    // What a refused parse charged for the model is given back with the model.
+    const std::size_t usedBefore = budget.Used();
     try {
-        return ParseUnguarded(std::move(bytes), extras);
-    } catch (const std::bad_alloc&) {
-        ParseResult result;
-        result.error = ParseError::OutOfMemory;
+        ParseResult result = ParseUnguarded(std::move(bytes), budget, extras);
+        if (result.error != ParseError::None) {
+            budget.Release(budget.Used() - usedBefore);
+        }
         return result;
+    } catch (const budget::BudgetExceeded&) {
+        budget.Release(budget.Used() - usedBefore);
+        return Failed(ParseError::TooLarge);
+    } catch (const std::bad_alloc&) {
+        budget.Release(budget.Used() - usedBefore);
+        return Failed(ParseError::OutOfMemory);
     }
+}
+
+ParseResult Parse(std::vector<std::byte> bytes, const ExtrasParseCallback& extras) {
+    budget::ResourceBudget budget = budget::ResourceBudget::ForContent(bytes.size());
+    return Parse(std::move(bytes), budget, extras);
 }
 
 const char* ParseErrorName(ParseError error) {
@@ -163,6 +194,7 @@ const char* ParseErrorName(ParseError error) {
         case ParseError::InvalidGltf: return "InvalidGltf";
         case ParseError::UnsupportedComponentType: return "UnsupportedComponentType";
         case ParseError::OutOfMemory: return "OutOfMemory";
+        case ParseError::TooLarge: return "TooLarge";
         case ParseError::CallbackFailed: return "CallbackFailed";
     }
     return "Unknown";

@@ -212,7 +212,7 @@ TEST(ParserExtras, CallbackSeesEveryObjectWithExtras) {
         R"("scenes":[{"extras":{}}],"materials":[{"extras":{}}])");
     std::vector<ExtrasCall> calls;
     std::string originalName;
-    const gltf::ParseResult result = ParseText(text, [&](const rapidjson::Value& extras, std::size_t index, gltf::Category category) {
+    const gltf::ParseResult result = ParseText(text, [&](const gltf::JsonValue& extras, std::size_t index, gltf::Category category) {
         calls.push_back({index, category, extras.GetType()});
         if (category == gltf::Category::Nodes && extras.IsObject() && extras.HasMember("original_name")) {
             originalName = extras["original_name"].GetString();
@@ -235,9 +235,9 @@ TEST(ParserExtras, CallbackSeesEveryObjectWithExtras) {
 
 TEST(ParserExtras, ThrowingCallbackBecomesAnError) {
     const std::string text = WithAsset(R"("nodes":[{"extras":{}}])");
-    EXPECT_EQ(ParseText(text, [](const rapidjson::Value&, std::size_t, gltf::Category) { throw std::runtime_error("x"); }).error,
+    EXPECT_EQ(ParseText(text, [](const gltf::JsonValue&, std::size_t, gltf::Category) { throw std::runtime_error("x"); }).error,
               ParseError::CallbackFailed);
-    EXPECT_EQ(ParseText(text, [](const rapidjson::Value&, std::size_t, gltf::Category) { throw std::bad_alloc(); }).error,
+    EXPECT_EQ(ParseText(text, [](const gltf::JsonValue&, std::size_t, gltf::Category) { throw std::bad_alloc(); }).error,
               ParseError::OutOfMemory);
 }
 

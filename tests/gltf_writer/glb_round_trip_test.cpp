@@ -205,9 +205,9 @@ TEST(GlbRoundTrip, ExtrasReadBackOnTheirObjects) {
     std::vector<std::string> targetNames;
     std::vector<std::pair<std::size_t, std::string>> originalNames;
     std::size_t otherExtras = 0;
-    const gltf::ExtrasParseCallback read = [&](const rapidjson::Value& extras, std::size_t index, Category category) {
+    const gltf::ExtrasParseCallback read = [&](const gltf::JsonValue& extras, std::size_t index, Category category) {
         if (category == Category::Meshes && extras.IsObject() && extras.HasMember("targetNames")) {
-            for (const rapidjson::Value& name : extras["targetNames"].GetArray()) {
+            for (const gltf::JsonValue& name : extras["targetNames"].GetArray()) {
                 targetNames.emplace_back(name.GetString());
             }
         } else if (category == Category::Nodes && extras.IsObject() && extras.HasMember("original_name")) {

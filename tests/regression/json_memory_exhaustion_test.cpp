@@ -53,14 +53,16 @@ std::size_t AddressSpaceInUse() {
     return pages * 4096;
 }
 
-// Parses the document with 64 MB of address space to spare: exit code 0 for OutOfMemory.
+// Parses the document with 64 MB of address space to spare, under a budget that never refuses, so that
+// memory really runs out: exit code 0 for OutOfMemory.
 void ParseWithLittleMemory(std::vector<std::byte> bytes) {
     const rlim_t limit = AddressSpaceInUse() + (std::size_t{64} << 20);
     const rlimit space{limit, limit};
     if (setrlimit(RLIMIT_AS, &space) != 0) {
         std::_Exit(2);
     }
-    const gltf::ParseResult result = gltf::Parse(std::move(bytes));
+    budget::ResourceBudget unlimited = budget::ResourceBudget::Unlimited();
+    const gltf::ParseResult result = gltf::Parse(std::move(bytes), unlimited);
     std::_Exit(result.error == gltf::ParseError::OutOfMemory ? 0 : 1);
 }
 

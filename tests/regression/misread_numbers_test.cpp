@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include "gltf/json_text_survey.h"
 #include "gltf/parser.h"
 #include "support/bytes.h"
 #include "support/gltf_fixture.h"
@@ -76,12 +75,10 @@ TEST(MisreadNumbers, FloatingPointNumbersStayFloatingPoint) {
         << "too large for a double";
 }
 
-TEST(MisreadNumbers, TextAfterTheRootIsRefusedBeforeAnyNumberIsReplaced) {
-    // "1e-999999" becomes "0.0", which would make "0.0e-82" with the text after it: a zero under an
-    // exponent, the very number that must never reach rapidjson.
+TEST(MisreadNumbers, TextAfterTheRootIsRefused) {
+    // A number read on its own must not join the text after it into another number.
     for (const char* text : {"1e-999999e-82", "4444444444444444.33333333322222222222e-8225397742e-82",
                              R"({"asset":{"version":"2.0"}} 0e308)"}) {
-        EXPECT_FALSE(gltf::parse::SurveyJsonText(fixture::AsBytes(text))) << text;
         EXPECT_EQ(gltf::Parse(fixture::AssembleGlb(text)).error, gltf::ParseError::InvalidJson) << text;
     }
 }

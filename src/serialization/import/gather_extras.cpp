@@ -5,34 +5,44 @@
 namespace Serialization {
 namespace {
 
-std::string StringOf(const rapidjson::Value& value) { return std::string(value.GetString(), value.GetStringLength()); }
+// A map entry's own allocation beside its value (the tree node's links and colour), rounded up.
+constexpr std::size_t kMapEntryBytes = 64;
 
-void GatherTargetNames(LoadedGLTF& target, const rapidjson::Value& extras, std::size_t meshIndex) {
+// The copy is charged to the file's budget: a list of a million empty names is a few megabytes of text
+// but 32 bytes a name once copied.
+std::string StringOf(LoadedGLTF& target, const gltf::JsonValue& value) {
+    target.budget.Charge(sizeof(std::string) + value.GetStringLength());
+    return std::string(value.GetString(), value.GetStringLength());
+}
+
+void GatherTargetNames(LoadedGLTF& target, const gltf::JsonValue& extras, std::size_t meshIndex) {
     const auto member = extras.FindMember("targetNames");
     if (member == extras.MemberEnd() || !member->value.IsArray()) {
         return;
     }
+    target.budget.Charge(kMapEntryBytes);
     std::vector<std::string>& names = target.meshTargetNames[meshIndex];
-    for (const rapidjson::Value& element : member->value.GetArray()) {
+    for (const gltf::JsonValue& element : member->value.GetArray()) {
         if (!element.IsString()) {
             target.meshTargetNames.erase(meshIndex);
             return;
         }
-        names.push_back(StringOf(element));
+        names.push_back(StringOf(target, element));
     }
 }
 
-void GatherOriginalName(LoadedGLTF& target, const rapidjson::Value& extras, std::size_t nodeIndex) {
+void GatherOriginalName(LoadedGLTF& target, const gltf::JsonValue& extras, std::size_t nodeIndex) {
     const auto member = extras.FindMember("original_name");
     if (member == extras.MemberEnd() || !member->value.IsString()) {
         return;
     }
-    target.nodeNameOverrides[nodeIndex] = StringOf(member->value);
+    target.budget.Charge(kMapEntryBytes);
+    target.nodeNameOverrides[nodeIndex] = StringOf(target, member->value);
 }
 
 }  // namespace
 
-void GatherExtras(LoadedGLTF& target, const rapidjson::Value& extras, std::size_t objectIndex, gltf::Category category) {
+void GatherExtras(LoadedGLTF& target, const gltf::JsonValue& extras, std::size_t objectIndex, gltf::Category category) {
     if (!extras.IsObject()) {
         return;
     }

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include <rapidjson/document.h>
+#include "gltf/json_value.h"
 
 #include "gltf/document.h"
 #include "serialization/import/loaded_gltf.h"
@@ -13,6 +13,6 @@ namespace Serialization {
 // Meshes: "targetNames", an array of strings, appended to the mesh's entry; a non-string element
 // removes the entry. Nodes: "original_name", a string, replaces the node's entry. Extras of any other
 // type, and keys of the wrong type, are ignored: glTF allows any value there.
-void GatherExtras(LoadedGLTF& target, const rapidjson::Value& extras, std::size_t objectIndex, gltf::Category category);
+void GatherExtras(LoadedGLTF& target, const gltf::JsonValue& extras, std::size_t objectIndex, gltf::Category category);
 
 }  // namespace Serialization

@@ -36,14 +36,15 @@ std::unique_ptr<LoadedGLTF> Parse(compressed_file::ReadResult content, LoadError
     }
     auto loaded = std::make_unique<LoadedGLTF>();
     loaded->compression = content.compression;
+    loaded->budget = budget::ResourceBudget::ForContent(content.bytes.size());
     LoadedGLTF& target = *loaded;
-    const gltf::ExtrasParseCallback gather = [&target](const rapidjson::Value& extras, std::size_t index,
+    const gltf::ExtrasParseCallback gather = [&target](const gltf::JsonValue& extras, std::size_t index,
                                                        gltf::Category category) {
         GatherExtras(target, extras, index, category);
     };
-    gltf::ParseResult parsed = gltf::Parse(std::move(content.bytes), gather);
+    gltf::ParseResult parsed = gltf::Parse(std::move(content.bytes), loaded->budget, gather);
     if (parsed.error != gltf::ParseError::None) {
-        Report(error, LoadError::NotGltf);
+        Report(error, parsed.error == gltf::ParseError::TooLarge ? LoadError::TooLarge : LoadError::NotGltf);
         return nullptr;
     }
     loaded->asset = std::move(parsed.asset);
