@@ -2,10 +2,13 @@
 
 #include <cmath>
 
+#include "cli/held_bytes.h"
 #include "gltf/accessor_reader.h"
 
 namespace cli {
 namespace {
+
+enum class ChannelRead { Read, Unreadable, OverBudget };
 
 const std::string& NodeName(const Serialization::LoadedGLTF& file, std::size_t node) {
     const auto override = file.nodeNameOverrides.find(node);
@@ -22,19 +25,46 @@ std::size_t Components(gltf::AnimationPath path) {
     return 1;
 }
 
-// Without "targetNames" the target count follows from the value count.
-std::vector<std::string> TargetNames(const Serialization::LoadedGLTF& file, std::size_t node, std::size_t keys,
-                                     std::size_t values) {
+// The node's mesh's "targetNames", or null when its target names are generated.
+const std::vector<std::string>* MeshTargetNames(const Serialization::LoadedGLTF& file, std::size_t node) {
     const std::optional<std::size_t> mesh = file.asset.nodes[node].meshIndex;
-    if (mesh) {
-        const auto names = file.meshTargetNames.find(*mesh);
-        if (names != file.meshTargetNames.end()) {
-            return names->second;
-        }
+    if (!mesh) {
+        return nullptr;
     }
-    std::vector<std::string> generated(values / keys);
-    for (std::size_t j = 0; j < generated.size(); ++j) {
-        generated[j] = NodeName(file, node) + "#" + std::to_string(j);
+    const auto names = file.meshTargetNames.find(*mesh);
+    return names != file.meshTargetNames.end() ? &names->second : nullptr;
+}
+
+std::size_t Digits(std::size_t value) {
+    std::size_t digits = 1;
+    for (; value >= 10; value /= 10) {
+        ++digits;
+    }
+    return digits;
+}
+
+// `count` names "<node>#<j>", each charged as long as the last.
+std::size_t GeneratedNamesBytes(const std::string& node, std::size_t count) {
+    const std::size_t longest = node.size() + 1 + Digits(count == 0 ? 0 : count - 1);
+    return ArrayBytes(count, AddBytes(sizeof(std::string), TextBytes(longest)));
+}
+
+std::size_t CopiedNamesBytes(const std::vector<std::string>& names) {
+    std::size_t bytes = ArrayBytes(names.size(), sizeof(std::string));
+    for (const std::string& name : names) {
+        bytes = AddBytes(bytes, TextBytes(name.size()));
+    }
+    return bytes;
+}
+
+std::vector<std::string> TargetNames(const std::vector<std::string>* named, const std::string& node,
+                                     std::size_t count) {
+    if (named != nullptr) {
+        return *named;
+    }
+    std::vector<std::string> generated(count);
+    for (std::size_t j = 0; j < count; ++j) {
+        generated[j] = node + "#" + std::to_string(j);
     }
     return generated;
 }
@@ -48,12 +78,13 @@ bool TimesIncrease(const std::vector<float>& times) {
     return true;
 }
 
-std::optional<ChannelKeys> ReadChannel(const Serialization::LoadedGLTF& file, const gltf::Animation& animation,
-                                       const gltf::AnimationChannel& channel) {
+// Appends the channel's keys to `keys` and adds what they hold to its charge.
+ChannelRead ReadChannel(const Serialization::LoadedGLTF& file, const gltf::Animation& animation,
+                        const gltf::AnimationChannel& channel, budget::ResourceBudget& budget, AnimationKeys& keys) {
     const gltf::Asset& asset = file.asset;
     if (!channel.nodeIndex || *channel.nodeIndex >= asset.nodes.size() ||
         channel.samplerIndex >= animation.samplers.size()) {
-        return std::nullopt;
+        return ChannelRead::Unreadable;
     }
     const gltf::AnimationSampler& sampler = animation.samplers[channel.samplerIndex];
     const std::size_t components = Components(channel.path);
@@ -61,31 +92,47 @@ std::optional<ChannelKeys> ReadChannel(const Serialization::LoadedGLTF& file, co
     const std::optional<gltf::AccessorReader> output =
         gltf::AccessorReader::Create(asset, sampler.outputAccessor, components);
     if (!input || !output || input->Count() == 0) {
-        return std::nullopt;
+        return ChannelRead::Unreadable;
     }
 
-    ChannelKeys keys;
-    keys.node = NodeName(file, *channel.nodeIndex);
-    keys.path = channel.path;
+    const std::size_t count = input->Count();
+    const std::string& node = NodeName(file, *channel.nodeIndex);
+    std::size_t bytes = AddBytes(TextBytes(node.size()), ArrayBytes(count, sizeof(float)));
+    bytes = AddBytes(bytes, ArrayBytes(output->Count(), components * sizeof(float)));
+    const std::vector<std::string>* named = nullptr;
+    std::size_t targets = 0;
     if (channel.path == gltf::AnimationPath::Weights) {
-        keys.targetNames = TargetNames(file, *channel.nodeIndex, input->Count(), output->Count());
+        // Without "targetNames" the target count follows from the value count.
+        named = MeshTargetNames(file, *channel.nodeIndex);
+        targets = named != nullptr ? named->size() : output->Count() / count;
+        if (targets == 0 || output->Count() / count != targets || output->Count() % count != 0) {
+            return ChannelRead::Unreadable;
+        }
+        bytes = AddBytes(bytes, named != nullptr ? CopiedNamesBytes(*named) : GeneratedNamesBytes(node, targets));
+    } else if (output->Count() != count) {
+        return ChannelRead::Unreadable;
     }
-    if (output->Count() != input->Count() * keys.ValueWidth() / components || keys.ValueWidth() == 0) {
-        return std::nullopt;
+    if (!budget.TryCharge(bytes)) {
+        return ChannelRead::OverBudget;
     }
 
-    keys.times.resize(input->Count());
-    for (std::size_t i = 0; i < keys.times.size(); ++i) {
-        input->Read(i, &keys.times[i]);
+    ChannelKeys read;
+    read.node = node;
+    read.path = channel.path;
+    read.times.resize(count);
+    input->ReadRange(0, count, read.times.data());
+    if (!TimesIncrease(read.times)) {
+        budget.Release(bytes);
+        return ChannelRead::Unreadable;
     }
-    if (!TimesIncrease(keys.times)) {
-        return std::nullopt;
+    read.values.resize(output->Count() * components);
+    output->ReadRange(0, output->Count(), read.values.data());
+    if (channel.path == gltf::AnimationPath::Weights) {
+        read.targetNames = TargetNames(named, node, targets);
     }
-    keys.values.resize(output->Count() * components);
-    for (std::size_t i = 0; i < output->Count(); ++i) {
-        output->Read(i, &keys.values[i * components]);
-    }
-    return keys;
+    keys.channels.push_back(std::move(read));
+    keys.chargedBytes += bytes;
+    return ChannelRead::Read;
 }
 
 }  // namespace
@@ -94,14 +141,22 @@ std::size_t ChannelKeys::ValueWidth() const {
     return path == gltf::AnimationPath::Weights ? targetNames.size() : Components(path);
 }
 
-AnimationKeys ReadAnimationKeys(const Serialization::LoadedGLTF& file, const gltf::Animation& animation) {
+std::optional<AnimationKeys> ReadAnimationKeys(const Serialization::LoadedGLTF& file,
+                                               const gltf::Animation& animation, budget::ResourceBudget& budget) {
+    const std::size_t held =
+        AddBytes(ArrayBytes(animation.channels.size(), sizeof(ChannelKeys)), TextBytes(animation.name.size()));
+    if (!budget.TryCharge(held)) {
+        return std::nullopt;
+    }
     AnimationKeys keys;
+    keys.chargedBytes = held;
     keys.name = animation.name;
+    keys.channels.reserve(animation.channels.size());
     for (const gltf::AnimationChannel& channel : animation.channels) {
-        if (std::optional<ChannelKeys> read = ReadChannel(file, animation, channel)) {
-            keys.channels.push_back(std::move(*read));
-        } else {
-            ++keys.unreadableChannels;
+        switch (ReadChannel(file, animation, channel, budget, keys)) {
+            case ChannelRead::Read: break;
+            case ChannelRead::Unreadable: ++keys.unreadableChannels; break;
+            case ChannelRead::OverBudget: budget.Release(keys.chargedBytes); return std::nullopt;
         }
     }
     return keys;

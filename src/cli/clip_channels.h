@@ -1,12 +1,16 @@
 #pragma once
 // An animation's channels read into plain key lists, for inspecting and comparing clips. Channels are
 // named as import names joints: by the node's "original_name" extras when it has one, else its name.
+// Channels sharing accessors each get their own copy, so reading charges the file's budget for every
+// key list and name before allocating it: a small file cannot make these lists outgrow what its size
+// allows.
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "budget/resource_budget.h"
 #include "gltf/document.h"
 #include "serialization/import/loaded_gltf.h"
 
@@ -33,9 +37,13 @@ struct AnimationKeys {
     // value count that does not match the key count (CUBICSPLINE), or times that are not finite and
     // non-decreasing.
     std::size_t unreadableChannels = 0;
+    // What reading them charged to the budget; the caller gives it back once it frees them.
+    std::size_t chargedBytes = 0;
 };
 
-AnimationKeys ReadAnimationKeys(const Serialization::LoadedGLTF& file, const gltf::Animation& animation);
+// Empty when the keys would pass `budget`, which is then charged nothing.
+std::optional<AnimationKeys> ReadAnimationKeys(const Serialization::LoadedGLTF& file,
+                                               const gltf::Animation& animation, budget::ResourceBudget& budget);
 
 const char* PathName(gltf::AnimationPath path);
 

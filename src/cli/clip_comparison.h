@@ -1,12 +1,15 @@
 #pragma once
 // What an optimisation cost: two clips' curves matched by name and path, both evaluated at every key
-// time of the original, and the largest difference per channel kind.
+// time of the original, and the largest difference per channel kind. Curves are evaluated in place in
+// their channels' keys, each walked once, so the work grows with the keys compared.
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "budget/resource_budget.h"
 #include "cli/clip_channels.h"
 #include "gltf/document.h"
 
@@ -38,6 +41,15 @@ struct ClipComparison {
     std::size_t optimisedKeys = 0;
 };
 
-ClipComparison CompareClips(const AnimationKeys& original, const AnimationKeys& optimised);
+enum class ComparedClip { Original, Optimised };
+
+struct ComparisonOutcome {
+    std::optional<ClipComparison> comparison;      // empty when a clip's budget refused it
+    ComparedClip refused = ComparedClip::Original;  // whose, when empty
+};
+
+// Charges each clip's budget for the curve lists made from its keys and for the names it lists.
+ComparisonOutcome CompareClips(const AnimationKeys& original, budget::ResourceBudget& originalBudget,
+                               const AnimationKeys& optimised, budget::ResourceBudget& optimisedBudget);
 
 }  // namespace cli

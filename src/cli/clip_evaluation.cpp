@@ -28,25 +28,24 @@ CurveValue Normalize(const CurveValue& q) {
 
 }  // namespace
 
-CurveValue Evaluate(const CurveView& curve, double time) {
-    const std::size_t count = curve.times.size();
+CurveValue CurveSampler::At(double time) {
+    const std::size_t count = curve_.times.size();
     // The first key after `time`: its predecessor starts the segment.
-    const std::size_t after = static_cast<std::size_t>(
-        std::upper_bound(curve.times.begin(), curve.times.end(), time,
-                         [](double t, float key) { return t < static_cast<double>(key); }) -
-        curve.times.begin());
+    while (after_ < count && !(time < static_cast<double>(curve_.times[after_]))) {
+        ++after_;
+    }
     CurveValue value;
-    if (after == 0) {
-        value = KeyValue(curve, 0);
-    } else if (after == count) {
-        value = KeyValue(curve, count - 1);
+    if (after_ == 0) {
+        value = KeyValue(curve_, 0);
+    } else if (after_ == count) {
+        value = KeyValue(curve_, count - 1);
     } else {
-        const double t0 = curve.times[after - 1];
-        const double t1 = curve.times[after];
+        const double t0 = curve_.times[after_ - 1];
+        const double t1 = curve_.times[after_];
         const double alpha = (time - t0) / (t1 - t0);
-        const CurveValue a = KeyValue(curve, after - 1);
-        CurveValue b = KeyValue(curve, after);
-        if (curve.rotation && Dot(a, b) < 0.0) {
+        const CurveValue a = KeyValue(curve_, after_ - 1);
+        CurveValue b = KeyValue(curve_, after_);
+        if (curve_.rotation && Dot(a, b) < 0.0) {
             for (double& component : b) {
                 component = -component;
             }
@@ -55,7 +54,7 @@ CurveValue Evaluate(const CurveView& curve, double time) {
             value[c] = a[c] + (b[c] - a[c]) * alpha;
         }
     }
-    return curve.rotation ? Normalize(value) : value;
+    return curve_.rotation ? Normalize(value) : value;
 }
 
 double Distance(const CurveValue& a, const CurveValue& b, std::size_t components) {

@@ -21,9 +21,20 @@ struct CurveView {
 
 using CurveValue = std::array<double, 4>;
 
-// Linear interpolation between the keys around `time`; before the first key the first is held, after
-// the last the last.
-CurveValue Evaluate(const CurveView& curve, double time);
+// Evaluates one curve at times that never decrease, by linear interpolation between the keys around
+// each time; before the first key the first is held, after the last the last. It walks the keys once,
+// so sampling a curve at n times costs n plus its key count, not a search per time.
+class CurveSampler {
+public:
+    explicit CurveSampler(const CurveView& curve) : curve_(curve) {}
+
+    // `time` is not below the time of the call before.
+    CurveValue At(double time);
+
+private:
+    CurveView curve_;
+    std::size_t after_ = 0;  // the first key later than the time of the last call
+};
 
 // Euclidean distance of the first `components` components.
 double Distance(const CurveValue& a, const CurveValue& b, std::size_t components);

@@ -1,20 +1,50 @@
 #include "cli/clip_summary.h"
 
 #include <algorithm>
-#include <set>
+#include <string_view>
 
 #include "cli/clip_channels.h"
+#include "cli/held_bytes.h"
 
 namespace cli {
 namespace {
 
-std::size_t DistinctNodeNames(const Serialization::LoadedGLTF& file) {
-    std::set<std::string> names;
+// Empty when the names' list would pass `budget`; the list is given back once counted.
+std::optional<std::size_t> DistinctNodeNames(const Serialization::LoadedGLTF& file, budget::ResourceBudget& budget) {
+    const std::size_t bytes = ArrayBytes(file.asset.nodes.size(), sizeof(std::string_view));
+    if (!budget.TryCharge(bytes)) {
+        return std::nullopt;
+    }
+    std::vector<std::string_view> names;
+    names.reserve(file.asset.nodes.size());
     for (std::size_t node = 0; node < file.asset.nodes.size(); ++node) {
         const auto override = file.nodeNameOverrides.find(node);
-        names.insert(override != file.nodeNameOverrides.end() ? override->second : file.asset.nodes[node].name);
+        names.push_back(override != file.nodeNameOverrides.end() ? override->second : file.asset.nodes[node].name);
     }
-    return names.size();
+    std::sort(names.begin(), names.end());
+    const std::size_t distinct = static_cast<std::size_t>(std::unique(names.begin(), names.end()) - names.begin());
+    budget.Release(bytes);
+    return distinct;
+}
+
+std::size_t MorphTargetCount(const AnimationKeys& keys) {
+    std::size_t count = 0;
+    for (const ChannelKeys& channel : keys.channels) {
+        if (channel.path == gltf::AnimationPath::Weights) {
+            count += channel.ValueWidth();
+        }
+    }
+    return count;
+}
+
+std::size_t MorphTargetNameBytes(const AnimationKeys& keys) {
+    std::size_t bytes = 0;
+    for (const ChannelKeys& channel : keys.channels) {
+        for (const std::string& name : channel.targetNames) {
+            bytes = AddBytes(bytes, TextBytes(name.size()));
+        }
+    }
+    return bytes;
 }
 
 void AddMorphTargets(const ChannelKeys& channel, std::vector<MorphTargetSummary>& targets) {
@@ -28,21 +58,12 @@ void AddMorphTargets(const ChannelKeys& channel, std::vector<MorphTargetSummary>
     }
 }
 
-AnimationSummary SummarizeAnimation(const Serialization::LoadedGLTF& file, const gltf::Animation& animation) {
-    AnimationSummary summary;
-    summary.name = animation.name;
-    for (const gltf::AnimationChannel& channel : animation.channels) {
-        ++summary.channelsByPath[static_cast<std::size_t>(channel.path)];
-    }
-    const AnimationKeys keys = ReadAnimationKeys(file, animation);
-    summary.unreadableChannels = keys.unreadableChannels;
+void CountKeys(const AnimationKeys& keys, AnimationSummary& summary) {
     std::vector<std::size_t> counts;
+    counts.reserve(keys.channels.size());
     for (const ChannelKeys& channel : keys.channels) {
         counts.push_back(channel.times.size());
         summary.duration = std::max(summary.duration, static_cast<double>(channel.times.back()));
-        if (channel.path == gltf::AnimationPath::Weights) {
-            AddMorphTargets(channel, summary.morphTargets);
-        }
     }
     if (!counts.empty()) {
         std::sort(counts.begin(), counts.end());
@@ -50,19 +71,59 @@ AnimationSummary SummarizeAnimation(const Serialization::LoadedGLTF& file, const
         summary.medianKeys = counts[(counts.size() - 1) / 2];
         summary.mostKeys = counts.back();
     }
-    return summary;
+}
+
+// The summary's name and targets stay charged with it; the keys and their counts only while it is made.
+bool SummarizeAnimation(const Serialization::LoadedGLTF& file, const gltf::Animation& animation,
+                        budget::ResourceBudget& budget, AnimationSummary& summary) {
+    if (!budget.TryCharge(TextBytes(animation.name.size()))) {
+        return false;
+    }
+    summary.name = animation.name;
+    for (const gltf::AnimationChannel& channel : animation.channels) {
+        ++summary.channelsByPath[static_cast<std::size_t>(channel.path)];
+    }
+    const std::optional<AnimationKeys> keys = ReadAnimationKeys(file, animation, budget);
+    if (!keys) {
+        return false;
+    }
+    const std::size_t countsBytes = ArrayBytes(keys->channels.size(), sizeof(std::size_t));
+    const std::size_t targets = MorphTargetCount(*keys);
+    const std::size_t targetsBytes =
+        AddBytes(ArrayBytes(targets, sizeof(MorphTargetSummary)), MorphTargetNameBytes(*keys));
+    const bool fits = budget.TryCharge(AddBytes(countsBytes, targetsBytes));
+    if (fits) {
+        summary.unreadableChannels = keys->unreadableChannels;
+        CountKeys(*keys, summary);
+        summary.morphTargets.reserve(targets);
+        for (const ChannelKeys& channel : keys->channels) {
+            if (channel.path == gltf::AnimationPath::Weights) {
+                AddMorphTargets(channel, summary.morphTargets);
+            }
+        }
+        budget.Release(countsBytes);
+    }
+    budget.Release(keys->chargedBytes);
+    return fits;
 }
 
 }  // namespace
 
-ClipSummary SummarizeClip(const Serialization::LoadedGLTF& file) {
+std::optional<ClipSummary> SummarizeClip(const Serialization::LoadedGLTF& file, budget::ResourceBudget& budget) {
     ClipSummary summary;
     summary.nodes = file.asset.nodes.size();
-    summary.joints = DistinctNodeNames(file);
+    const std::optional<std::size_t> joints = DistinctNodeNames(file, budget);
+    if (!joints || !budget.TryCharge(ArrayBytes(file.asset.animations.size(), sizeof(AnimationSummary)))) {
+        return std::nullopt;
+    }
+    summary.joints = *joints;
     summary.meshes = file.asset.meshes.size();
     summary.compression = file.compression;
-    for (const gltf::Animation& animation : file.asset.animations) {
-        summary.animations.push_back(SummarizeAnimation(file, animation));
+    summary.animations.resize(file.asset.animations.size());
+    for (std::size_t index = 0; index < file.asset.animations.size(); ++index) {
+        if (!SummarizeAnimation(file, file.asset.animations[index], budget, summary.animations[index])) {
+            return std::nullopt;
+        }
     }
     return summary;
 }

@@ -3,9 +3,11 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "budget/resource_budget.h"
 #include "serialization/import/loaded_gltf.h"
 
 namespace cli {
@@ -36,6 +38,8 @@ struct ClipSummary {
     std::vector<AnimationSummary> animations;  // the first one is the one the pipeline converts
 };
 
-ClipSummary SummarizeClip(const Serialization::LoadedGLTF& file);
+// Charges `budget` for the summary and, while each animation is summarised, for its keys. Empty when
+// that would pass it.
+std::optional<ClipSummary> SummarizeClip(const Serialization::LoadedGLTF& file, budget::ResourceBudget& budget);
 
 }  // namespace cli

@@ -1,13 +1,16 @@
 #include "cli/compare_command.h"
 
 #include <array>
+#include <optional>
 #include <ostream>
 
 #include "cli/clip_channels.h"
 #include "cli/clip_comparison.h"
 #include "cli/clip_file.h"
 #include "cli/exit_codes.h"
+#include "cli/failure_text.h"
 #include "cli/json_text.h"
+#include "cli/name_list.h"
 #include "cli/text_format.h"
 
 namespace cli {
@@ -27,13 +30,18 @@ std::string Unusable(const ClipFile& file) {
     return {};
 }
 
-// "only in original (2): Spine rotation, Freckles weights"
+// "only in original (2): Spine rotation, Freckles weights", cut short (NameList) when long.
 std::string CurveListLine(const char* label, const std::vector<CurveName>& curves) {
-    std::string text = std::string(label) + " (" + std::to_string(curves.size()) + "): ";
-    for (std::size_t i = 0; i < curves.size(); ++i) {
-        text += (i == 0 ? "" : ", ") + curves[i].target + " " + PathName(curves[i].path);
+    NameList list;
+    for (const CurveName& curve : curves) {
+        list.Add(curve.target + " " + PathName(curve.path));
     }
-    return text + "\n";
+    return std::string(label) + " (" + std::to_string(curves.size()) + "): " + list.Text() + "\n";
+}
+
+std::string OverBudget(const char* which, const std::filesystem::path& path) {
+    return std::string(which) + " " + PathText(path) + ": file could not be compared (" +
+           LoadErrorDetail(Serialization::LoadError::TooLarge) + ")";
 }
 
 std::string HumanReport(const CompareRequest& request, const ClipFile& original, const ClipFile& optimised,
@@ -69,6 +77,7 @@ std::string HumanReport(const CompareRequest& request, const ClipFile& original,
     return text;
 }
 
+// Every curve is listed: the list was charged to its file's budget, which bounds the text too.
 void WriteCurveList(JsonWriter& writer, const char* key, const std::vector<CurveName>& curves) {
     writer.Key(key);
     writer.StartArray();
@@ -152,6 +161,30 @@ int RunCompare(const CompareRequest& request, std::ostream& out, std::ostream& e
     } else if (const std::string other = Unusable(optimised); !other.empty()) {
         error = "optimised " + PathText(request.optimised) + ": " + other;
     }
+    std::optional<AnimationKeys> originalKeys;
+    std::optional<AnimationKeys> optimisedKeys;
+    if (error.empty()) {
+        originalKeys = ReadAnimationKeys(*original.content, original.content->asset.animations.front(),
+                                         original.content->budget);
+        if (!originalKeys) {
+            error = OverBudget("original", request.original);
+        }
+    }
+    if (error.empty()) {
+        optimisedKeys = ReadAnimationKeys(*optimised.content, optimised.content->asset.animations.front(),
+                                          optimised.content->budget);
+        if (!optimisedKeys) {
+            error = OverBudget("optimised", request.optimised);
+        }
+    }
+    ComparisonOutcome outcome;
+    if (error.empty()) {
+        outcome = CompareClips(*originalKeys, original.content->budget, *optimisedKeys, optimised.content->budget);
+        if (!outcome.comparison) {
+            error = outcome.refused == ComparedClip::Original ? OverBudget("original", request.original)
+                                                                : OverBudget("optimised", request.optimised);
+        }
+    }
     if (!error.empty()) {
         if (request.json) {
             out << JsonReport(request, nullptr, nullptr, nullptr, error);
@@ -160,14 +193,8 @@ int RunCompare(const CompareRequest& request, std::ostream& out, std::ostream& e
         }
         return kExitFileFailed;
     }
-
-    const AnimationKeys originalKeys =
-        ReadAnimationKeys(*original.content, original.content->asset.animations.front());
-    const AnimationKeys optimisedKeys =
-        ReadAnimationKeys(*optimised.content, optimised.content->asset.animations.front());
-    const ClipComparison comparison = CompareClips(originalKeys, optimisedKeys);
-    out << (request.json ? JsonReport(request, &original, &optimised, &comparison, {})
-                         : HumanReport(request, original, optimised, comparison));
+    out << (request.json ? JsonReport(request, &original, &optimised, &*outcome.comparison, {})
+                         : HumanReport(request, original, optimised, *outcome.comparison));
     return kExitSuccess;
 }
 

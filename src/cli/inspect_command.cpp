@@ -1,13 +1,16 @@
 #include "cli/inspect_command.h"
 
 #include <array>
+#include <optional>
 #include <ostream>
 
 #include "cli/clip_channels.h"
 #include "cli/clip_file.h"
 #include "cli/clip_summary.h"
 #include "cli/exit_codes.h"
+#include "cli/failure_text.h"
 #include "cli/json_text.h"
+#include "cli/name_list.h"
 #include "cli/text_format.h"
 
 namespace cli {
@@ -20,21 +23,21 @@ std::string Count(std::size_t count, const std::string& noun, const std::string&
     return std::to_string(count) + " " + (count == 1 ? noun : plural.empty() ? noun + "s" : plural);
 }
 
+// Both lists are cut short (NameList), so a weights channel with millions of targets still takes a line.
 std::string MorphTargetLine(const std::vector<MorphTargetSummary>& targets) {
-    std::string moving;
-    std::string still;
+    NameList moving;
+    NameList still;
     std::size_t moves = 0;
     for (const MorphTargetSummary& target : targets) {
-        std::string& list = target.moves ? moving : still;
-        list += (list.empty() ? "" : ", ") + target.name;
+        (target.moves ? moving : still).Add(target.name);
         moves += target.moves ? 1 : 0;
     }
     std::string line = "    morph targets: " + std::to_string(targets.size()) + ", " + std::to_string(moves) + " moving";
-    if (!moving.empty()) {
-        line += ": " + moving;
+    if (!moving.Empty()) {
+        line += ": " + moving.Text();
     }
-    if (!still.empty()) {
-        line += "; still: " + still;
+    if (!still.Empty()) {
+        line += "; still: " + still.Text();
     }
     return line + "\n";
 }
@@ -111,7 +114,8 @@ void WriteAnimation(JsonWriter& writer, const AnimationSummary& animation) {
     writer.EndObject();
 }
 
-// `summary` is null for a file that could not be loaded.
+// `summary` is null for a file that could not be loaded or summarised. Every target is listed: the
+// summary holding them was charged to the file's budget, which bounds the text too.
 std::string JsonSummary(const std::filesystem::path& path, const ClipFile& file, const ClipSummary* summary) {
     rapidjson::StringBuffer buffer;
     JsonWriter writer(buffer);
@@ -148,8 +152,16 @@ std::string JsonSummary(const std::filesystem::path& path, const ClipFile& file,
 int RunInspect(const InspectRequest& request, std::ostream& out, std::ostream& err) {
     int exitCode = kExitSuccess;
     for (const std::filesystem::path& path : request.files) {
-        const ClipFile file = LoadClipFile(path);
-        if (!file.content) {
+        ClipFile file = LoadClipFile(path);
+        std::optional<ClipSummary> summary;
+        if (file.content) {
+            summary = SummarizeClip(*file.content, file.content->budget);
+            if (!summary) {
+                file.error = std::string("file could not be inspected (") +
+                             LoadErrorDetail(Serialization::LoadError::TooLarge) + ")";
+            }
+        }
+        if (!summary) {
             exitCode = kExitFileFailed;
             if (request.json) {
                 out << JsonSummary(path, file, nullptr);
@@ -158,8 +170,7 @@ int RunInspect(const InspectRequest& request, std::ostream& out, std::ostream& e
             }
             continue;
         }
-        const ClipSummary summary = SummarizeClip(*file.content);
-        out << (request.json ? JsonSummary(path, file, &summary) : HumanSummary(path, summary));
+        out << (request.json ? JsonSummary(path, file, &*summary) : HumanSummary(path, *summary));
     }
     return exitCode;
 }
