@@ -1,6 +1,9 @@
 #include "keyframe/animation_optimizer.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -11,26 +14,43 @@ namespace keyframe {
 namespace {
 
 // Keeps the first and last keys and, within each kept segment, the interior key farthest from the
-// interpolation of the segment's ends while that distance exceeds the tolerance. Then the last kept
-// key goes too when it lies within the tolerance of the kept key before it.
+// interpolation of the segment's ends while that distance exceeds the tolerance, until the next
+// segment would take the list past its budget: then every interior key of the open segments stays.
+// Then the last kept key goes too when it lies within the tolerance of the kept key before it.
 template <typename Scanner, typename Key, typename Distance>
-std::vector<Key> ReduceKeys(const std::vector<Key>& keys, float tolerance, const Distance& distance) {
+std::vector<Key> ReduceKeys(const std::vector<Key>& keys, float tolerance, const Distance& distance, ListWork& work) {
+    work = {};
     const std::size_t count = keys.size();
     if (count < 2) {
         return keys;
     }
     const Scanner scanner(keys, distance);
+    // work.evaluations <= budget throughout, so the difference below cannot wrap.
+    const std::size_t budget = ReductionBudget(count);
 
     std::vector<bool> kept(count, false);
     kept.front() = true;
     kept.back() = true;
 
     // Segments as (left, right) indices of kept keys; an explicit stack because lists may hold
-    // millions of keys.
+    // millions of keys. The open segments are disjoint, so keeping them whole costs at most one pass.
     std::vector<std::pair<std::size_t, std::size_t>> segments{{0, count - 1}};
     while (!segments.empty()) {
         const auto [left, right] = segments.back();
+        const std::size_t interior = right - left - 1;
+        // Sound: a key goes only from a closed segment, measured within the tolerance of the
+        // interpolation of its ends; open segments share no interior key with closed ones, so those
+        // ends stay the removed key's kept neighbours.
+        if (interior > budget - work.evaluations) {
+            for (const auto& [openLeft, openRight] : segments) {
+                std::fill(std::next(kept.begin(), static_cast<std::ptrdiff_t>(openLeft + 1)),
+                          std::next(kept.begin(), static_cast<std::ptrdiff_t>(openRight)), true);
+            }
+            work.budgetReached = true;
+            break;
+        }
         segments.pop_back();
+        work.evaluations += interior;
         // A NaN error (from NaN key values) never wins, so such a key is never kept for itself.
         const FarthestKey farthest = scanner.Farthest(left, right);
         if (farthest.index != left && farthest.error > tolerance) {
@@ -65,7 +85,17 @@ std::vector<Key> ReduceKeys(const std::vector<Key>& keys, float tolerance, const
 
 }  // namespace
 
-bool AnimationOptimizer::operator()(const RawAnimation& input, const Skeleton& skeleton, RawAnimation* output) const {
+std::size_t ReductionBudget(std::size_t keyCount) {
+    // ⌈log2 n⌉ in integers, so the budget is the same on every platform; n · ⌈log2 n⌉ >= n from two
+    // keys on, enough for the first segment. The product would need a list of 2^51 keys to overflow.
+    if (keyCount < 2) {
+        return 0;
+    }
+    return kReductionWorkFactor * keyCount * static_cast<std::size_t>(std::bit_width(keyCount - 1));
+}
+
+bool AnimationOptimizer::operator()(const RawAnimation& input, const Skeleton& skeleton, RawAnimation* output,
+                                    std::vector<TrackWork>* work) const {
     if (output == nullptr || !input.Validate() ||
         input.tracks.size() != static_cast<std::size_t>(skeleton.NumJoints())) {
         return false;
@@ -79,14 +109,21 @@ bool AnimationOptimizer::operator()(const RawAnimation& input, const Skeleton& s
     reduced.name = input.name;
     reduced.duration = input.duration;
     reduced.tracks.reserve(input.tracks.size());
-    for (const JointTrack& track : input.tracks) {
+    std::vector<TrackWork> trackWork(work != nullptr ? input.tracks.size() : 0);
+    TrackWork uncounted;
+    for (std::size_t i = 0; i < input.tracks.size(); ++i) {
+        const JointTrack& track = input.tracks[i];
+        TrackWork& counted = work != nullptr ? trackWork[i] : uncounted;
         reduced.tracks.push_back({
-            ReduceKeys<VectorKeyScanner>(track.translations, setting.tolerance, vectorDistance),
-            ReduceKeys<RotationKeyScanner>(track.rotations, setting.tolerance, rotationDistance),
-            ReduceKeys<VectorKeyScanner>(track.scales, setting.tolerance, vectorDistance),
+            ReduceKeys<VectorKeyScanner>(track.translations, setting.tolerance, vectorDistance, counted.translations),
+            ReduceKeys<RotationKeyScanner>(track.rotations, setting.tolerance, rotationDistance, counted.rotations),
+            ReduceKeys<VectorKeyScanner>(track.scales, setting.tolerance, vectorDistance, counted.scales),
         });
     }
     *output = std::move(reduced);
+    if (work != nullptr) {
+        *work = std::move(trackWork);
+    }
     return true;
 }
 

@@ -1,10 +1,40 @@
 #pragma once
 // Removes keys that interpolation restores within a tolerance.
 
+#include <cstddef>
+#include <vector>
+
 #include "keyframe/raw_animation.h"
 #include "keyframe/skeleton.h"
 
 namespace keyframe {
+
+// The work of reducing one key list, in distance evaluations: keys measured against the
+// interpolation of a segment's ends.
+struct ListWork {
+    std::size_t evaluations = 0;  // never above ReductionBudget of the list's key count
+    bool budgetReached = false;   // splitting stopped and the segments still open kept all their keys
+};
+
+struct TrackWork {
+    ListWork translations;
+    ListWork rotations;
+    ListWork scales;
+};
+
+// Evaluations per key and per doubling of the list: a list of n keys may take
+// kReductionWorkFactor · n · ⌈log2 n⌉ of them. Over the sample corpus and the benchmark's clips, at
+// every level, the most a list whose splits land on turning points takes is 14.7 · n · log2 n (the
+// benchmark's smooth rotations of 3,000 keys; the corpus stays below 1.6), a margin of almost 9.
+// That share grows with the list on periodic motion, since each split takes off about half a period:
+// the same curves reach 128 only past 100,000 keys. A list whose keys all stay and tie on error (a
+// held rotation not of exactly unit length, as additive conversion leaves some) peels one key per
+// split, n²/2 evaluations; its budget stops it with every key kept, as the rule would keep them. At
+// 1,000,000 alternating keys the budget is 2.6 · 10^9 evaluations instead of 5 · 10^11.
+inline constexpr std::size_t kReductionWorkFactor = 128;
+
+// The evaluations a list of keyCount keys may take; 0 below two keys, which need none.
+std::size_t ReductionBudget(std::size_t keyCount);
 
 class AnimationOptimizer {
 public:
@@ -14,11 +44,19 @@ public:
     };
     Setting setting{};
 
-    // Refuses (false, output untouched) a null output, an input that does not validate or one whose
-    // track count differs from the skeleton's joint count. Otherwise output gets the input's name,
-    // duration and track count, with each joint's translation, rotation and scale lists reduced
-    // independently; lists of fewer than two keys are copied. Output may be the input itself.
-    bool operator()(const RawAnimation& input, const Skeleton& skeleton, RawAnimation* output) const;
+    // Refuses (false, output and work untouched) a null output, an input that does not validate or
+    // one whose track count differs from the skeleton's joint count. Otherwise output gets the
+    // input's name, duration and track count, with each joint's translation, rotation and scale lists
+    // reduced independently; lists of fewer than two keys are copied. Output may be the input itself.
+    // A non-null work gets one entry per track, in track order.
+    //
+    // Each list keeps its first and last keys and, within each kept segment, the interior key
+    // farthest from the interpolation of the segment's ends while that distance exceeds the
+    // tolerance. A list whose next segment would take it past its budget stops splitting and keeps
+    // every interior key of the segments still open. Then the last kept key goes too when it lies
+    // within the tolerance of the kept key before it.
+    bool operator()(const RawAnimation& input, const Skeleton& skeleton, RawAnimation* output,
+                    std::vector<TrackWork>* work = nullptr) const;
 };
 
 }  // namespace keyframe
