@@ -14,7 +14,8 @@ ReadResult Decode(std::vector<std::byte> content) {
         return result;
     }
     try {
-        InflateResult inflated = InflateMembers(content);
+        // The limit follows the stored size, so a small file cannot claim a large share of memory.
+        InflateResult inflated = InflateMembers(content, ContentLimit(content.size()));
         // The compressed copy is no longer needed; free it before the caller holds the content.
         std::vector<std::byte>().swap(content);
         result.error = inflated.error;

@@ -17,7 +17,7 @@ constexpr std::size_t kMinimumOutput = std::size_t{64} * 1024;
 constexpr std::size_t kInitialExpansion = 4;
 // The trailer is not checked until the whole member has been inflated, so a forged one must not
 // decide a large allocation: it is trusted up to this many times the stored size (clip data stores at
-// about 1.5 to 1), and content that really expands more reaches its size by doubling.
+// about 1.5 to 1), and content that really expands more reaches its size by growing.
 constexpr std::size_t kTrustedTrailerExpansion = 64;
 constexpr std::size_t kGzipTrailerSize = 8;
 constexpr std::size_t kMaxChunk = std::numeric_limits<uInt>::max();
@@ -60,60 +60,67 @@ std::optional<std::size_t> GzipTrailerSize(std::span<const std::byte> compressed
 
 // A single gzip member states its decompressed size in its trailer, so the output is allocated once
 // at the right size; the guess only grows when the trailer was not the whole story (several members,
-// content of 4 GiB or more) or for zlib content, which records no size.
-std::size_t InitialOutputSize(std::span<const std::byte> compressed, std::size_t maxSize) {
+// content of 4 GiB or more) or for zlib content, which records no size. Never more than `limit`.
+std::size_t InitialOutputSize(std::span<const std::byte> compressed, std::size_t limit) {
+    std::size_t guess = 0;
     if (const std::optional<std::size_t> trailerSize = GzipTrailerSize(compressed)) {
-        return std::max(*trailerSize, kMinimumOutput);
+        guess = *trailerSize;
+    } else {
+        const std::size_t compressedSize = compressed.size();
+        guess = compressedSize > limit / kInitialExpansion ? limit : compressedSize * kInitialExpansion;
     }
-    const std::size_t compressedSize = compressed.size();
-    const std::size_t guess =
-        compressedSize > maxSize / kInitialExpansion ? maxSize : compressedSize * kInitialExpansion;
-    return std::max(guess, kMinimumOutput);
+    return std::min(std::max(guess, kMinimumOutput), limit);
 }
 
-// Doubles the output (at least by kMinimumOutput); false when the size would pass the vector's limit.
-bool GrowOutput(std::vector<std::byte>& output) {
-    const std::size_t maxSize = output.max_size();
-    const std::size_t step = std::max(output.size(), kMinimumOutput);
-    if (output.size() > maxSize - step) {
-        return false;
-    }
-    output.resize(output.size() + step);
-    return true;
+// The output's next size once `current` bytes (fewer than `limit`) are full: half as much again, at
+// least kMinimumOutput more, at most `limit`. Growing holds the old and the new output at once, so
+// the peak stays below twice the limit.
+std::size_t GrownSize(std::size_t current, std::size_t limit) {
+    const std::size_t step = std::max(current / 2, kMinimumOutput);
+    return step > limit - current ? limit : current + step;
 }
 
 ReadError ErrorOf(int status) { return status == Z_MEM_ERROR ? ReadError::OutOfMemory : ReadError::CorruptStream; }
 
 }  // namespace
 
-InflateResult InflateMembers(std::span<const std::byte> compressed) {
+InflateResult InflateMembers(std::span<const std::byte> compressed, std::size_t limit) {
     InflateStream inflater;
     if (inflater.initStatus() != Z_OK) {
         return {ErrorOf(inflater.initStatus()), {}};
     }
     z_stream& stream = inflater.get();
 
-    std::vector<std::byte> output;
-    output.resize(InitialOutputSize(compressed, output.max_size()));
+    std::vector<std::byte> output(InitialOutputSize(compressed, limit));
+    // Once the output is full at the limit, inflate writes into this byte instead: only content
+    // larger than the limit ever reaches it.
+    std::byte pastLimit{};
     std::size_t consumed = 0;
     std::size_t produced = 0;
     // Invariant: bytes [0, consumed) of the input have been handed to inflate and produced bytes
-    // [0, produced) of the output.
+    // [0, produced) of the output; produced <= output.size() <= limit.
     for (;;) {
-        if (produced == output.size() && !GrowOutput(output)) {
-            return {ReadError::OutOfMemory, {}};
+        if (produced == output.size() && output.size() < limit) {
+            // reserve asks for exactly this size, where resize alone may double the capacity.
+            const std::size_t grown = GrownSize(output.size(), limit);
+            output.reserve(grown);
+            output.resize(grown);
         }
+        const bool atLimit = produced == output.size();
         const std::size_t inputChunk = std::min(compressed.size() - consumed, kMaxChunk);
-        const std::size_t outputChunk = std::min(output.size() - produced, kMaxChunk);
+        const std::size_t outputChunk = atLimit ? 1 : std::min(output.size() - produced, kMaxChunk);
         // zlib's interface is not const-correct; inflate never writes through next_in.
         stream.next_in = reinterpret_cast<Bytef*>(const_cast<std::byte*>(compressed.data() + consumed));
         stream.avail_in = static_cast<uInt>(inputChunk);
-        stream.next_out = reinterpret_cast<Bytef*>(output.data() + produced);
+        stream.next_out = reinterpret_cast<Bytef*>(atLimit ? &pastLimit : output.data() + produced);
         stream.avail_out = static_cast<uInt>(outputChunk);
 
         const int status = inflate(&stream, Z_NO_FLUSH);
         const std::size_t used = inputChunk - stream.avail_in;
         const std::size_t made = outputChunk - stream.avail_out;
+        if (atLimit && made > 0) {
+            return {ReadError::TooLarge, {}};
+        }
         consumed += used;
         produced += made;
 
@@ -135,7 +142,7 @@ InflateResult InflateMembers(std::span<const std::byte> compressed) {
         }
     }
     // The content is held through the rest of loading and import: room a size guess left over is
-    // given back (a copy only when the guess missed).
+    // given back, by a copy of at most the limit; a trailer that gave the size left none.
     output.resize(produced);
     output.shrink_to_fit();
     return {ReadError::None, std::move(output)};

@@ -16,6 +16,8 @@ struct InflateResult {
 
 // Every byte of `compressed` must belong to a complete member: bytes after a member that do not start
 // another valid member make the whole content CorruptStream, a member cut short TruncatedStream.
-InflateResult InflateMembers(std::span<const std::byte> compressed);
+// The members together may hold at most `limit` bytes: more is TooLarge, found without the output
+// ever growing past `limit`.
+InflateResult InflateMembers(std::span<const std::byte> compressed, std::size_t limit);
 
 }  // namespace compressed_file

@@ -1,48 +1,76 @@
 #include <algorithm>
-#include <cstdint>
-#include <fstream>
+#include <array>
 #include <new>
-#include <system_error>
 #include <utility>
 
 #include "compressed_file/file_reader.h"
+#include "compressed_file/regular_file.h"
 
 namespace compressed_file {
 namespace {
 
-constexpr std::size_t kReadBlock = std::size_t{1} << 20;
+// Reads past the size the file had when opened go into this block first: the end of an unchanged
+// file is found without allocating, and a file that grew, or one that reports no size (as /proc
+// files do), goes on from there.
+constexpr std::size_t kProbeBytes = std::size_t{4} * 1024;
 
-// The size the file system reports is a hint only: special files report none, and a file may
-// change while it is read, so the read goes on in blocks until the stream ends.
-std::size_t SizeHint(const std::filesystem::path& path) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size >= std::vector<std::byte>().max_size() - kReadBlock) {
-        return 0;
-    }
-    return static_cast<std::size_t>(size);
+// Room for `needed` bytes once `filled` are held: half as much again (at least a probe block more),
+// so a file that goes on growing is not copied at every block, and never more than the ceiling.
+std::size_t GrownRoom(std::size_t filled, std::size_t needed) {
+    const std::size_t wanted = filled + std::max(filled / 2, kProbeBytes);
+    return std::clamp(wanted, needed, kContentCeilingBytes);
 }
 
-ReadError ReadAll(std::ifstream& file, std::vector<std::byte>& bytes) {
+// Reads to the end of the file. Invariant: bytes [0, filled) of `bytes` hold the file's first bytes,
+// and filled <= bytes.size() <= kContentCeilingBytes; at most one byte past the ceiling is read.
+ReadError ReadAll(RegularFile& file, std::vector<std::byte>& bytes) {
+    bytes.resize(static_cast<std::size_t>(file.SizeWhenOpened()));
     std::size_t filled = 0;
+    std::array<std::byte, kProbeBytes> probe;
     for (;;) {
-        // The first pass reads into the reserved room for the whole file; later passes (a file that
-        // grew, or one without a size) add at least a block and let the vector grow geometrically.
-        const std::size_t room = std::max(bytes.capacity() - filled, kReadBlock);
-        if (filled > bytes.max_size() - room) {
-            return ReadError::OutOfMemory;
+        if (filled < bytes.size()) {
+            const std::optional<std::size_t> count = file.Read(std::span(bytes).subspan(filled));
+            if (!count) {
+                return ReadError::ReadFailed;
+            }
+            if (*count == 0) {
+                bytes.resize(filled);
+                return ReadError::None;
+            }
+            filled += *count;
+            continue;
         }
-        bytes.resize(filled + room);
-        file.read(reinterpret_cast<char*>(bytes.data() + filled), static_cast<std::streamsize>(room));
-        filled += static_cast<std::size_t>(file.gcount());
-        if (file.bad()) {
+        const std::size_t request = std::min(probe.size(), kContentCeilingBytes + 1 - filled);
+        const std::optional<std::size_t> count = file.Read(std::span(probe).first(request));
+        if (!count) {
             return ReadError::ReadFailed;
         }
-        if (file.eof()) {
-            bytes.resize(filled);
+        if (*count == 0) {
             return ReadError::None;
         }
+        if (*count > kContentCeilingBytes - filled) {
+            return ReadError::TooLarge;
+        }
+        // reserve asks for exactly this room, where resize alone may double the capacity.
+        const std::size_t room = GrownRoom(filled, filled + *count);
+        bytes.reserve(room);
+        bytes.resize(room);
+        std::copy_n(probe.begin(), *count, bytes.begin() + static_cast<std::ptrdiff_t>(filled));
+        filled += *count;
     }
+}
+
+// The whole file as stored; the file is closed again before its content is decoded.
+ReadError ReadStored(const std::filesystem::path& path, std::vector<std::byte>& stored) {
+    RegularFile file(path);
+    if (file.OpenError() != ReadError::None) {
+        return file.OpenError();
+    }
+    // Refused before anything is allocated: no file larger than this is decoded.
+    if (file.SizeWhenOpened() > kContentCeilingBytes) {
+        return ReadError::TooLarge;
+    }
+    return ReadAll(file, stored);
 }
 
 }  // namespace
@@ -50,31 +78,15 @@ ReadError ReadAll(std::ifstream& file, std::vector<std::byte>& bytes) {
 ReadResult ReadFile(const std::filesystem::path& path) {
     ReadResult result;
     try {
-        std::error_code statusError;
-        // Opening a directory for reading succeeds on some systems; only its reads fail.
-        if (std::filesystem::is_directory(path, statusError)) {
-            result.error = ReadError::CannotOpen;
-            return result;
-        }
-        std::ifstream file(path, std::ios::in | std::ios::binary);
-        if (!file.is_open()) {
-            result.error = ReadError::CannotOpen;
-            return result;
-        }
-        std::vector<std::byte> content;
-        content.reserve(SizeHint(path) + kReadBlock);
-        result.error = ReadAll(file, content);
+        std::vector<std::byte> stored;
+        result.error = ReadStored(path, stored);
         if (result.error != ReadError::None) {
             return result;
         }
-        file.close();
-        return Decode(std::move(content));
+        return Decode(std::move(stored));
     } catch (const std::bad_alloc&) {
         result.error = ReadError::OutOfMemory;
-    } catch (const std::exception&) {
-        result.error = ReadError::ReadFailed;
     }
-    result.bytes.clear();
     return result;
 }
 

@@ -11,6 +11,58 @@
 #include "support/temp_files.h"
 
 namespace compressed_file_test {
+namespace {
+
+// windowBits 15 writes a zlib stream, 15 + 16 a gzip member. Run-length matching is all a run needs,
+// and deflates one several times faster than the default strategy.
+std::vector<std::byte> DeflateRun(std::span<const std::byte> head, std::byte fill, std::size_t count, int windowBits) {
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_RLE) != Z_OK) {
+        ADD_FAILURE() << "deflateInit2 failed";
+        return {};
+    }
+    const std::vector<std::byte> block(std::size_t{1} << 20, fill);
+    std::vector<std::byte> out;
+    std::vector<std::byte> room(std::size_t{1} << 16);
+    int status = Z_OK;
+    // Feeds the head, then the run a block at a time, and finishes with the last one.
+    auto feed = [&](std::span<const std::byte> input, int flush) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<std::byte*>(input.data()));
+        stream.avail_in = static_cast<uInt>(input.size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(room.data());
+            stream.avail_out = static_cast<uInt>(room.size());
+            status = deflate(&stream, flush);
+            out.insert(out.end(), room.begin(), room.end() - stream.avail_out);
+        } while (stream.avail_out == 0);
+    };
+    feed(head, Z_NO_FLUSH);
+    for (std::size_t left = count; left > 0;) {
+        const std::size_t part = std::min(left, block.size());
+        left -= part;
+        feed(std::span(block).first(part), left == 0 ? Z_FINISH : Z_NO_FLUSH);
+    }
+    if (count == 0) {
+        feed({}, Z_FINISH);
+    }
+    deflateEnd(&stream);
+    if (status != Z_STREAM_END) {
+        ADD_FAILURE() << "deflate did not finish: " << status;
+        return {};
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::byte> GzipMemberOfRun(std::span<const std::byte> head, std::byte fill, std::size_t count) {
+    return DeflateRun(head, fill, count, 15 + 16);
+}
+
+std::vector<std::byte> ZlibStreamOfRun(std::span<const std::byte> head, std::byte fill, std::size_t count) {
+    return DeflateRun(head, fill, count, 15);
+}
+
 std::vector<std::byte> ZlibStream(std::span<const std::byte> content, int level) {
     return fixture::ZlibBytes(content, level);
 }

@@ -16,6 +16,11 @@ namespace compressed_file_test {
 std::vector<std::byte> ZlibStream(std::span<const std::byte> content, int level);
 std::vector<std::byte> GzipMember(std::span<const std::byte> content);
 
+// `head` followed by `count` copies of `fill`, as one gzip member or one zlib stream. The run is
+// deflated block by block and never held whole: a gigabyte of zeros stores in about a megabyte.
+std::vector<std::byte> GzipMemberOfRun(std::span<const std::byte> head, std::byte fill, std::size_t count);
+std::vector<std::byte> ZlibStreamOfRun(std::span<const std::byte> head, std::byte fill, std::size_t count);
+
 // Bytes deflate cannot shrink, so their gzip member spans many output blocks.
 std::vector<std::byte> RandomBytes(std::size_t size, std::uint64_t seed);
 // Text-like bytes that compress by orders of magnitude.

@@ -1,0 +1,72 @@
+#ifdef _WIN32
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "compressed_file/regular_file.h"
+
+namespace compressed_file {
+namespace {
+
+constexpr std::size_t kMaxRead = std::size_t{1} << 30;
+
+HANDLE Handle(std::intptr_t native) { return reinterpret_cast<HANDLE>(native); }
+
+bool IsDirectory(const std::filesystem::path& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+}  // namespace
+
+RegularFile::RegularFile(const std::filesystem::path& path) {
+    // Sharing every access leaves other programs free to write, rename or delete the file meanwhile,
+    // as they would be if it were not open.
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        // Opening a directory needs backup semantics, which are not asked for: it fails here and is
+        // told apart by its attributes.
+        if (IsDirectory(path)) {
+            openError_ = ReadError::NotRegularFile;
+        }
+        return;
+    }
+    // Pipes, consoles and other devices are not disk files; nor is a directory, however opened.
+    BY_HANDLE_FILE_INFORMATION information{};
+    LARGE_INTEGER size{};
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        openError_ = ReadError::NotRegularFile;
+    } else if (!GetFileInformationByHandle(file, &information) || !GetFileSizeEx(file, &size)) {
+        openError_ = ReadError::CannotOpen;
+    } else if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        openError_ = ReadError::NotRegularFile;
+    } else {
+        native_ = reinterpret_cast<std::intptr_t>(file);
+        sizeWhenOpened_ = static_cast<std::uint64_t>(size.QuadPart);
+        openError_ = ReadError::None;
+        return;
+    }
+    CloseHandle(file);
+}
+
+RegularFile::~RegularFile() {
+    if (openError_ == ReadError::None) {
+        CloseHandle(Handle(native_));
+    }
+}
+
+std::optional<std::size_t> RegularFile::Read(std::span<std::byte> buffer) {
+    const DWORD request = static_cast<DWORD>(std::min(buffer.size(), kMaxRead));
+    DWORD count = 0;
+    // Qualified: the unqualified name is this library's own ReadFile.
+    if (!::ReadFile(Handle(native_), buffer.data(), request, &count, nullptr)) {
+        return std::nullopt;
+    }
+    return count;
+}
+
+}  // namespace compressed_file
+
+#endif
