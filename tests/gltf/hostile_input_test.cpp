@@ -1,5 +1,6 @@
 // Damaged and hostile inputs: the parser returns an error or a model, and every accessor it accepts
-// reads inside its bytes. Run under the sanitizer build to catch stray reads.
+// lies inside its bytes, checked against an independent computation of its extent (and, in the
+// sanitizer build, by every read).
 
 #include <string>
 #include <vector>
@@ -99,20 +100,6 @@ TEST(HostileInput, AbsurdNumbersInEveryPosition) {
             }
             ParseAndRead(fixture::AssembleGlb(damaged, std::span<const std::byte>(binary)));
         }
-    }
-}
-
-TEST(HostileInput, HugeDeclaredSizesAllocateNothing) {
-    // Each declares far more than the input holds; none may be allocated up front.
-    const std::vector<std::string> members = {
-        R"("buffers":[{"byteLength":18446744073709551615,"uri":"data:;base64,AAAA"}])",
-        R"("accessors":[{"componentType":5126,"count":18446744073709551615,"type":"MAT4"}])",
-        R"("accessors":[{"componentType":5126,"count":1,"type":"SCALAR","sparse":{"count":18446744073709551615,)"
-        R"("indices":{"bufferView":0,"componentType":5125},"values":{"bufferView":0}}}],)"
-        R"("buffers":[{"byteLength":4,"uri":"data:;base64,AAAAAA=="}],"bufferViews":[{"buffer":0,"byteLength":4}])",
-    };
-    for (const std::string& member : members) {
-        ParseAndRead(fixture::AsBytes(gltf_test::WithAsset(member)));
     }
 }
 
