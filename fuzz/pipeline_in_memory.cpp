@@ -25,7 +25,7 @@ std::optional<PipelineInput> SplitPipelineInput(const std::uint8_t* data, std::s
 
 void RegisterNames() { Entry::RegisterFaceMorphTargets(); }
 
-void OptimizeInMemory(const Animation::SkeletonData& skeleton, const Serialization::LoadedGLTF& clip, bool makeAdditive,
+void OptimizeInMemory(const Animation::SkeletonData& skeleton, Serialization::LoadedGLTF& clip, bool makeAdditive,
                       Animation::OptimizationLevel level) {
     if (clip.asset.animations.empty()) {
         return;

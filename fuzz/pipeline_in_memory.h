@@ -29,7 +29,7 @@ void RegisterNames();
 // Converts the clip's first animation against the skeleton, makes it additive when asked, reduces and
 // exports it. An output, when there is one, must read back with our own reader as one node per joint
 // (then the morph holder) and one animation.
-void OptimizeInMemory(const Animation::SkeletonData& skeleton, const Serialization::LoadedGLTF& clip, bool makeAdditive,
+void OptimizeInMemory(const Animation::SkeletonData& skeleton, Serialization::LoadedGLTF& clip, bool makeAdditive,
                       Animation::OptimizationLevel level);
 
 }  // namespace fuzz

@@ -14,7 +14,7 @@ namespace {
 
 using Serialization::GLTFImport;
 
-const Serialization::LoadedGLTF& Clip() {
+Serialization::LoadedGLTF& Clip() {
     static const std::unique_ptr<Serialization::LoadedGLTF> clip = [] {
         auto file = GLTFImport::LoadGLTFFromMemory(fuzz::FixedClipFile());
         fuzz::Require(file != nullptr && !file->asset.animations.empty());

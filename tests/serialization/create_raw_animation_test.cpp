@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "animation/morph_target_names.h"
+#include "budget/resource_budget.h"
 #include "entry/face_morph_targets.h"
 #include "import_fixtures.h"
 
@@ -303,6 +304,34 @@ TEST_F(ImportMorphWeights, FirstChannelKeepsATrackAndZeroTracksAreRefilled) {
     ASSERT_EQ(mask.size(), 3u);
     EXPECT_EQ(mask[1].ratio, 0.25f) << "ratios use the channel's own last key time";
     EXPECT_EQ(mask[2].value, 0.8f);
+}
+
+// Every key the clip will hold is charged to the file's budget before the import allocates it, on
+// top of what the document already holds; the charge is given back when the clip is handed over.
+TEST_F(ImportMorphWeights, KeysAreChargedToTheFileBudgetAndGivenBack) {
+    GltfBuilder builder = Face({"jawOpen", "Freckles", "eyeUp"});
+    builder.AddChannel(0, 0, "translation", {0, 1, 2}, {0, 0, 0, 1, 1, 1, 2, 2, 2});
+    builder.AddChannel(0, 0, "rotation", {0, 1}, {0, 0, 0, 1, 0, 0, 0, 1});
+    builder.AddChannel(0, 0, "scale", {0, 1}, {1, 1, 1, 2, 2, 2});      // extends the duration, holds nothing
+    builder.AddChannel(0, 0, "translation", {0, 1}, {1, 1, 1});         // counts differ: skipped
+    builder.AddChannel(0, 1, "weights", {0, 1}, {1, 0, 0, 0, 0, 1});    // two keys of two known targets
+    constexpr std::size_t kKeyBytes = 3 * sizeof(keyframe::TranslationKey) + 2 * sizeof(keyframe::RotationKey) +
+                                      2 * 2 * sizeof(keyframe::RawFloatKeyframe);
+    constexpr std::size_t kDocumentBytes = 1000;
+    for (const std::size_t room : {kKeyBytes, kKeyBytes - 1}) {
+        const auto loaded = import_test::Load(builder);
+        ASSERT_TRUE(loaded);
+        loaded->budget = budget::ResourceBudget(kDocumentBytes + room);
+        ASSERT_TRUE(loaded->budget.TryCharge(kDocumentBytes));
+        const auto skeleton = import_test::FlatSkeleton({"Head"});
+        const auto clip = GLTFImport::CreateRawAnimation(*loaded, loaded->asset.animations[0], *skeleton);
+        EXPECT_EQ(clip != nullptr, room == kKeyBytes) << room;
+        EXPECT_EQ(loaded->budget.Used(), kDocumentBytes) << room;
+        if (clip) {
+            EXPECT_EQ(clip->rawAnimation->tracks[0].translations.size(), 3u);
+            EXPECT_EQ(clip->morphTracks->tracks[Slot("eyeUp")].keyframes.size(), 2u);
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
-#include <cstdint>
+#include <algorithm>
+#include <array>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -7,6 +10,7 @@
 
 #include "gltf/accessor_reader.h"
 #include "serialization/import/gltf_import.h"
+#include "serialization/import/weights_channel.h"
 
 namespace Serialization {
 namespace {
@@ -23,125 +27,166 @@ struct RestFallback {
     keyframe::Quaternion rotation{};
 };
 
-struct ChannelReaders {
-    gltf::AccessorReader times;
-    gltf::AccessorReader values;
+std::size_t ValueComponents(gltf::AnimationPath path) { return path == gltf::AnimationPath::Rotation ? 4 : 3; }
+
+struct JointChannel {
+    const gltf::AccessorReader* times = nullptr;
+    const gltf::AccessorReader* values = nullptr;
 };
 
 // The readers of a joint channel's keys, or nothing for a channel import skips: a dangling sampler or
 // accessor, an accessor that cannot be read, or input and output counts that differ or are 0 (a
 // CUBICSPLINE output holds three values per key).
-std::optional<ChannelReaders> OpenJointChannel(const gltf::Asset& asset, const gltf::Animation& animation,
-                                               const gltf::AnimationChannel& channel) {
+std::optional<JointChannel> OpenJointChannel(const gltf::Animation& animation, const gltf::AnimationChannel& channel,
+                                             AccessorReaderCache& readers) {
     if (channel.samplerIndex >= animation.samplers.size()) {
         return std::nullopt;
     }
     const gltf::AnimationSampler& sampler = animation.samplers[channel.samplerIndex];
-    const std::size_t components = channel.path == gltf::AnimationPath::Rotation ? 4 : 3;
-    std::optional<gltf::AccessorReader> times = gltf::AccessorReader::Create(asset, sampler.inputAccessor, 1);
-    std::optional<gltf::AccessorReader> values = gltf::AccessorReader::Create(asset, sampler.outputAccessor, components);
-    if (!times || !values || times->Count() != values->Count() || times->Count() == 0) {
+    const JointChannel opened{readers.Reader(sampler.inputAccessor, 1),
+                              readers.Reader(sampler.outputAccessor, ValueComponents(channel.path))};
+    if (opened.times == nullptr || opened.values == nullptr || opened.times->Count() != opened.values->Count() ||
+        opened.times->Count() == 0) {
         return std::nullopt;
     }
-    return ChannelReaders{*times, *values};
+    return opened;
 }
 
-// Appends one channel's keys to its joint track; a channel import skips adds nothing.
-void ImportJointChannel(const LoadedGLTF& source, const gltf::Animation& animation,
-                        const gltf::AnimationChannel& channel, keyframe::RawAnimation& clip, std::size_t joint) {
-    const std::optional<ChannelReaders> readers = OpenJointChannel(source.asset, animation, channel);
-    if (!readers) {
-        return;
-    }
-    const gltf::AccessorReader& times = readers->times;
-    const gltf::AccessorReader& values = readers->values;
-    const std::size_t components = channel.path == gltf::AnimationPath::Rotation ? 4 : 3;
+// Keys are read a block at a time: one ReadRange per block instead of a call per element, and a
+// fixed amount of memory beside the keys however long the channel is.
+constexpr std::size_t kBlockKeys = 1024;
+
+// Appends one channel's keys to its joint track.
+void ImportJointChannel(const JointChannel& opened, gltf::AnimationPath path, keyframe::RawAnimation& clip,
+                        std::size_t joint) {
+    const std::size_t components = ValueComponents(path);
+    const bool keepsValues = path == gltf::AnimationPath::Translation || path == gltf::AnimationPath::Rotation;
     keyframe::JointTrack& track = clip.tracks[joint];
-    const std::size_t count = times.Count();
-    const bool keepsValues =
-        channel.path == gltf::AnimationPath::Translation || channel.path == gltf::AnimationPath::Rotation;
-    if (channel.path == gltf::AnimationPath::Translation) {
-        track.translations.reserve(track.translations.size() + count);
-    } else if (channel.path == gltf::AnimationPath::Rotation) {
-        track.rotations.reserve(track.rotations.size() + count);
-    }
-    // Both lists are read whole first: one pass over each accessor instead of a call per element.
-    std::vector<float> keyTimes(count);
-    times.ReadRange(0, count, keyTimes.data());
-    std::vector<float> keyValues(keepsValues ? count * components : 0);
-    if (keepsValues) {
-        values.ReadRange(0, count, keyValues.data());
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        const float time = keyTimes[i];
-        if (time > clip.duration) {
-            clip.duration = time;
+    const std::size_t count = opened.times->Count();
+    std::array<float, kBlockKeys> keyTimes;
+    std::array<float, kBlockKeys * 4> keyValues;
+    for (std::size_t first = 0; first < count; first += kBlockKeys) {
+        const std::size_t block = std::min(kBlockKeys, count - first);
+        opened.times->ReadRange(first, block, keyTimes.data());
+        if (keepsValues) {
+            opened.values->ReadRange(first, block, keyValues.data());
         }
-        const std::size_t value = i * components;
-        switch (channel.path) {
-            case gltf::AnimationPath::Translation:
-                track.translations.push_back({time, {keyValues[value], keyValues[value + 1], keyValues[value + 2]}});
-                break;
-            case gltf::AnimationPath::Rotation:
-                track.rotations.push_back(
-                    {time, {keyValues[value], keyValues[value + 1], keyValues[value + 2], keyValues[value + 3]}});
-                break;
-            case gltf::AnimationPath::Scale:
-            case gltf::AnimationPath::Weights:
-                // Scale keys only extend the duration; the output carries no scale.
-                break;
+        for (std::size_t i = 0; i < block; ++i) {
+            const float time = keyTimes[i];
+            if (time > clip.duration) {
+                clip.duration = time;
+            }
+            const float* value = keyValues.data() + i * components;
+            switch (path) {
+                case gltf::AnimationPath::Translation:
+                    track.translations.push_back({time, {value[0], value[1], value[2]}});
+                    break;
+                case gltf::AnimationPath::Rotation:
+                    track.rotations.push_back({time, {value[0], value[1], value[2], value[3]}});
+                    break;
+                case gltf::AnimationPath::Scale:
+                case gltf::AnimationPath::Weights:
+                    // Scale keys only extend the duration; the output carries no scale.
+                    break;
+            }
         }
     }
 }
 
-// Channels may share one accessor, and several channels may feed one joint, so the keys a clip holds
-// are not bounded by the bytes of its file: a few kilobytes could otherwise ask for gigabytes. A clip
-// may hold a fixed allowance plus a generous multiple of its file's accessor data.
-constexpr std::uint64_t kKeyBytesAllowance = 256ull << 20;
-constexpr std::uint64_t kKeyBytesPerDataByte = 16;
+// The keys one joint track takes from all its channels.
+struct JointKeyCounts {
+    std::size_t translations = 0;
+    std::size_t rotations = 0;
+};
 
-bool KeysFitTheFile(const LoadedGLTF& source, const gltf::Animation& animation,
-                    const std::vector<std::size_t>& nodeJointIndex) {
-    const gltf::Asset& asset = source.asset;
-    std::uint64_t dataBytes = 0;
-    for (std::size_t b = 0; b < asset.buffers.size(); ++b) {
-        if (const auto bytes = gltf::BufferBytes(asset, b)) {
-            dataBytes += bytes->size();
-        }
+struct KeyPlan {
+    std::vector<JointKeyCounts> joints;  // by joint index
+    std::size_t bytes = 0;               // of every translation, rotation and morph key
+};
+
+// Adds `count` keys of `keySize` bytes to `total`; false when the sum would pass `available`.
+bool AddKeyBytes(std::size_t& total, std::size_t count, std::size_t keySize, std::size_t available) {
+    if (keySize != 0 && count > (available - total) / keySize) {
+        return false;
     }
-    const std::uint64_t limit = kKeyBytesAllowance + kKeyBytesPerDataByte * dataBytes;
-    std::uint64_t keyBytes = 0;
-    for (const gltf::AnimationChannel& channel : animation.channels) {
-        if (!channel.nodeIndex || *channel.nodeIndex >= nodeJointIndex.size() ||
-            nodeJointIndex[*channel.nodeIndex] == kNoJoint) {
-            continue;
-        }
-        if (channel.path != gltf::AnimationPath::Translation && channel.path != gltf::AnimationPath::Rotation) {
-            continue;
-        }
-        // Only channels import reads count, so a skipped channel never refuses the clip.
-        const std::optional<ChannelReaders> readers = OpenJointChannel(asset, animation, channel);
-        if (!readers) {
-            continue;
-        }
-        const std::uint64_t count = readers->times.Count();
-        if (channel.path == gltf::AnimationPath::Translation) {
-            keyBytes += count * sizeof(keyframe::TranslationKey);
-        } else if (channel.path == gltf::AnimationPath::Rotation) {
-            keyBytes += count * sizeof(keyframe::RotationKey);
-        }
-        if (keyBytes > limit) {
-            return false;
-        }
-    }
+    total += count * keySize;
     return true;
 }
 
+// Channels may share one accessor, and several channels may feed one track, so the keys a clip holds
+// are not bounded by the bytes of its file: a few kilobytes could otherwise ask for gigabytes. The plan
+// counts the keys of the channels import reads, opening them as import does, before anything is
+// allocated for them; nothing once their bytes pass `available`. Morph keys are counted for every
+// target a channel could fill, also those an earlier channel will have taken: a bound, not a count.
+std::optional<KeyPlan> PlanKeys(const LoadedGLTF& source, const gltf::Animation& animation,
+                                const std::vector<std::size_t>& nodeJointIndex, std::size_t jointCount,
+                                std::size_t available, AccessorReaderCache& readers) {
+    KeyPlan plan;
+    plan.joints.resize(jointCount);
+    for (const gltf::AnimationChannel& channel : animation.channels) {
+        if (!channel.nodeIndex || *channel.nodeIndex >= nodeJointIndex.size()) {
+            continue;
+        }
+        bool fits = true;
+        if (channel.path == gltf::AnimationPath::Weights) {
+            const std::optional<WeightsChannel> opened =
+                OpenWeightsChannel(source, animation, channel, nullptr, readers);
+            if (!opened) {
+                continue;
+            }
+            fits = AddKeyBytes(plan.bytes, opened->times->Count(),
+                               opened->accepted.size() * sizeof(keyframe::RawFloatKeyframe), available);
+        } else if (channel.path == gltf::AnimationPath::Translation || channel.path == gltf::AnimationPath::Rotation) {
+            const std::size_t joint = nodeJointIndex[*channel.nodeIndex];
+            if (joint == kNoJoint) {
+                continue;
+            }
+            const std::optional<JointChannel> opened = OpenJointChannel(animation, channel, readers);
+            if (!opened) {
+                continue;
+            }
+            const std::size_t count = opened->times->Count();
+            if (channel.path == gltf::AnimationPath::Translation) {
+                fits = AddKeyBytes(plan.bytes, count, sizeof(keyframe::TranslationKey), available);
+                plan.joints[joint].translations += count;
+            } else {
+                fits = AddKeyBytes(plan.bytes, count, sizeof(keyframe::RotationKey), available);
+                plan.joints[joint].rotations += count;
+            }
+        }
+        if (!fits) {
+            return std::nullopt;
+        }
+    }
+    return plan;
+}
+
+// Gives a charge back when the import returns, whichever way it leaves.
+class HeldCharge {
+public:
+    HeldCharge(budget::ResourceBudget& budget, std::size_t bytes) : budget_(budget), bytes_(bytes) {}
+    HeldCharge(const HeldCharge&) = delete;
+    HeldCharge& operator=(const HeldCharge&) = delete;
+    ~HeldCharge() { budget_.Release(bytes_); }
+
+private:
+    budget::ResourceBudget& budget_;
+    std::size_t bytes_;
+};
+
 }  // namespace
 
-std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(const LoadedGLTF& source,
+std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(LoadedGLTF& source,
                                                                            const gltf::Animation& animation,
                                                                            const keyframe::Skeleton& skeleton) {
+    AccessorReaderCache readers(source.asset);
+    return CreateRawAnimation(source, animation, skeleton, readers);
+}
+
+std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(LoadedGLTF& source,
+                                                                           const gltf::Animation& animation,
+                                                                           const keyframe::Skeleton& skeleton,
+                                                                           AccessorReaderCache& readers) {
     const std::span<const std::string> jointNames = skeleton.JointNames();
     std::unordered_map<std::string_view, std::size_t> jointByName;
     jointByName.reserve(jointNames.size());
@@ -165,29 +210,40 @@ std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(const
                                    {node.rotation[0], node.rotation[1], node.rotation[2], node.rotation[3]}};
     }
 
-    if (!KeysFitTheFile(source, animation, nodeJointIndex)) {
+    const std::size_t available = source.budget.Limit() - source.budget.Used();
+    const std::optional<KeyPlan> plan =
+        PlanKeys(source, animation, nodeJointIndex, jointNames.size(), available, readers);
+    if (!plan || !source.budget.TryCharge(plan->bytes)) {
         return nullptr;
     }
+    const HeldCharge charge(source.budget, plan->bytes);
 
     auto clip = std::make_unique<Animation::RawOzzAnimation>();
     clip->rawAnimation = std::make_unique<keyframe::RawAnimation>();
     keyframe::RawAnimation& raw = *clip->rawAnimation;
     raw.duration = kMinClipDuration;
     raw.tracks.resize(jointNames.size());
+    // Each key list is allocated once, at the size all its channels give it.
+    for (std::size_t k = 0; k < raw.tracks.size(); ++k) {
+        raw.tracks[k].translations.reserve(plan->joints[k].translations);
+        raw.tracks[k].rotations.reserve(plan->joints[k].rotations);
+    }
 
     for (const gltf::AnimationChannel& channel : animation.channels) {
         if (!channel.nodeIndex || *channel.nodeIndex >= nodes.size()) {
             continue;
         }
         if (channel.path == gltf::AnimationPath::Weights) {
-            ImportMorphWeights(source, animation, channel, *clip);
+            ImportMorphWeights(source, animation, channel, *clip, readers);
             continue;
         }
         const std::size_t joint = nodeJointIndex[*channel.nodeIndex];
         if (joint == kNoJoint) {
             continue;
         }
-        ImportJointChannel(source, animation, channel, raw, joint);
+        if (const std::optional<JointChannel> opened = OpenJointChannel(animation, channel, readers)) {
+            ImportJointChannel(*opened, channel.path, raw, joint);
+        }
     }
 
     for (std::size_t k = 0; k < raw.tracks.size(); ++k) {

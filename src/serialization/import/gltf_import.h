@@ -9,6 +9,7 @@
 #include "animation/containers.h"
 #include "gltf/document.h"
 #include "keyframe/skeleton.h"
+#include "serialization/import/accessor_reader_cache.h"
 #include "serialization/import/loaded_gltf.h"
 
 namespace Serialization {
@@ -36,14 +37,25 @@ public:
     // Always returns a SkeletonData; its skeleton is empty when the builder refuses the joint list.
     static std::unique_ptr<Animation::SkeletonData> CreateSkeleton(const LoadedGLTF& source);
 
-    // Malformed channels are skipped. Empty only when the channels would hold far more keys than the
-    // file's data could carry (channels sharing accessors): such a clip is refused, not imported.
-    static std::unique_ptr<Animation::RawOzzAnimation> CreateRawAnimation(const LoadedGLTF& source,
+    // Malformed channels are skipped. Before anything is allocated, the bytes of every key the clip
+    // will hold are charged to source.budget; empty when the budget refuses them (channels sharing
+    // accessors can ask for far more keys than the file carries): such a clip is refused, not imported.
+    // The charge is given back on return: from then on the caller owns the clip.
+    static std::unique_ptr<Animation::RawOzzAnimation> CreateRawAnimation(LoadedGLTF& source,
                                                                           const gltf::Animation& animation,
                                                                           const keyframe::Skeleton& skeleton);
+    // The same, with readers kept by the caller: `readers` must be built over source.asset, and may
+    // serve every animation of that file.
+    static std::unique_ptr<Animation::RawOzzAnimation> CreateRawAnimation(LoadedGLTF& source,
+                                                                          const gltf::Animation& animation,
+                                                                          const keyframe::Skeleton& skeleton,
+                                                                          AccessorReaderCache& readers);
 
+    // Appends the keys of one weights channel to clip.morphTracks, creating it on the first channel
+    // import reads. Nothing is charged here: CreateRawAnimation charges these keys beforehand.
     static void ImportMorphWeights(const LoadedGLTF& source, const gltf::Animation& animation,
-                                   const gltf::AnimationChannel& channel, Animation::RawOzzAnimation& clip);
+                                   const gltf::AnimationChannel& channel, Animation::RawOzzAnimation& clip,
+                                   AccessorReaderCache& readers);
 };
 
 }  // namespace Serialization

@@ -1,0 +1,37 @@
+#pragma once
+// The accessor readers of one asset, each built on first use and then kept. Building a reader checks
+// that every element lies inside the asset's bytes and walks all of its sparse indices, so channels
+// that share an accessor pay for those checks once instead of once per channel.
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "gltf/accessor_reader.h"
+#include "gltf/document.h"
+
+namespace Serialization {
+
+class AccessorReaderCache {
+public:
+    // The asset must outlive the cache; the readers view its buffers.
+    explicit AccessorReaderCache(const gltf::Asset& asset) : asset_(asset) {}
+    AccessorReaderCache(const AccessorReaderCache&) = delete;
+    AccessorReaderCache& operator=(const AccessorReaderCache&) = delete;
+
+    // The reader of `accessor` giving `components` floats per element, or nullptr when the accessor
+    // cannot be read (gltf::AccessorReader::Create refuses it). The pointer stays valid while the
+    // cache lives.
+    const gltf::AccessorReader* Reader(std::size_t accessor, std::size_t components);
+
+    // How many readers were built: one for each distinct (accessor, components) asked for.
+    std::size_t ReadersBuilt() const { return readers_.size(); }
+
+private:
+    const gltf::Asset& asset_;
+    // A refused accessor is kept as an empty entry, so it is not checked again either.
+    std::map<std::pair<std::size_t, std::size_t>, std::optional<gltf::AccessorReader>> readers_;
+};
+
+}  // namespace Serialization

@@ -1,0 +1,42 @@
+#pragma once
+// A "weights" channel as import reads it. The key count charged before the import and the import
+// itself open channels through this one function, so the two agree on which channels add keys.
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "animation/containers.h"
+#include "gltf/accessor_reader.h"
+#include "gltf/document.h"
+#include "serialization/import/accessor_reader_cache.h"
+#include "serialization/import/loaded_gltf.h"
+
+namespace Serialization {
+
+struct AcceptedTarget {
+    std::size_t column;  // position in the mesh's target list
+    std::size_t track;   // morph track (name-table slot)
+};
+
+// A channel import reads: at least one accepted target, weights->Count() / targetCount ==
+// times->Count(), and a last key time from the input's "max".
+struct WeightsChannel {
+    std::size_t targetCount = 0;  // names in the mesh's target list
+    std::vector<AcceptedTarget> accepted;
+    const gltf::AccessorReader* times = nullptr;
+    const gltf::AccessorReader* weights = nullptr;  // key-major, targetCount weights per key
+    float lastKeyTime = 0.0f;
+};
+
+// The channel, or nothing when import skips it: no mesh on its node, no target names for the mesh,
+// no accepted target, a dangling sampler, an accessor that cannot be read, counts that do not match
+// (a CUBICSPLINE output holds three values per key) or no floating-point "max" on the input.
+// A target is accepted when its name has a track and that track holds no keyframe in `filled`; with
+// no tracks yet (nullptr) every target with a track is accepted, so the first channel that fills a
+// track keeps it.
+std::optional<WeightsChannel> OpenWeightsChannel(const LoadedGLTF& source, const gltf::Animation& animation,
+                                                 const gltf::AnimationChannel& channel,
+                                                 const Animation::MorphTracks* filled, AccessorReaderCache& readers);
+
+}  // namespace Serialization
