@@ -28,8 +28,11 @@ struct ReadResult {
     std::vector<std::byte> bytes;  // the (decompressed) content; empty on error
 };
 
-// 0x1F 0x8B starts gzip; 0x78 followed by 0x01, 0x9C or 0xDA starts zlib; anything else (also content
-// shorter than two bytes) passes through unchanged. Concatenated members decompress as one.
+// 0x1F 0x8B starts gzip; a valid zlib header starts zlib (deflate method, a window of at most 32 KiB,
+// the two bytes as a big-endian number a multiple of 31), whatever level and window wrote it; a header
+// that asks for a preset dictionary is detected and then fails to decode as CorruptStream. Anything
+// else (also content shorter than two bytes) passes through unchanged. Concatenated members decompress
+// as one.
 Compression DetectCompression(std::span<const std::byte> head);
 
 // The most content a file of `storedBytes` bytes may hold once decompressed: 32 times its size, at

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "compressed_file/file_reader.h"
@@ -32,10 +37,17 @@ struct DetectionCase {
 TEST(DetectCompression, ReadsOnlyTheFirstTwoBytes) {
     const std::vector<DetectionCase> cases = {
         {"gzip", Bytes({0x1F, 0x8B, 0x08}), Compression::Gzip},
-        {"zlib fastest", Bytes({0x78, 0x01}), Compression::Zlib},
-        {"zlib default", Bytes({0x78, 0x9C, 0x00}), Compression::Zlib},
-        {"zlib best", Bytes({0x78, 0xDA}), Compression::Zlib},
-        {"zlib header of levels 2 to 5", Bytes({0x78, 0x5E}), Compression::None},
+        {"zlib levels 0 and 1", Bytes({0x78, 0x01}), Compression::Zlib},
+        {"zlib levels 2 to 5", Bytes({0x78, 0x5E}), Compression::Zlib},
+        {"zlib level 6", Bytes({0x78, 0x9C, 0x00}), Compression::Zlib},
+        {"zlib levels 7 to 9", Bytes({0x78, 0xDA}), Compression::Zlib},
+        {"zlib 256-byte window", Bytes({0x08, 0x1D}), Compression::Zlib},
+        {"zlib 512-byte window", Bytes({0x18, 0x19}), Compression::Zlib},
+        {"zlib 16 KiB window", Bytes({0x68, 0x81}), Compression::Zlib},
+        {"zlib with a preset dictionary", Bytes({0x78, 0xBB}), Compression::Zlib},
+        {"zlib check bits off by one", Bytes({0x78, 0x5D}), Compression::None},
+        {"window larger than 32 KiB", Bytes({0x88, 0x1C}), Compression::None},
+        {"method other than deflate", Bytes({0x77, 0x09}), Compression::None},
         {"gzip magic reversed", Bytes({0x8B, 0x1F}), Compression::None},
         {"json", fixture::AsBytes("{\"asset\":{}}"), Compression::None},
         {"empty", {}, Compression::None},
@@ -44,6 +56,16 @@ TEST(DetectCompression, ReadsOnlyTheFirstTwoBytes) {
     };
     for (const DetectionCase& c : cases) {
         EXPECT_EQ(DetectCompression(c.head), c.expected) << c.name;
+    }
+}
+
+// Plain glTF starts with '{', whitespace or a byte-order mark, GLB with "glTF": whatever follows,
+// none of these first bytes may be taken for compression.
+TEST(DetectCompression, NoPlainGltfStartIsTakenForCompression) {
+    for (const unsigned first : {0x7Bu, 0x20u, 0x09u, 0x0Au, 0x0Du, 0xEFu, 0x67u}) {
+        for (unsigned second = 0; second < 256; ++second) {
+            EXPECT_EQ(DetectCompression(Bytes({first, second})), Compression::None) << first << " " << second;
+        }
     }
 }
 
@@ -69,13 +91,63 @@ TEST(Decode, EveryStoredFormGivesTheSameContent) {
     }
 }
 
-TEST(Decode, ZlibStreamWithAnUndetectedHeaderPassesThrough) {
-    const std::vector<std::byte> stream = ZlibStream(fixture::AsBytes("level three"), 3);
-    ASSERT_EQ(stream[1], std::byte{0x5E});
+// A zlib stream of `content` at a deflate level and window size, optionally against a preset dictionary.
+std::vector<std::byte> Deflated(std::span<const std::byte> content, int level, int windowBits,
+                                std::string_view dictionary = {}) {
+    z_stream stream{};
+    if (deflateInit2(&stream, level, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        ADD_FAILURE() << "deflateInit2 failed";
+        return {};
+    }
+    if (!dictionary.empty()) {
+        deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(dictionary.data()),
+                             static_cast<uInt>(dictionary.size()));
+    }
+    std::vector<std::byte> out(deflateBound(&stream, static_cast<uLong>(content.size())));
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<std::byte*>(content.data()));
+    stream.avail_in = static_cast<uInt>(content.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int status = deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    EXPECT_EQ(status, Z_STREAM_END);
+    return out;
+}
+
+TEST(Decode, EveryZlibLevelAndWindowSizeDecodes) {
+    const std::vector<std::byte> content = compressed_file_test::RepetitiveBytes(50'000);
+    std::set<std::pair<unsigned, unsigned>> headers;
+    for (int level = 0; level <= 9; ++level) {
+        for (int windowBits = 8; windowBits <= 15; ++windowBits) {
+            const std::vector<std::byte> stream = Deflated(content, level, windowBits);
+            ASSERT_GE(stream.size(), 2u);
+            headers.emplace(std::to_integer<unsigned>(stream[0]), std::to_integer<unsigned>(stream[1]));
+            const ReadResult result = Decode(stream);
+            const std::string name = "level " + std::to_string(level) + ", window bits " + std::to_string(windowBits);
+            EXPECT_EQ(result.error, ReadError::None) << name << ": " << ReadErrorName(result.error);
+            EXPECT_EQ(result.compression, Compression::Zlib) << name;
+            EXPECT_TRUE(result.bytes == content) << name;
+        }
+    }
+    // The table reaches all four level marks and the window sizes from 512 bytes up.
+    for (const unsigned levelMark : {0x01u, 0x5Eu, 0x9Cu, 0xDAu}) {
+        EXPECT_TRUE(headers.contains({0x78, levelMark})) << levelMark;
+    }
+    for (unsigned windowInfo = 1; windowInfo <= 7; ++windowInfo) {
+        EXPECT_TRUE(std::any_of(headers.begin(), headers.end(),
+                                [&](const auto& header) { return header.first == (windowInfo << 4 | 8); }))
+            << windowInfo;
+    }
+}
+
+TEST(Decode, ZlibStreamThatNeedsAPresetDictionaryIsCorrupt) {
+    const std::vector<std::byte> stream = Deflated(fixture::AsBytes("keys and more keys"), 6, 15, "keys");
+    ASSERT_TRUE((std::to_integer<unsigned>(stream[1]) & 0x20) != 0);
     const ReadResult result = Decode(stream);
-    EXPECT_EQ(result.error, ReadError::None);
-    EXPECT_EQ(result.compression, Compression::None);
-    EXPECT_EQ(result.bytes, stream);
+    EXPECT_EQ(result.compression, Compression::Zlib);
+    EXPECT_EQ(result.error, ReadError::CorruptStream);
+    EXPECT_TRUE(result.bytes.empty());
 }
 
 TEST(Decode, ConcatenatedMembersDecodeAsOne) {
