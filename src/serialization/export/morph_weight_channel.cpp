@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include "animation/morph_target_names.h"
+#include "gltf/json_write_allocator.h"
 
 namespace Serialization {
 
@@ -108,8 +108,9 @@ std::optional<std::string> WriteTargetNamesExtras(std::size_t /*objectIndex*/, g
     if (category != gltf::Category::Meshes) {
         return std::nullopt;
     }
-    rapidjson::StringBuffer text;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+    // Exhausted memory throws std::bad_alloc out of the callback, which ends the write with OutOfMemory.
+    gltf::JsonTextBuffer text;
+    rapidjson::Writer<gltf::JsonTextBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, gltf::JsonWriteAllocator> writer(text);
     writer.StartObject();
     writer.Key("targetNames");
     writer.StartArray();
