@@ -16,22 +16,34 @@ namespace compressed_file {
 // An open file as the operating system names it: a descriptor on POSIX, a HANDLE on Windows.
 using NativeFile = std::intptr_t;
 
-struct TemporaryFile {
-    std::filesystem::path path;
+// The new file while it is written beside the target.
+struct NewFile {
     NativeFile file = 0;
+    // Its name in the target's directory; empty while it has none.
+    std::filesystem::path path;
+    // True once closing the file, or the death of the process, would leave it in the directory under
+    // `path`. While false, nothing of it can outlive the process.
+    bool persistent = false;
 };
 
 struct FileOperations {
-    // Creates a new, uniquely named, empty file open for writing in the directory of `target`, carrying
-    // the target's permission bits when the target exists. Empty when no such file can be created.
-    std::function<std::optional<TemporaryFile>(const std::filesystem::path& target)> createBeside;
+    // Creates a new, empty file open for writing in the directory of `target`, carrying the target's
+    // permission bits (and, where the process may, its owner and group) when the target exists. Where
+    // the system allows, the file is not persistent until `persist`. Empty when no file can be created.
+    std::function<std::optional<NewFile>(const std::filesystem::path& target)> createBeside;
     // Writes all of `bytes`, or reports false.
     std::function<bool(NativeFile file, std::span<const std::byte> bytes)> write;
     // Returns once everything written is on the storage device.
     std::function<bool(NativeFile file)> flush;
+    // Makes the written file persistent under a unique name beside `target` (setting its `path`), so
+    // that it survives `close`. Done last before closing: from here until `replace` has returned, a
+    // killed process leaves the file behind.
+    std::function<bool(NewFile& file, const std::filesystem::path& target)> persist;
     std::function<bool(NativeFile file)> close;
-    // Renames the closed file `from` over `to` in one step: `to` names its old or its new content, never
-    // anything in between.
+    // Puts the closed file `from` under the name `to`: `to` names its old or its new content, never
+    // anything in between. True when `to` names the new content. On false, `from` is left to the caller
+    // and `to` holds its old content, or, should a system step fail midway, is missing while its old
+    // content survives beside it.
     std::function<bool(const std::filesystem::path& from, const std::filesystem::path& to)> replace;
 };
 

@@ -12,35 +12,53 @@
 namespace compressed_file {
 namespace {
 
+bool Exists(const std::filesystem::path& path) {
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
+}
+
 // Owns the new file until it has replaced the target: on every other way out it is closed (if still
-// open) and removed, so a failed write leaves nothing behind.
-class TemporaryFileGuard {
+// open) and, if it has a lasting name, removed, so a failed write leaves nothing behind. The one file
+// it never removes is a new file whose replace left the target missing: it may then be the only copy
+// of the clip beside the old content's backup.
+class NewFileGuard {
 public:
-    TemporaryFileGuard(const FileOperations& operations, const TemporaryFile& file)
-        : operations_(operations), file_(file) {}
-    ~TemporaryFileGuard() {
-        if (!committed_) {
-            if (open_) {
-                operations_.close(file_.file);
-            }
-            std::error_code ignored;
-            std::filesystem::remove(file_.path, ignored);
+    NewFileGuard(const FileOperations& operations, NewFile& file, const std::filesystem::path& target)
+        : operations_(operations), file_(file), target_(target), targetExisted_(Exists(target)) {}
+    ~NewFileGuard() {
+        if (replaced_) {
+            return;
         }
+        if (open_) {
+            operations_.close(file_.file);
+        }
+        if (!file_.persistent || (replaceTried_ && targetExisted_ && !Exists(target_))) {
+            return;
+        }
+        std::error_code ignored;
+        std::filesystem::remove(file_.path, ignored);
     }
-    TemporaryFileGuard(const TemporaryFileGuard&) = delete;
-    TemporaryFileGuard& operator=(const TemporaryFileGuard&) = delete;
+    NewFileGuard(const NewFileGuard&) = delete;
+    NewFileGuard& operator=(const NewFileGuard&) = delete;
 
     bool close() {
         open_ = false;
         return operations_.close(file_.file);
     }
-    void commit() { committed_ = true; }
+    bool replace() {
+        replaceTried_ = true;
+        replaced_ = operations_.replace(file_.path, target_);
+        return replaced_;
+    }
 
 private:
     const FileOperations& operations_;
-    const TemporaryFile& file_;
+    NewFile& file_;
+    const std::filesystem::path& target_;
+    const bool targetExisted_;
     bool open_ = true;
-    bool committed_ = false;
+    bool replaceTried_ = false;
+    bool replaced_ = false;
 };
 
 WriteError ErrorOf(DeflateOutcome outcome) {
@@ -62,24 +80,29 @@ WriteError Replace(const std::filesystem::path& target, std::span<const std::byt
     if (const WriteError refusal = CheckReplaceable(*realTarget); refusal != WriteError::None) {
         return refusal;
     }
-    const std::optional<TemporaryFile> temporary = operations.createBeside(*realTarget);
-    if (!temporary) {
+    std::optional<NewFile> created = operations.createBeside(*realTarget);
+    if (!created) {
         return WriteError::CannotOpen;
     }
-    TemporaryFileGuard guard(operations, *temporary);
+    NewFileGuard guard(operations, *created, *realTarget);
     const DeflateOutcome outcome = GzipDeflate(content, [&](std::span<const std::byte> block) {
-        return operations.write(temporary->file, block);
+        return operations.write(created->file, block);
     });
     if (outcome != DeflateOutcome::Done) {
         return ErrorOf(outcome);
     }
-    if (!operations.flush(temporary->file) || !guard.close()) {
+    if (!operations.flush(created->file)) {
         return WriteError::WriteFailed;
     }
-    if (!operations.replace(temporary->path, *realTarget)) {
+    if (!operations.persist(*created, *realTarget)) {
         return WriteError::ReplaceFailed;
     }
-    guard.commit();
+    if (!guard.close()) {
+        return WriteError::WriteFailed;
+    }
+    if (!guard.replace()) {
+        return WriteError::ReplaceFailed;
+    }
     return WriteError::None;
 }
 
@@ -92,7 +115,7 @@ WriteError ReplaceWithGzip(const std::filesystem::path& target, std::span<const 
     } catch (const std::bad_alloc&) {
         return WriteError::OutOfMemory;
     } catch (const std::exception&) {
-        // Thrown by path handling or by an operation; the guard has already removed the new file.
+        // Thrown by path handling or by an operation; the guard has already dealt with the new file.
         return WriteError::WriteFailed;
     }
 }

@@ -13,15 +13,18 @@ enum class WriteError {
     CannotOpen,      // the target is read-only, a directory, or its directory is not writable
     WriteFailed,     // writing or flushing the new file failed
     CompressFailed,  // deflate reported an error
-    ReplaceFailed,   // the new file could not be renamed over the target
+    ReplaceFailed,   // the new file could not be named or put in the target's place
     OutOfMemory,     // a working buffer could not be allocated
 };
 
 // One gzip member (deflate, window bits 31, default level, memory level 8, default strategy) whose
 // decompressed content is exactly `content`. The compressed bytes are streamed into a new file in the
-// target's directory, flushed to disk and then renamed over the target, keeping its permission bits; a
-// symbolic link is followed, so the file it points to is replaced. On any failure the new file is
-// removed and the target keeps its bytes.
+// target's directory, flushed to disk and then renamed over the target, keeping its permission bits
+// and, where the process may, its owner and group; a symbolic link is followed, so the file it points
+// to is replaced. The new file has no name until just before the rename where the system allows, so a
+// process killed while writing leaves nothing. On any failure the target keeps its bytes and the new
+// file is removed, with one exception: when a failing system replace has moved the target aside and
+// it cannot be moved back, neither copy is deleted.
 WriteError ReplaceWithGzip(const std::filesystem::path& target, std::span<const std::byte> content);
 
 // The same gzip member in memory; empty only when memory runs out (a member is never empty).

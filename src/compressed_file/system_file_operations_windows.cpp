@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "compressed_file/backup_replace.h"
 #include "compressed_file/file_operations.h"
 #include "compressed_file/temporary_name.h"
 
@@ -15,12 +16,23 @@ constexpr std::size_t kMaxWrite = 1u << 30;
 
 HANDLE Handle(NativeFile file) { return reinterpret_cast<HANDLE>(file); }
 
-// The new file's attributes do not matter: replacing a file keeps the replaced file's attributes and
-// security descriptor.
-std::optional<TemporaryFile> CreateBeside(const std::filesystem::path& target) {
+// A file marked for deletion goes when its last handle closes, also the handle of a killed process.
+bool SetDeleteOnClose(HANDLE file, bool deleteOnClose) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = deleteOnClose ? TRUE : FALSE;
+    return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
+// The new file is marked for deletion as soon as it exists, so nothing of it outlives a killed
+// process until PersistNewFile lifts the mark just before the close; ReplaceFileW needs a closed
+// replacement, so the flag FILE_FLAG_DELETE_ON_CLOSE, which cannot be lifted, does not serve. A file
+// system that cannot mark the file gets it persistent from the start. Its attributes do not matter:
+// replacing a file keeps the replaced file's attributes and security descriptor.
+std::optional<NewFile> CreateBeside(const std::filesystem::path& target) {
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
         std::filesystem::path path = TemporaryNameBeside(target);
-        const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE file =
+            CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
             const DWORD error = GetLastError();
             if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
@@ -28,7 +40,8 @@ std::optional<TemporaryFile> CreateBeside(const std::filesystem::path& target) {
             }
             return std::nullopt;
         }
-        return TemporaryFile{std::move(path), reinterpret_cast<NativeFile>(file)};
+        const bool deletedOnClose = SetDeleteOnClose(file, true);
+        return NewFile{reinterpret_cast<NativeFile>(file), std::move(path), !deletedOnClose};
     }
     return std::nullopt;
 }
@@ -47,10 +60,38 @@ bool WriteAll(NativeFile file, std::span<const std::byte> bytes) {
 
 bool FlushToDisk(NativeFile file) { return FlushFileBuffers(Handle(file)) != 0; }
 
+bool PersistNewFile(NewFile& file, const std::filesystem::path&) {
+    if (!file.persistent && !SetDeleteOnClose(Handle(file.file), false)) {
+        return false;
+    }
+    file.persistent = true;
+    return true;
+}
+
 bool Close(NativeFile file) { return CloseHandle(Handle(file)) != 0; }
 
-// ReplaceFileW swaps the content under the target's name in one step and keeps the target's
-// attributes; a target that does not exist yet is simply the new file renamed.
+std::uint32_t ReplaceFileStep(const std::filesystem::path& target, const std::filesystem::path& replacement,
+                              const std::filesystem::path& backup) {
+    if (ReplaceFileW(target.c_str(), replacement.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                     nullptr)) {
+        return ERROR_SUCCESS;
+    }
+    const DWORD error = GetLastError();
+    return error != ERROR_SUCCESS ? error : ERROR_GEN_FAILURE;
+}
+
+bool MoveStep(const std::filesystem::path& from, const std::filesystem::path& to) {
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool RemoveStep(const std::filesystem::path& file) { return DeleteFileW(file.c_str()) != 0; }
+
+bool ExistsStep(const std::filesystem::path& file) {
+    return GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// ReplaceFileW swaps the content under the target's name and keeps the target's attributes; the old
+// content stays under a backup name until the new one is in place.
 bool RenameOver(const std::filesystem::path& from, const std::filesystem::path& to) {
     // Some implementations of ReplaceFileW refuse relative names, so both are made absolute first.
     std::error_code error;
@@ -62,17 +103,14 @@ bool RenameOver(const std::filesystem::path& from, const std::filesystem::path& 
     if (error) {
         return false;
     }
-    if (GetFileAttributesW(absoluteTo.c_str()) != INVALID_FILE_ATTRIBUTES) {
-        return ReplaceFileW(absoluteTo.c_str(), absoluteFrom.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                            nullptr) != 0;
-    }
-    return MoveFileExW(absoluteFrom.c_str(), absoluteTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    static const BackupReplaceSteps steps{ReplaceFileStep, MoveStep, RemoveStep, ExistsStep};
+    return ReplaceThroughBackup(absoluteFrom, absoluteTo, steps);
 }
 
 }  // namespace
 
 const FileOperations& SystemFileOperations() {
-    static const FileOperations operations{CreateBeside, WriteAll, FlushToDisk, Close, RenameOver};
+    static const FileOperations operations{CreateBeside, WriteAll, FlushToDisk, PersistNewFile, Close, RenameOver};
     return operations;
 }
 

@@ -11,6 +11,7 @@
 #include "stream_fixtures.h"
 #include "support/bytes.h"
 #include "support/temp_files.h"
+#include "write_fixtures.h"
 
 namespace compressed_file {
 namespace {
@@ -49,6 +50,8 @@ TEST(ReplaceWithGzipFailure, EveryFailingStepLeavesTheTargetAndNoNewFile) {
         {"later write", FailWrite(3, false), WriteError::WriteFailed},
         {"write throws", FailWrite(2, true), WriteError::WriteFailed},
         {"flush", [](FileOperations& o) { o.flush = [](NativeFile) { return false; }; }, WriteError::WriteFailed},
+        {"persist", [](FileOperations& o) { o.persist = [](NewFile&, const fs::path&) { return false; }; },
+         WriteError::ReplaceFailed},
         {"close",
          [](FileOperations& o) {
              o.close = [real = o.close](NativeFile file) {
@@ -62,20 +65,23 @@ TEST(ReplaceWithGzipFailure, EveryFailingStepLeavesTheTargetAndNoNewFile) {
     };
     // Five output blocks, so that a later write is one in the middle of the member.
     const std::vector<std::byte> content = compressed_file_test::RandomBytes(5 << 20, 5);
-    for (const InjectedFailure& failure : failures) {
-        fixture::TempDir dir;
-        const fs::path target = dir.File("clip.glb");
-        fixture::WriteFileBytes(target, fixture::AsBytes("the user's only copy"));
-        fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-        const auto before = compressed_file_test::Snapshot(dir.Path());
+    for (const compressed_file_test::Writer& writer : compressed_file_test::Writers()) {
+        for (const InjectedFailure& failure : failures) {
+            fixture::TempDir dir;
+            const fs::path target = dir.File("clip.glb");
+            fixture::WriteFileBytes(target, fixture::AsBytes("the user's only copy"));
+            fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+            const auto before = compressed_file_test::Snapshot(dir.Path());
 
-        FileOperations operations = SystemFileOperations();
-        failure.inject(operations);
-        EXPECT_EQ(ReplaceWithGzip(target, content, operations), failure.expected)
-            << failure.step;
+            FileOperations operations = writer.operations;
+            failure.inject(operations);
+            EXPECT_EQ(ReplaceWithGzip(target, content, operations), failure.expected)
+                << writer.name << ", " << failure.step;
 
-        const auto after = compressed_file_test::Snapshot(dir.Path());
-        EXPECT_TRUE(after == before) << failure.step << ", now:\n" << compressed_file_test::Describe(after);
+            const auto after = compressed_file_test::Snapshot(dir.Path());
+            EXPECT_TRUE(after == before) << writer.name << ", " << failure.step << ", now:\n"
+                                         << compressed_file_test::Describe(after);
+        }
     }
 }
 

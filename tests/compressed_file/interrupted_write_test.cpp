@@ -4,113 +4,216 @@
 
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
-#include <system_error>
 #include <thread>
-#include <utility>
 #include <vector>
 
-#include "compressed_file/file_reader.h"
-#include "compressed_file/gzip_file_writer.h"
+#include "child_process.h"
+#include "compressed_file/file_operations.h"
 #include "stream_fixtures.h"
 #include "support/bytes.h"
+#include "support/compression.h"
 #include "support/temp_files.h"
+#include "write_fixtures.h"
 
 namespace compressed_file {
 namespace {
 
 namespace fs = std::filesystem;
+using compressed_file_test::StartChild;
+using compressed_file_test::WaitForChild;
 
 constexpr const char* kTargetName = "clip.glb";
 
-// What an outside observer sees of the writer's progress: every entry of the directory with its size.
-using DirectoryState = std::vector<std::pair<std::string, std::uintmax_t>>;
-
-DirectoryState StateOf(const fs::path& directory) {
-    DirectoryState state;
-    for (const std::string& name : compressed_file_test::EntryNames(directory)) {
-        std::error_code error;
-        const std::uintmax_t size = fs::file_size(directory / name, error);
-        state.emplace_back(name, error ? 0 : size);
-    }
-    return state;
-}
-
-// The kill points only watch the directory, so they hold for any way of writing the file.
-struct KillPoint {
-    std::string name;
-    // Called with the state before the write and the current one, over and over, until it says the
-    // writer is to be killed. `seen` carries what earlier calls observed.
-    std::function<bool(const DirectoryState& initial, const DirectoryState& now, bool& seen)> reached;
+// What a killed writer can have left in the target's directory.
+enum class Left {
+    OldTarget,                 // the target as it was, nothing else
+    NewTarget,                 // the target with the whole new content, nothing else
+    OldTargetAndWholeNewFile,  // killed between naming the finished new file and renaming it
+    Other,                     // anything else: a lost, partial or stray file
 };
 
-KillPoint AtFirstChange() {
-    return {"first change in the directory",
-            [](const DirectoryState& initial, const DirectoryState& now, bool&) { return now != initial; }};
-}
-
-KillPoint WhenAFileHolds(std::uintmax_t bytes) {
-    return {"a file holds " + std::to_string(bytes) + " bytes",
-            [bytes](const DirectoryState&, const DirectoryState& now, bool&) {
-                return std::any_of(now.begin(), now.end(), [bytes](const auto& entry) { return entry.second >= bytes; });
-            }};
-}
-
-KillPoint WhenTheSecondFileIsGone() {
-    return {"second file gone", [](const DirectoryState&, const DirectoryState& now, bool& seen) {
-                seen = seen || now.size() > 1;
-                return seen && now.size() == 1;
-            }};
-}
-
-// Runs ReplaceWithGzip in a child process and SIGKILLs it at the kill point (unless it is done first).
-void KillWriterAt(const fs::path& target, const std::vector<std::byte>& content, const KillPoint& point) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        _exit(ReplaceWithGzip(target, content) == WriteError::None ? 0 : 1);
+const char* NameOf(Left left) {
+    switch (left) {
+        case Left::OldTarget: return "the old target";
+        case Left::NewTarget: return "the new target";
+        case Left::OldTargetAndWholeNewFile: return "the old target and the whole new file";
+        case Left::Other: return "something else";
     }
-    const DirectoryState initial = StateOf(target.parent_path());
-    int status = 0;
-    bool seen = false;
-    while (!point.reached(initial, StateOf(target.parent_path()), seen)) {
-        if (waitpid(child, &status, WNOHANG) == child) {
-            return;
+    return "?";
+}
+
+bool HoldsGzipOf(const fs::path& file, const std::vector<std::byte>& content) {
+    return fixture::GunzipSingleMember(fixture::ReadFileBytes(file)) == content;
+}
+
+bool IsTemporaryName(const std::string& name) {
+    return name.starts_with(".clipwright-") && name.ends_with(".tmp");
+}
+
+Left WhatIsLeft(const fs::path& directory, const std::vector<std::byte>& old, const std::vector<std::byte>& content) {
+    std::vector<std::string> others = compressed_file_test::EntryNames(directory);
+    const auto target = std::find(others.begin(), others.end(), kTargetName);
+    if (target == others.end()) {
+        return Left::Other;
+    }
+    others.erase(target);
+    const bool targetIsOld = fixture::ReadFileBytes(directory / kTargetName) == old;
+    if (others.empty()) {
+        if (targetIsOld) {
+            return Left::OldTarget;
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        return HoldsGzipOf(directory / kTargetName, content) ? Left::NewTarget : Left::Other;
     }
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
+    if (others.size() == 1 && targetIsOld && IsTemporaryName(others[0]) &&
+        HoldsGzipOf(directory / others[0], content)) {
+        return Left::OldTargetAndWholeNewFile;
+    }
+    return Left::Other;
 }
 
-TEST(ReplaceWithGzipInterrupted, TargetHoldsTheOldOrTheWholeNewContent) {
-    const std::vector<std::byte> old = fixture::AsBytes("the previous clip, stored plain");
-    // Deflate cannot shrink these bytes, so the new file grows to about 16 MiB over many block writes.
-    const std::vector<std::byte> content = compressed_file_test::RandomBytes(16 << 20, 9);
-    const std::vector<KillPoint> points = {
-        AtFirstChange(),          WhenAFileHolds(1 << 20),  WhenAFileHolds(6 << 20),
-        WhenAFileHolds(12 << 20), WhenAFileHolds(16 << 20), WhenTheSecondFileIsGone(),
+class ReplaceWithGzipInterrupted : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!compressed_file_test::FileSystemHasUnnamedFiles(fs::temp_directory_path())) {
+            GTEST_SKIP() << "this file system refuses unnamed files: the new file is named while it is written";
+        }
+    }
+
+    // A fresh directory holding only the target with its old content.
+    std::unique_ptr<fixture::TempDir> Prepared() const {
+        auto dir = std::make_unique<fixture::TempDir>();
+        fixture::WriteFileBytes(dir->File(kTargetName), old_);
+        return dir;
+    }
+
+    std::string Describe(const fixture::TempDir& dir) const {
+        return compressed_file_test::Describe(compressed_file_test::Snapshot(dir.Path()));
+    }
+
+    const std::vector<std::byte> old_ = fixture::AsBytes("the previous clip, stored plain");
+    // Deflate cannot shrink these bytes, so the new file grows to about 8 MiB over many block writes.
+    const std::vector<std::byte> content_ = compressed_file_test::RandomBytes(8 << 20, 9);
+};
+
+// Kills with SIGKILL at moments spread evenly over an uninterrupted write (and a few after it), so that
+// they land in every phase of the real writer. The spacing comes from a measured run; what is asserted
+// is only the directory.
+TEST_F(ReplaceWithGzipInterrupted, KillsAtSpreadMomentsLeaveTheOldOrTheNewTargetAndNothingElse) {
+    constexpr int kKills = 60;
+    constexpr int kKillsAfterTheEnd = 6;
+    std::chrono::steady_clock::duration writeTime{};
+    {
+        const auto dir = Prepared();
+        const auto start = std::chrono::steady_clock::now();
+        const int status = compressed_file_test::RunInChild(
+            [&] { return ReplaceWithGzip(dir->File(kTargetName), content_) == WriteError::None ? 0 : 1; });
+        writeTime = std::chrono::steady_clock::now() - start;
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    int inTheWindow = 0;
+    for (int index = 0; index < kKills; ++index) {
+        const auto dir = Prepared();
+        const auto delay = writeTime * index / (kKills - kKillsAfterTheEnd);
+        const pid_t child = StartChild(
+            [&] { return ReplaceWithGzip(dir->File(kTargetName), content_) == WriteError::None ? 0 : 1; });
+        ASSERT_GT(child, 0);
+        std::this_thread::sleep_for(delay);
+        ::kill(child, SIGKILL);
+        WaitForChild(child);
+
+        const Left left = WhatIsLeft(dir->Path(), old_, content_);
+        EXPECT_NE(left, Left::Other) << "kill " << index << " after "
+                                     << std::chrono::duration_cast<std::chrono::microseconds>(delay).count()
+                                     << " us:\n" << Describe(*dir);
+        inTheWindow += left == Left::OldTargetAndWholeNewFile ? 1 : 0;
+    }
+    RecordProperty("KillsBetweenLinkAndRename", inTheWindow);
+}
+
+// The system's operations, each followed by `after` with the name of the step just done.
+FileOperations Observed(const std::function<void(const std::string&)>& after) {
+    const FileOperations real = SystemFileOperations();
+    FileOperations observed;
+    observed.createBeside = [real, after](const fs::path& target) {
+        std::optional<NewFile> created = real.createBeside(target);
+        after("create");
+        return created;
     };
-    for (const KillPoint& point : points) {
-        fixture::TempDir dir;
-        const fs::path target = dir.File(kTargetName);
-        fixture::WriteFileBytes(target, old);
+    observed.write = [real, after](NativeFile file, std::span<const std::byte> bytes) {
+        const bool written = real.write(file, bytes);
+        after("write");
+        return written;
+    };
+    observed.flush = [real, after](NativeFile file) {
+        const bool flushed = real.flush(file);
+        after("flush");
+        return flushed;
+    };
+    observed.persist = [real, after](NewFile& file, const fs::path& target) {
+        const bool persisted = real.persist(file, target);
+        after("persist");
+        return persisted;
+    };
+    observed.close = [real, after](NativeFile file) {
+        const bool closed = real.close(file);
+        after("close");
+        return closed;
+    };
+    observed.replace = [real, after](const fs::path& from, const fs::path& to) {
+        const bool replaced = real.replace(from, to);
+        after("replace");
+        return replaced;
+    };
+    return observed;
+}
 
-        KillWriterAt(target, content, point);
+// The writer stops itself right after each step in turn and is killed there: the directory shows
+// exactly which steps can leave a file behind.
+TEST_F(ReplaceWithGzipInterrupted, KilledAfterEachStepOnlyTheStepsBetweenPersistAndReplaceLeaveAFile) {
+    std::vector<std::string> steps;
+    {
+        const auto dir = Prepared();
+        ASSERT_EQ(ReplaceWithGzip(dir->File(kTargetName), content_,
+                                  Observed([&](const std::string& step) { steps.push_back(step); })),
+                  WriteError::None);
+    }
+    const auto persist = std::find(steps.begin(), steps.end(), "persist");
+    ASSERT_NE(persist, steps.end());
+    ASSERT_EQ(steps.back(), "replace");
+    const std::size_t persisted = static_cast<std::size_t>(persist - steps.begin());
 
-        if (fixture::ReadFileBytes(target) == old) {
-            continue;
-        }
-        const ReadResult read = ReadFile(target);
-        EXPECT_EQ(read.error, ReadError::None) << point.name << ": " << ReadErrorName(read.error);
-        EXPECT_TRUE(read.bytes == content) << point.name << ": neither the old nor the new content";
+    for (std::size_t stopAfter = 0; stopAfter < steps.size(); ++stopAfter) {
+        const auto dir = Prepared();
+        const pid_t child = StartChild([&] {
+            std::size_t done = 0;
+            const FileOperations stopping = Observed([&](const std::string&) {
+                if (done++ == stopAfter) {
+                    raise(SIGSTOP);
+                }
+            });
+            return ReplaceWithGzip(dir->File(kTargetName), content_, stopping) == WriteError::None ? 0 : 1;
+        });
+        ASSERT_GT(child, 0);
+        const int status = WaitForChild(child, true);
+        ASSERT_TRUE(WIFSTOPPED(status)) << "after " << steps[stopAfter] << " " << stopAfter;
+        ::kill(child, SIGKILL);
+        WaitForChild(child);
+
+        const Left expected = stopAfter < persisted           ? Left::OldTarget
+                              : stopAfter + 1 < steps.size() ? Left::OldTargetAndWholeNewFile
+                                                             : Left::NewTarget;
+        const Left left = WhatIsLeft(dir->Path(), old_, content_);
+        EXPECT_EQ(left, expected) << "killed after step " << stopAfter << " (" << steps[stopAfter] << "): "
+                                  << NameOf(left) << " instead of " << NameOf(expected) << "\n" << Describe(*dir);
     }
 }
 
@@ -119,7 +222,7 @@ TEST(ReplaceWithGzipInterrupted, TargetHoldsTheOldOrTheWholeNewContent) {
 
 #else
 
-TEST(ReplaceWithGzipInterrupted, TargetHoldsTheOldOrTheWholeNewContent) {
+TEST(ReplaceWithGzipInterrupted, KillsAtSpreadMomentsLeaveTheOldOrTheNewTargetAndNothingElse) {
     GTEST_SKIP() << "needs fork and SIGKILL";
 }
 

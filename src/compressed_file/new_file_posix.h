@@ -1,0 +1,24 @@
+#pragma once
+// How the new file is created beside the target on POSIX systems, and how it gets its name at the end.
+
+#include <filesystem>
+#include <optional>
+
+#include "compressed_file/file_operations.h"
+
+namespace compressed_file {
+
+// An unnamed file in the target's directory (O_TMPFILE), which nothing can outlive until it is
+// persisted; where the file system refuses unnamed files, a named one as CreateNamedFileBeside makes.
+// An existing target's owner and group are given to the new file where the process may, then its
+// permission bits.
+std::optional<NewFile> CreateNewFileBeside(const std::filesystem::path& target);
+
+// A new file under a unique hidden name beside the target, persistent from the start, with the same
+// owner, group and permission bits as CreateNewFileBeside gives.
+std::optional<NewFile> CreateNamedFileBeside(const std::filesystem::path& target);
+
+// Links an unnamed file to a unique hidden name beside the target; a named file already has one.
+bool PersistNewFile(NewFile& file, const std::filesystem::path& target);
+
+}  // namespace compressed_file
