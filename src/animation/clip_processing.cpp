@@ -1,5 +1,6 @@
 #include "animation/clip_processing.h"
 
+#include <cstddef>
 #include <span>
 
 #include "keyframe/additive_builder.h"
@@ -30,7 +31,10 @@ float ReductionTolerance(OptimizationLevel level) {
 
 ReductionResult ReduceKeyframes(RawOzzAnimation& clip, const keyframe::Skeleton& skeleton, OptimizationLevel level) {
     if (level == 0) {
-        return ReductionResult::Unchanged;
+        // The optimiser's own admission rule, without the optimiser.
+        const bool reducible = clip.rawAnimation->Validate() &&
+                               clip.rawAnimation->tracks.size() == static_cast<std::size_t>(skeleton.NumJoints());
+        return reducible ? ReductionResult::Unchanged : ReductionResult::Refused;
     }
     auto reduced = std::make_unique<keyframe::RawAnimation>();
     keyframe::AnimationOptimizer optimizer;

@@ -21,9 +21,10 @@ float ReductionTolerance(OptimizationLevel level);
 
 enum class ReductionResult { Unchanged, Reduced, Refused };
 
-// Level 0 leaves the clip untouched. Otherwise the joint tracks are replaced by their reduction, or,
-// when the optimiser refuses the clip (it does not validate, or its track count differs from the
-// skeleton's joint count), the clip is left as it was and Refused is returned.
+// Level 0 leaves the clip untouched. Otherwise the joint tracks are replaced by their reduction. A
+// clip the optimiser refuses (it does not validate, or its track count differs from the skeleton's
+// joint count) is left as it was and Refused is returned, at level 0 too: a clip whose key times go
+// back is no more valid output for being left unreduced.
 ReductionResult ReduceKeyframes(RawOzzAnimation& clip, const keyframe::Skeleton& skeleton, OptimizationLevel level);
 
 }  // namespace Animation

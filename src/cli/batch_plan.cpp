@@ -3,7 +3,7 @@
 #include <map>
 #include <system_error>
 
-#include "cli/text_format.h"
+#include "cli/human_text.h"
 
 namespace cli {
 namespace {
@@ -25,6 +25,16 @@ bool Exists(const std::filesystem::path& path) {
     return std::filesystem::exists(path, error);
 }
 
+// Whether writing `output` would replace the skeleton file: the same path once resolved, or another
+// name of the same file (a hard link, or a spelling the resolution does not see through).
+bool IsSkeleton(const std::filesystem::path& output, const std::filesystem::path& skeleton) {
+    if (IdentityOf(output) == IdentityOf(skeleton)) {
+        return true;
+    }
+    std::error_code error;
+    return std::filesystem::equivalent(output, skeleton, error) && !error;
+}
+
 BatchPlan Refuse(std::string message) {
     BatchPlan plan;
     plan.usageError = std::move(message);
@@ -40,19 +50,23 @@ BatchPlan PlanBatch(const OptimizeRequest& request) {
     if (intoDirectory) {
         if (Exists(*request.output) && !IsDirectory(*request.output)) {
             return Refuse("--output must be a directory when several ANIMATION files are given: " +
-                          PathText(*request.output));
+                          HumanPathText(*request.output));
         }
         plan.outputDirectory = *request.output;
     }
     for (const std::filesystem::path& input : request.animations) {
         if (!input.has_filename()) {
-            return Refuse("ANIMATION must name a file: " + PathText(input));
+            return Refuse("ANIMATION must name a file: " + HumanPathText(input));
         }
         FileJob job{input, input};
         if (intoDirectory) {
             job.output = *request.output / input.filename();
         } else if (request.output) {
             job.output = *request.output;
+        }
+        if (IsSkeleton(job.output, request.skeleton)) {
+            return Refuse(HumanPathText(job.input) + " would be written over the skeleton file " +
+                          HumanPathText(job.output));
         }
         plan.jobs.push_back(std::move(job));
     }
@@ -61,8 +75,9 @@ BatchPlan PlanBatch(const OptimizeRequest& request) {
     for (std::size_t index = 0; index < plan.jobs.size(); ++index) {
         const auto [entry, added] = writers.try_emplace(IdentityOf(plan.jobs[index].output), index);
         if (!added) {
-            return Refuse(PathText(plan.jobs[entry->second].input) + " and " + PathText(plan.jobs[index].input) +
-                          " would both be written to " + PathText(plan.jobs[index].output));
+            return Refuse(HumanPathText(plan.jobs[entry->second].input) + " and " +
+                          HumanPathText(plan.jobs[index].input) + " would both be written to " +
+                          HumanPathText(plan.jobs[index].output));
         }
     }
     return plan;

@@ -23,6 +23,8 @@ struct BatchPlan {
 };
 
 // No two jobs write the same file: two workers replacing one file would each undo the other's work.
+// No job writes the skeleton file, in place or through --output, whatever name reaches it: the
+// skeleton would be lost, and later runs would read a clip as their skeleton.
 BatchPlan PlanBatch(const OptimizeRequest& request);
 
 }  // namespace cli

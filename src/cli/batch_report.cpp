@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "cli/text_format.h"
+#include "cli/human_text.h"
 
 namespace cli {
 
@@ -30,7 +30,7 @@ void BatchReport::Add(std::size_t jobIndex, const FileOutcome& outcome) {
     }
     out_.flush();
     if (progress_ && finished_ < jobs_.size()) {
-        progress_->Show(finished_, PathText(jobs_[jobIndex].input));
+        progress_->Show(finished_, HumanPathText(jobs_[jobIndex].input));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "cli/batch_report_format.h"
 
+#include "cli/human_text.h"
 #include "cli/json_text.h"
 #include "cli/text_format.h"
 
@@ -33,12 +34,12 @@ void BatchTotals::Add(const FileOutcome& outcome) {
 }
 
 std::string HumanFileLine(const FileJob& job, const FileOutcome& outcome, bool dryRun) {
-    std::string line = PathText(job.input);
+    std::string line = HumanPathText(job.input);
     if (job.output != job.input) {
-        line += " -> " + PathText(job.output);
+        line += " -> " + HumanPathText(job.output);
     }
     if (!outcome.ok) {
-        return line + ": FAILED: " + outcome.error + "\n";
+        return line + ": FAILED: " + HumanText(outcome.error) + "\n";
     }
     const Entry::ClipStatistics& statistics = outcome.statistics;
     line += ": " + Plural(statistics.joints, "joint");

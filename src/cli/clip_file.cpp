@@ -10,11 +10,12 @@ namespace cli {
 ClipFile LoadClipFile(const std::filesystem::path& path) {
     ClipFile file;
     Serialization::LoadError error = Serialization::LoadError::None;
-    file.content = Serialization::GLTFImport::LoadGLTF(path, &error);
+    std::string missingExtension;
+    file.content = Serialization::GLTFImport::LoadGLTF(path, &error, &missingExtension);
     if (!file.content) {
         file.error = "file could not be loaded";
-        if (const char* detail = LoadErrorDetail(error)) {
-            file.error += std::string(" (") + detail + ")";
+        if (const std::string detail = LoadErrorDetail(error, missingExtension); !detail.empty()) {
+            file.error += " (" + detail + ")";
         }
         return file;
     }

@@ -1,22 +1,29 @@
 #include "cli/failure_text.h"
 
+#include <cstddef>
+
 namespace cli {
 
-const char* LoadErrorDetail(Serialization::LoadError error) {
+std::string LoadErrorDetail(Serialization::LoadError error, std::string_view missingExtension) {
     switch (error) {
-        case Serialization::LoadError::None: return nullptr;
+        case Serialization::LoadError::None: return {};
         case Serialization::LoadError::CannotRead: return "missing or unreadable";
         case Serialization::LoadError::NotRegularFile: return "not a regular file";
         case Serialization::LoadError::CorruptCompression: return "its gzip or zlib data is corrupt";
         case Serialization::LoadError::TooLarge: return "it would need far more memory than a file of its size may take";
+        case Serialization::LoadError::MissingExtension:
+            if (missingExtension.empty()) {
+                return "requires an extension, which is not supported";
+            }
+            return "requires extension " + ShortenedName(missingExtension) + ", which is not supported";
         case Serialization::LoadError::NotGltf: return "not a glTF or GLB file the parser accepts";
     }
-    return nullptr;
+    return {};
 }
 
-const char* WriteErrorDetail(compressed_file::WriteError error) {
+std::string WriteErrorDetail(compressed_file::WriteError error) {
     switch (error) {
-        case compressed_file::WriteError::None: return nullptr;
+        case compressed_file::WriteError::None: return {};
         case compressed_file::WriteError::CannotOpen:
             return "the target is read-only or not a file, or its directory is not writable";
         case compressed_file::WriteError::WriteFailed: return "writing the new file failed";
@@ -24,7 +31,20 @@ const char* WriteErrorDetail(compressed_file::WriteError error) {
         case compressed_file::WriteError::ReplaceFailed: return "the new file could not replace the target";
         case compressed_file::WriteError::OutOfMemory: return "out of memory";
     }
-    return nullptr;
+    return {};
+}
+
+std::string ShortenedName(std::string_view name) {
+    constexpr std::size_t kMostBytes = 200;
+    if (name.size() <= kMostBytes) {
+        return std::string(name);
+    }
+    // Cut before a UTF-8 continuation byte, never inside a character.
+    std::size_t cut = kMostBytes;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return std::string(name.substr(0, cut)) + "...";
 }
 
 }  // namespace cli

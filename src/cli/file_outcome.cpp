@@ -5,8 +5,8 @@
 namespace cli {
 namespace {
 
-std::string WithDetail(std::string text, const char* detail) {
-    if (detail != nullptr) {
+std::string WithDetail(std::string text, const std::string& detail) {
+    if (!detail.empty()) {
         text += " (";
         text += detail;
         text += ")";
@@ -19,7 +19,9 @@ std::string WithDetail(std::string text, const char* detail) {
 std::string DescribeFailure(const Entry::ClipResult& result) {
     switch (result.failure) {
         case Entry::Failure::AnimationUnreadable:
-            return WithDetail(Entry::FailureReason(result.failure), LoadErrorDetail(result.loadError));
+            return WithDetail(Entry::FailureReason(result.failure),
+                              LoadErrorDetail(result.loadError, result.missingExtension));
+        case Entry::Failure::ExternalBuffer: return Entry::ExternalBufferReason(ShortenedName(result.externalBuffer));
         case Entry::Failure::WriteFailed:
             return WithDetail(Entry::FailureReason(result.failure), WriteErrorDetail(result.writeError));
         default: return Entry::FailureReason(result.failure);
@@ -28,7 +30,7 @@ std::string DescribeFailure(const Entry::ClipResult& result) {
 
 std::string DescribeSkeletonFailure(const Entry::SkeletonLoad& load, const std::string& skeletonPath) {
     return WithDetail(std::string(Entry::FailureReason(load.failure)) + ": " + skeletonPath,
-                      LoadErrorDetail(load.loadError));
+                      LoadErrorDetail(load.loadError, load.missingExtension));
 }
 
 }  // namespace cli

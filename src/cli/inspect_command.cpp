@@ -9,6 +9,7 @@
 #include "cli/clip_summary.h"
 #include "cli/exit_codes.h"
 #include "cli/failure_text.h"
+#include "cli/human_text.h"
 #include "cli/json_text.h"
 #include "cli/name_list.h"
 #include "cli/text_format.h"
@@ -43,7 +44,7 @@ std::string MorphTargetLine(const std::vector<MorphTargetSummary>& targets) {
 }
 
 std::string HumanSummary(const std::filesystem::path& path, const ClipSummary& summary) {
-    std::string text = PathText(path) + ": compression " + CompressionName(summary.compression) + ", " +
+    std::string text = HumanPathText(path) + ": compression " + CompressionName(summary.compression) + ", " +
                        Count(summary.nodes, "node") + ", " + Count(summary.joints, "joint") + ", " +
                        Count(summary.meshes, "mesh", "meshes") + ", " +
                        Count(summary.animations.size(), "animation") + "\n";
@@ -166,7 +167,7 @@ int RunInspect(const InspectRequest& request, std::ostream& out, std::ostream& e
             if (request.json) {
                 out << JsonSummary(path, file, nullptr);
             } else {
-                err << "clipwright: " << PathText(path) << ": " << file.error << "\n";
+                err << "clipwright: " << HumanPathText(path) << ": " << HumanText(file.error) << "\n";
             }
             continue;
         }

@@ -10,6 +10,13 @@ void WriteText(JsonWriter& writer, const std::string& text) {
     writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
 }
 
+std::string JsonQuoted(std::string_view text) {
+    rapidjson::StringBuffer buffer;
+    JsonWriter writer(buffer);
+    writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
 void WritePath(JsonWriter& writer, const std::filesystem::path& path) { WriteText(writer, PathText(path)); }
 
 void WriteNumber(JsonWriter& writer, double value) {

@@ -9,6 +9,7 @@
 #include "cli/batch_report.h"
 #include "cli/batch_runner.h"
 #include "cli/exit_codes.h"
+#include "cli/human_text.h"
 #include "cli/terminal.h"
 #include "cli/text_format.h"
 #include "entry/face_morph_targets.h"
@@ -26,7 +27,7 @@ int RunOptimize(const OptimizeRequest& request, std::ostream& out, std::ostream&
         std::error_code error;
         std::filesystem::create_directories(*plan.outputDirectory, error);
         if (error) {
-            err << "clipwright: the output directory " << PathText(*plan.outputDirectory)
+            err << "clipwright: the output directory " << HumanPathText(*plan.outputDirectory)
                 << " could not be created: " << error.message() << "\n";
             return kExitFileFailed;
         }

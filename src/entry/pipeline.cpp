@@ -41,6 +41,7 @@ const char* FailureReason(Failure failure) {
         case Failure::AnimationUnreadable: return "animation file could not be loaded";
         case Failure::NoAnimation: return "animation file holds no animation";
         case Failure::AnimationTooLarge: return "animation refused: its channels repeat far more keys than the file holds";
+        case Failure::ExternalBuffer: return "keys are in an external file, which is not read; pack the clip as .glb";
         case Failure::AdditiveRefused: return "additive conversion refused: key times not increasing or outside the clip";
         case Failure::ReductionRefused: return "keyframe reduction refused: key times not increasing or outside the clip";
         case Failure::ExportFailed: return "output could not be built: too large or holds non-finite numbers";
@@ -49,13 +50,21 @@ const char* FailureReason(Failure failure) {
     return "unknown failure";
 }
 
+std::string ExternalBufferReason(std::string_view file) {
+    std::string reason = "keys are in an external file (";
+    reason += file;
+    reason += "), which is not read; pack the clip as .glb";
+    return reason;
+}
+
 Animation::OptimizationLevel ClampLevel(std::int32_t level) {
     return static_cast<Animation::OptimizationLevel>(std::clamp<std::int32_t>(level, 0, 255));
 }
 
 SkeletonLoad LoadSkeleton(const std::filesystem::path& path) {
     SkeletonLoad result;
-    std::unique_ptr<Serialization::LoadedGLTF> file = Serialization::GLTFImport::LoadGLTF(path, &result.loadError);
+    std::unique_ptr<Serialization::LoadedGLTF> file =
+        Serialization::GLTFImport::LoadGLTF(path, &result.loadError, &result.missingExtension);
     if (!file) {
         result.failure = Failure::SkeletonUnreadable;
         return result;
@@ -82,7 +91,7 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
     std::unique_ptr<Animation::RawOzzAnimation> clip;
     {
         std::unique_ptr<Serialization::LoadedGLTF> file =
-            Serialization::GLTFImport::LoadGLTF(animationPath, &result.loadError);
+            Serialization::GLTFImport::LoadGLTF(animationPath, &result.loadError, &result.missingExtension);
         if (!file) {
             result.failure = Failure::AnimationUnreadable;
             return result;
@@ -91,9 +100,16 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
             result.failure = Failure::NoAnimation;
             return result;
         }
-        clip = Serialization::GLTFImport::CreateRawAnimation(*file, file->asset.animations.front(), *skeleton.skeleton);
+        Serialization::ImportRefusal refusal;
+        clip = Serialization::GLTFImport::CreateRawAnimation(*file, file->asset.animations.front(), *skeleton.skeleton,
+                                                             &refusal);
         if (!clip) {
-            result.failure = Failure::AnimationTooLarge;
+            if (refusal.error == Serialization::ImportError::ExternalBuffer) {
+                result.failure = Failure::ExternalBuffer;
+                result.externalBuffer = std::move(refusal.externalBuffer);
+            } else {
+                result.failure = Failure::AnimationTooLarge;
+            }
             return result;
         }
     }
@@ -109,10 +125,9 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
     std::vector<std::byte> output =
         Serialization::GLTFExport::CreateOptimizedAsset(clip.get(), skeleton.skeleton.get(), options.level);
     if (output.empty()) {
-        // The export signals a refused reduction and a writer error alike; a clip that no longer
-        // validates tells the two apart.
-        result.failure = options.level > 0 && !clip->rawAnimation->Validate() ? Failure::ReductionRefused
-                                                                               : Failure::ExportFailed;
+        // The export signals a refused reduction (at level 0 too) and a writer error alike; a clip
+        // that does not validate tells the two apart.
+        result.failure = !clip->rawAnimation->Validate() ? Failure::ReductionRefused : Failure::ExportFailed;
         return result;
     }
     CountKeys(*clip->rawAnimation, stats.translationKeysAfter, stats.rotationKeysAfter);

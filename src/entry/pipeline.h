@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "animation/clip_processing.h"
 #include "animation/containers.h"
@@ -22,6 +24,7 @@ enum class Failure {
     AnimationUnreadable,   // the animation file is missing, unreadable or not glTF
     NoAnimation,           // the animation file holds no animation
     AnimationTooLarge,     // its channels would hold far more keys than the file's data carries
+    ExternalBuffer,        // keys it would read lie in an external buffer file, which is never read
     AdditiveRefused,       // key times not increasing, or outside the clip
     ReductionRefused,      // the same, found by the keyframe reduction
     ExportFailed,          // the output would not be a valid GLB (too large, non-finite numbers)
@@ -31,12 +34,17 @@ enum class Failure {
 // A short, lower-case description of the failure, naming the stage.
 const char* FailureReason(Failure failure);
 
+// The reason of an ExternalBuffer failure naming the buffer file: "keys are in an external file
+// (NAME), which is not read; pack the clip as .glb".
+std::string ExternalBufferReason(std::string_view file);
+
 Animation::OptimizationLevel ClampLevel(std::int32_t level);
 
 struct SkeletonLoad {
     std::unique_ptr<Animation::SkeletonData> skeleton;  // empty on failure
     Failure failure = Failure::None;
     Serialization::LoadError loadError = Serialization::LoadError::None;  // why SkeletonUnreadable
+    std::string missingExtension;  // loadError MissingExtension: the extension the file requires
 };
 
 // Loads the skeleton file and builds the skeleton; the parsed file is released before returning.
@@ -66,12 +74,16 @@ struct ClipResult {
     Failure failure = Failure::None;
     ClipStatistics statistics;
     Serialization::LoadError loadError = Serialization::LoadError::None;      // why AnimationUnreadable
+    std::string missingExtension;  // loadError MissingExtension: the extension the file requires
+    std::string externalBuffer;    // ExternalBuffer: the uri of the buffer file, as the clip writes it
     compressed_file::WriteError writeError = compressed_file::WriteError::None;  // why WriteFailed
 };
 
 // Loads the animation file, converts its first animation against the skeleton, optionally makes it
-// additive, reduces and exports it, and writes the gzip-compressed GLB. The process-wide morph-target
-// name table must be registered before and must not change during the call.
+// additive, reduces and exports it, and writes the gzip-compressed GLB. A clip whose key times do not
+// strictly increase (or lie outside the clip) is refused at every level, level 0 included, as the
+// reduction refuses it. The process-wide morph-target name table must be registered before and must
+// not change during the call.
 ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::filesystem::path& animationPath,
                         const ClipOptions& options);
 

@@ -67,7 +67,7 @@ ParseError CheckAssetMember(const JsonValue& root) {
     return ParseError::None;
 }
 
-ParseError CheckRequiredExtensions(const JsonValue& root) {
+ParseError CheckRequiredExtensions(const JsonValue& root, std::string& firstRequired) {
     const JsonValue* required = FindMember(root, "extensionsRequired");
     if (required == nullptr) {
         return ParseError::None;
@@ -75,7 +75,14 @@ ParseError CheckRequiredExtensions(const JsonValue& root) {
     if (!required->IsArray()) {
         return ParseError::InvalidGltf;
     }
-    return required->Empty() ? ParseError::None : ParseError::MissingExtension;
+    if (required->Empty()) {
+        return ParseError::None;
+    }
+    const JsonValue& first = (*required)[0];
+    if (first.IsString()) {
+        firstRequired.assign(first.GetString(), first.GetStringLength());
+    }
+    return ParseError::MissingExtension;
 }
 
 }  // namespace gltf::parse

@@ -100,7 +100,7 @@ ParseError AttachBinaryChunk(const std::optional<SourceRange>& chunk, Asset& ass
 // Reads the document and builds the model from it; the document and its pool are freed (and their
 // charges given back) when this returns.
 ParseError ParseDocument(std::span<const std::byte> text, const std::optional<SourceRange>& binaryChunk,
-                         parse::ParseContext& context, Asset& asset) {
+                         parse::ParseContext& context, Asset& asset, std::string& missingExtension) {
     JsonBudgetAllocator allocator(context.budget);
     JsonPool pool(kPoolChunkBytes, &allocator);
     JsonDocument document(&pool, kStackInitialBytes, &allocator);
@@ -109,7 +109,7 @@ ParseError ParseDocument(std::span<const std::byte> text, const std::optional<So
         error = parse::CheckAssetMember(document);
     }
     if (error == ParseError::None) {
-        error = parse::CheckRequiredExtensions(document);
+        error = parse::CheckRequiredExtensions(document, missingExtension);
     }
     if (error == ParseError::None) {
         error = ParseCategories(document, context, asset);
@@ -141,7 +141,8 @@ ParseResult ParseUnguarded(std::vector<std::byte> bytes, budget::ResourceBudget&
     }
 
     parse::ParseContext context{extras, budget};
-    result.error = ParseDocument(WithoutByteOrderMark(text), binaryChunk, context, result.asset);
+    result.error =
+        ParseDocument(WithoutByteOrderMark(text), binaryChunk, context, result.asset, result.missingExtension);
     if (result.error != ParseError::None) {
         result.asset = Asset{};
         return result;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "gltf/json_value.h"
@@ -37,6 +38,9 @@ using ExtrasParseCallback = std::function<void(const JsonValue& extras, std::siz
 struct ParseResult {
     ParseError error = ParseError::None;
     Asset asset;
+    // MissingExtension: the first extension "extensionsRequired" lists, so a refusal can name it
+    // (empty when that entry is not a string).
+    std::string missingExtension;
 };
 
 // Parses the given file content. The bytes are moved into the result's Asset::sourceBytes when the

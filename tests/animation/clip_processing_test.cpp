@@ -89,14 +89,18 @@ TEST(ReduceKeyframes, RefusalKeepsTheClip) {
         {"NaN time", std::numeric_limits<float>::quiet_NaN(), 1},
         {"track count differs from joint count", 0.5f, 2},
     };
-    for (const Case& c : cases) {
-        auto clip = ConstantClip({1.0f, 2.0f, 3.0f});
-        clip.rawAnimation->tracks[0].rotations[1].time = c.secondTime;
-        const keyframe::RawAnimation* before = clip.rawAnimation.get();
-        EXPECT_EQ(Animation::ReduceKeyframes(clip, *FlatSkeleton(c.skeletonJoints), 4), ReductionResult::Refused)
-            << c.what;
-        EXPECT_EQ(clip.rawAnimation.get(), before) << c.what;
-        EXPECT_EQ(clip.rawAnimation->tracks[0].rotations.size(), 3u) << c.what;
+    // Level 0 reduces nothing, yet refuses what the reduction refuses.
+    for (const Animation::OptimizationLevel level : {0, 4}) {
+        for (const Case& c : cases) {
+            auto clip = ConstantClip({1.0f, 2.0f, 3.0f});
+            clip.rawAnimation->tracks[0].rotations[1].time = c.secondTime;
+            const keyframe::RawAnimation* before = clip.rawAnimation.get();
+            EXPECT_EQ(Animation::ReduceKeyframes(clip, *FlatSkeleton(c.skeletonJoints), level),
+                      ReductionResult::Refused)
+                << c.what << " at level " << int{level};
+            EXPECT_EQ(clip.rawAnimation.get(), before) << c.what;
+            EXPECT_EQ(clip.rawAnimation->tracks[0].rotations.size(), 3u) << c.what;
+        }
     }
 }
 

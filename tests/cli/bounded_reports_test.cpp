@@ -16,6 +16,7 @@
 
 #include "cli_fixtures.h"
 #include "run_command.h"
+#include "support/bytes.h"
 #include "support/temp_files.h"
 
 namespace {
@@ -185,6 +186,36 @@ TEST(BoundedReportsTest, ANameTooLongForALineIsCountedNotPrinted) {
     ASSERT_NE(found, std::string::npos) << result.out.substr(0, kShortReportBytes);
     const std::string after = result.out.substr(found + line.size(), 1);
     EXPECT_TRUE(after == "\n" || after == "\r") << result.out.substr(0, kShortReportBytes);
+}
+
+// Names a file gives its refusal, a required extension and an external buffer's uri, are cut short in
+// the reason: the refusal stays one line of bounded length in every report.
+TEST(BoundedReportsTest, NamesInARefusalAreCutShort) {
+    const std::string longName(100000, 'x');
+    const fixture::TempDir dir;
+    const std::string skeleton = cli_test::Skeleton().WriteFile(dir.File("skeleton.glb"), Container::Glb).string();
+    const std::string extension =
+        cli_test::ClipRequiring(longName.c_str()).WriteFile(dir.File("extension.glb"), Container::Glb).string();
+    fixture::GltfBuilder separate = cli_test::Clip();
+    const std::string uri = fixture::DataUri(separate.BinaryData());
+    const std::string external = dir.File("external.gltf").string();
+    std::string text = separate.JsonText();
+    text.replace(text.find(uri), uri.size(), longName);
+    fixture::WriteFileBytes(external, fixture::AsBytes(text));
+
+    for (const bool json : {false, true}) {
+        std::vector<std::string> arguments{"-s", skeleton, extension, external};
+        if (json) {
+            arguments.insert(arguments.begin(), "--json");
+        }
+        const auto result = RunClipwright(arguments);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_LT(result.out.size(), 3 * kRefusalBytes) << result.out.substr(0, kRefusalBytes);
+        EXPECT_NE(result.out.find("(requires extension xxx"), std::string::npos) << result.out.substr(0, kRefusalBytes);
+        EXPECT_NE(result.out.find("xxx..., which is not supported)"), std::string::npos);
+        EXPECT_NE(result.out.find("keys are in an external file (xxx"), std::string::npos);
+        EXPECT_NE(result.out.find("xxx...), which is not read"), std::string::npos);
+    }
 }
 
 }  // namespace

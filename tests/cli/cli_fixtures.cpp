@@ -55,6 +55,15 @@ fixture::GltfBuilder ClipWithOverlappingChannels() {
     return builder;
 }
 
+fixture::GltfBuilder ClipRequiring(const char* extension) {
+    fixture::GltfBuilder builder = Clip();
+    auto& allocator = builder.Allocator();
+    rapidjson::Value required(rapidjson::kArrayType);
+    required.PushBack(rapidjson::StringRef(extension), allocator);
+    builder.Json().AddMember("extensionsRequired", required, allocator);
+    return builder;
+}
+
 std::vector<rapidjson::Document> JsonLines(const std::string& text) {
     std::vector<rapidjson::Document> documents;
     std::istringstream lines(text);

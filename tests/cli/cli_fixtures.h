@@ -34,6 +34,9 @@ fixture::GltfBuilder Clip(const ClipChanges& changes = {});
 // The clip with a second rotation channel on Hips, so its rotation key times go back.
 fixture::GltfBuilder ClipWithOverlappingChannels();
 
+// The clip, listing `extension` under "extensionsRequired".
+fixture::GltfBuilder ClipRequiring(const char* extension);
+
 // Each line of `text` as a JSON document; a line that does not parse fails the test.
 std::vector<rapidjson::Document> JsonLines(const std::string& text);
 

@@ -93,6 +93,15 @@ TEST(InspectCommandTest, AFileTheLoaderRejectsFailsWithoutStoppingTheOthers) {
     const auto human = RunClipwright({"inspect", bad});
     EXPECT_EQ(human.exitCode, 1);
     EXPECT_NE(human.err.find("bad.gltf"), std::string::npos) << human.err;
+
+    const std::string meshopt =
+        cli_test::ClipRequiring("EXT_meshopt_compression").WriteFile(dir.File("meshopt.glb"), Container::Glb).string();
+    const auto named = RunClipwright({"inspect", meshopt});
+    EXPECT_EQ(named.exitCode, 1);
+    EXPECT_NE(named.err.find("meshopt.glb: file could not be loaded (requires extension EXT_meshopt_compression, "
+                             "which is not supported)"),
+              std::string::npos)
+        << named.err;
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cli_fixtures.h"
@@ -27,6 +29,17 @@ protected:
         return clip.WriteFile(dir.File(name), container, storage).string();
     }
 };
+
+// Every entry below `dir`, with its size: what a run wrote, renamed or left behind shows.
+std::vector<std::string> Listing(const std::filesystem::path& dir) {
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        const std::string size = entry.is_regular_file() ? std::to_string(entry.file_size()) : "dir";
+        entries.push_back(entry.path().lexically_relative(dir).string() + " " + size);
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
 
 bool IsGzip(const std::vector<std::byte>& bytes) {
     return bytes.size() > 2 && bytes[0] == std::byte{0x1F} && bytes[1] == std::byte{0x8B};
@@ -80,6 +93,11 @@ TEST_F(OptimizeCommandTest, BatchReportsEveryBadFileWithItsStageAndWritesTheOthe
     truncated.resize(truncated.size() / 2);
     fixture::WriteFileBytes(corrupt, truncated);
     const std::string alsoGood = WriteClip("also_good.glb", cli_test::Clip(), Container::Glb, Storage::Gzip);
+    const std::string meshopt = WriteClip("meshopt.gltf", cli_test::ClipRequiring("EXT_meshopt_compression"));
+    const std::string separate = cli_test::Clip()
+                                     .WriteFile(dir.File("separate.gltf"), Container::Json, Storage::Plain,
+                                                fixture::BufferStorage::External)
+                                     .string();
 
     struct Expected {
         std::string file;
@@ -92,6 +110,9 @@ TEST_F(OptimizeCommandTest, BatchReportsEveryBadFileWithItsStageAndWritesTheOthe
         {noAnimation, "animation file holds no animation"},
         {corrupt, "animation file could not be loaded (its gzip or zlib data is corrupt)"},
         {alsoGood, nullptr},
+        {meshopt, "animation file could not be loaded (requires extension EXT_meshopt_compression, which is not "
+                  "supported)"},
+        {separate, "keys are in an external file (fixture.bin), which is not read; pack the clip as .glb"},
     };
     std::vector<std::string> arguments{"--json", "-j", "3", "-s", skeleton};
     std::vector<std::vector<std::byte>> before;
@@ -129,6 +150,7 @@ TEST_F(OptimizeCommandTest, RefusedClipsAreReportedByStageAndLeftUntouched) {
     const std::vector<Case> cases{
         {{"-a"}, "overlapping.gltf: FAILED: additive conversion refused: key times not increasing"},
         {{"-l", "4"}, "overlapping.gltf: FAILED: keyframe reduction refused: key times not increasing"},
+        {{"-l", "0"}, "overlapping.gltf: FAILED: keyframe reduction refused: key times not increasing"},
     };
     for (const Case& c : cases) {
         const std::string clip = WriteClip("overlapping.gltf", cli_test::ClipWithOverlappingChannels());
@@ -160,6 +182,47 @@ TEST_F(OptimizeCommandTest, AnUnreadableSkeletonFailsEveryFileAndWritesNothing) 
     }
     EXPECT_TRUE(fixture::ReadFileBytes(first) == before);
     EXPECT_TRUE(fixture::ReadFileBytes(second) == before);
+}
+
+TEST_F(OptimizeCommandTest, ARequiredExtensionOfTheSkeletonIsNamed) {
+    const std::string clip = WriteClip("clip.gltf");
+    const std::string meshoptSkeleton =
+        cli_test::ClipRequiring("EXT_meshopt_compression").WriteFile(dir.File("meshopt.glb"), Container::Glb).string();
+    const auto result = RunClipwright({"-s", meshoptSkeleton, clip});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.out.find("clip.gltf: FAILED: skeleton file could not be loaded: "), std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("meshopt.glb (requires extension EXT_meshopt_compression, which is not supported)"),
+              std::string::npos)
+        << result.out;
+}
+
+// A name holding a newline or an escape sequence is written as the JSON report writes it, so that every
+// file keeps one line and nothing reaches the terminal as a control sequence.
+TEST_F(OptimizeCommandTest, NamesWithControlCharactersAreEscapedInTheHumanReport) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows file names hold no control characters";
+#else
+    const std::string good = WriteClip("walk\nrun.gltf");
+    const std::string bad = dir.File("bad\x1b[2J.gltf").string();
+    fixture::WriteFileBytes(bad, fixture::AsBytes("hello"));
+    const std::string folder = dir.Path().string();
+
+    const auto human = RunClipwright({"-j", "1", "-s", skeleton, good, bad});
+    EXPECT_EQ(human.exitCode, 1);
+    EXPECT_EQ(human.out.find("\"" + folder + "/walk\\nrun.gltf\": 3 joints"), 0u) << human.out;
+    EXPECT_NE(human.out.find("\n\"" + folder + "/bad\\u001B[2J.gltf\": FAILED: animation file could not be loaded"),
+              std::string::npos)
+        << human.out;
+    EXPECT_EQ(std::count(human.out.begin(), human.out.end(), '\n'), 3) << "two files and the summary";
+    EXPECT_EQ(human.out.find('\x1b'), std::string::npos);
+
+    const auto json = RunClipwright({"--json", "-s", skeleton, good, bad});
+    const auto lines = cli_test::JsonLines(json.out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["file"].GetString(), good);
+    EXPECT_EQ(lines[1]["file"].GetString(), bad);
+#endif
 }
 
 TEST_F(OptimizeCommandTest, JsonFiguresMatchTheFilesAndADryRunPredictsThemWithoutWriting) {
@@ -263,6 +326,50 @@ TEST_F(OptimizeCommandTest, UsageErrorsExitWithTwoAndTheHelpBeforeTouchingAnyFil
     const auto version = RunClipwright({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out.rfind("clipwright ", 0), 0u) << version.out;
+}
+
+// The skeleton is read first and by every file of the run: writing a clip over it loses it, and each
+// later run would take that clip for its skeleton. Whatever name leads there, nothing is written.
+TEST_F(OptimizeCommandTest, AnOutputOntoTheSkeletonIsAUsageErrorAndWritesNothing) {
+    const std::string clip = WriteClip("clip.gltf");
+    std::filesystem::create_directory(dir.File("sub"));
+    const std::string hardLink = dir.File("hard_link.glb").string();
+    std::error_code hardLinkError;
+    std::filesystem::create_hard_link(skeleton, hardLink, hardLinkError);
+    const std::string symbolicLink = dir.File("symbolic_link.glb").string();
+    std::error_code symbolicLinkError;
+    std::filesystem::create_symlink(skeleton, symbolicLink, symbolicLinkError);
+    // A clip that bears the skeleton's file name, in a pack of its own.
+    std::filesystem::create_directory(dir.File("pack"));
+    const std::string namesake = WriteClip("pack/skeleton.glb", cli_test::Clip(), Container::Glb);
+
+    std::vector<std::vector<std::string>> cases{
+        {"-s", skeleton, "-o", skeleton, clip},
+        {"-s", skeleton, "-o", (dir.File("sub") / ".." / "skeleton.glb").string(), clip},
+        {"-s", skeleton, skeleton},
+        {"-s", skeleton, "-o", dir.Path().string(), namesake},
+        {"-s", skeleton, "-o", dir.Path().string(), clip, namesake},
+        {"-n", "-s", skeleton, "-o", skeleton, clip},
+    };
+    // Links the file system refuses are left out.
+    if (!hardLinkError) {
+        cases.push_back({"-s", skeleton, "-o", hardLink, clip});
+        cases.push_back({"-s", hardLink, "-o", skeleton, clip});
+    }
+    if (!symbolicLinkError) {
+        cases.push_back({"-s", skeleton, "-o", symbolicLink, clip});
+    }
+    const std::vector<std::string> before = Listing(dir.Path());
+    const std::vector<std::byte> skeletonBytes = fixture::ReadFileBytes(skeleton);
+    for (const std::vector<std::string>& arguments : cases) {
+        const auto result = RunClipwright(arguments);
+        SCOPED_TRACE(arguments[arguments.size() - 2] + " " + arguments.back());
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.err.find("would be written over the skeleton file"), std::string::npos) << result.err;
+        EXPECT_TRUE(result.out.empty()) << result.out;
+        EXPECT_EQ(Listing(dir.Path()), before);
+    }
+    EXPECT_TRUE(fixture::ReadFileBytes(skeleton) == skeletonBytes);
 }
 
 // Run by scripts/test-tsan under ThreadSanitizer: the workers must share nothing they write.

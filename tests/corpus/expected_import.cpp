@@ -22,7 +22,7 @@ struct Sampler {
 
 // The channel's sampler data, or nothing when the channel's indices dangle or its data is missing.
 std::optional<Sampler> ReadSampler(const RawGltf& file, const rapidjson::Value& animation, const rapidjson::Value& channel,
-                                   std::vector<std::string>& unsupported) {
+                                   ExpectedClip& clip) {
     const rapidjson::Value& samplers = ArrayMember(animation, "samplers");
     const SizeType samplerIndex = Member(channel, "sampler")->GetUint();
     if (samplerIndex >= samplers.Size()) {
@@ -37,13 +37,14 @@ std::optional<Sampler> ReadSampler(const RawGltf& file, const rapidjson::Value& 
     auto values = times ? FloatElements(file, outputAccessor, &why) : std::nullopt;
     if (!times || !values) {
         if (why != "buffer bytes not found") {
-            unsupported.push_back("accessor of sampler " + std::to_string(samplerIndex) + ": " + why);
+            clip.unsupported.push_back("accessor of sampler " + std::to_string(samplerIndex) + ": " + why);
         }
         return std::nullopt;
     }
-    // The loader reads no external buffer file, so their data never reaches import.
+    // The loader reads no external buffer file, so import refuses a clip whose keys lie in one.
     for (const std::size_t accessor : {read.inputAccessor, outputAccessor}) {
         if (!file.carriedInFile.at(BufferOf(file, accessor).value())) {
+            clip.keysInExternalFile = true;
             return std::nullopt;
         }
     }
@@ -99,7 +100,7 @@ void ImportWeights(const RawGltf& file, const rapidjson::Value& animation, const
     if (accepted.empty()) {
         return;
     }
-    const std::optional<Sampler> sampler = ReadSampler(file, animation, channel, clip.unsupported);
+    const std::optional<Sampler> sampler = ReadSampler(file, animation, channel, clip);
     if (!sampler || sampler->values.size() / sampler->valueComponents / names->size() != sampler->times.size()) {
         return;
     }
@@ -194,7 +195,7 @@ ExpectedClip ExpectedImport(const RawGltf& file, const std::vector<std::string>&
             ImportWeights(file, animation, channel, nodes[node->GetUint()], slots, clip);
             continue;
         }
-        const std::optional<Sampler> sampler = ReadSampler(file, animation, channel, clip.unsupported);
+        const std::optional<Sampler> sampler = ReadSampler(file, animation, channel, clip);
         if (!sampler || sampler->times.empty() || sampler->times.size() * sampler->valueComponents != sampler->values.size()) {
             continue;
         }

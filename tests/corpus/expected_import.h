@@ -42,6 +42,9 @@ struct ExpectedClip {
     // Accessors whose data the file has but this reading does not cover (a hole in the test, not a
     // fault of the library).
     std::vector<std::string> unsupported;
+    // A channel import reads keeps its keys in an external buffer file, which the loader never reads:
+    // import refuses the clip.
+    bool keysInExternalFile = false;
 
     // What the keyframe stages demand: every key time at least 0, at most the duration, and strictly
     // after the one before it in its list.
@@ -50,7 +53,8 @@ struct ExpectedClip {
 };
 
 // The skeleton's joints are the distinct joint names in node order; morph-target slot k is names[k].
-// Channels whose data lies in an external buffer file get no keys, as the loader reads no such file.
+// Channels whose data lies in an external buffer file get no keys and set keysInExternalFile, as the
+// loader reads no such file.
 ExpectedClip ExpectedImport(const RawGltf& file, const std::vector<std::string>& names);
 
 }  // namespace corpus_test

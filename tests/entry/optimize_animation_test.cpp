@@ -185,6 +185,15 @@ TEST_F(OptimizeAnimationTest, FailuresLeaveTheAnimationFileUntouched) {
         tooManyJoints.AddNode({.name = "j" + std::to_string(i)});
     }
     fixture::GltfBuilder noAnimation = entry_test::Skeleton();
+    // Unnamed nodes all bear the joint "", so their channels are concatenated: times 0, 1.25, 0, 1.25.
+    fixture::GltfBuilder unnamedSkeleton;
+    unnamedSkeleton.AddNode({});
+    fixture::GltfBuilder unnamedNodes;
+    unnamedNodes.AddNode({});
+    unnamedNodes.AddNode({});
+    unnamedNodes.AddAnimation();
+    unnamedNodes.AddChannel(0, 0, "translation", {0.0f, 1.25f}, {0, 0, 0, 1, 0, 0});
+    unnamedNodes.AddChannel(0, 1, "translation", {0.0f, 1.25f}, {0, 0, 0, 0, 1, 0});
 
     struct Case {
         const char* what;
@@ -202,6 +211,12 @@ TEST_F(OptimizeAnimationTest, FailuresLeaveTheAnimationFileUntouched) {
         {"no animation", noAnimation.Bytes(Container::Json), std::nullopt, 4, false, false},
         {"additive refusal", repeated.Bytes(Container::Glb), std::nullopt, 0, true, false},
         {"refused reduction", repeated.Bytes(Container::Glb), std::nullopt, 4, false, false},
+        {"times going back at level 0", repeated.Bytes(Container::Glb), std::nullopt, 0, false, false},
+        {"unnamed nodes at level 0", unnamedNodes.Bytes(Container::Glb), unnamedSkeleton.Bytes(Container::Glb), 0,
+         false, false},
+        {"keys in an external buffer", entry_test::Clip().Bytes(Container::Json, Storage::Plain,
+                                                                 fixture::BufferStorage::External),
+         std::nullopt, 0, false, false},
         {"read-only file", good, std::nullopt, 4, false, true},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "budget/resource_budget.h"
 #include "entry/face_morph_targets.h"
 #include "import_fixtures.h"
+#include "support/bytes.h"
 
 namespace {
 
@@ -23,6 +25,19 @@ std::unique_ptr<Animation::RawOzzAnimation> Import(const GltfBuilder& builder, c
     }
     const auto skeleton = import_test::FlatSkeleton(joints);
     return GLTFImport::CreateRawAnimation(*loaded, loaded->asset.animations[0], *skeleton);
+}
+
+// The accessors of the first sampler of the first animation.
+rapidjson::Value& SamplerAccessor(GltfBuilder& builder, const char* which) {
+    return builder.Json()["accessors"][builder.Json()["animations"][0]["samplers"][0][which].GetUint()];
+}
+
+// Declares the sampler accessor as `count` matrices of `type`; its view holds at least their bytes, so
+// only the element type tells the channel apart from a readable one.
+void AsMatrices(GltfBuilder& builder, const char* which, const char* type, unsigned count) {
+    rapidjson::Value& accessor = SamplerAccessor(builder, which);
+    accessor["type"].SetString(rapidjson::StringRef(type));
+    accessor["count"] = count;
 }
 
 TEST(CreateRawAnimation, JointsWithoutChannelsGetRestKeys) {
@@ -128,6 +143,27 @@ TEST(CreateRawAnimation, MalformedChannelsAreSkipped) {
              b.Json()["accessors"][1]["count"] = 0;
              b.Json()["accessors"][0]["count"] = 0;
          }},
+        // Read as vectors, these matrices would give keys at 0 and 9 s.
+        {"MAT2 times",
+         [](GltfBuilder& b) {
+             b.AddChannel(0, 0, "translation", {0, 1, 2, 3, 9, 5, 6, 7}, std::vector<float>(24, 1.0f));
+             AsMatrices(b, "input", "MAT2", 2);
+             b.Json()["accessors"][1]["count"] = 2;
+         }},
+        {"MAT4 translations",
+         [](GltfBuilder& b) {
+             b.AddChannel(0, 0, "translation", {0.0f, 9.0f}, std::vector<float>(36, 1.0f));
+             AsMatrices(b, "output", "MAT4", 2);
+         }},
+        {"MAT2 rotations",
+         [](GltfBuilder& b) {
+             b.AddChannel(0, 0, "rotation", {0.0f, 9.0f}, {0, 0, 0, 1, 0, 0, 0, 1});
+             AsMatrices(b, "output", "MAT2", 2);
+         }},
+        {"MAT3 scales", [](GltfBuilder& b) {
+             b.AddChannel(0, 0, "scale", {0.0f, 9.0f}, std::vector<float>(18, 1.0f));
+             AsMatrices(b, "output", "MAT3", 2);
+         }},
     };
     for (const Case& c : cases) {
         GltfBuilder builder;
@@ -143,17 +179,116 @@ TEST(CreateRawAnimation, MalformedChannelsAreSkipped) {
     }
 }
 
-TEST(CreateRawAnimation, ExternalBufferChannelIsSkipped) {
-    GltfBuilder builder;
-    builder.AddNode({.name = "Head"});
-    builder.AddChannel(builder.AddAnimation(), 0, "translation", {0.0f, 2.0f}, {1, 1, 1, 2, 2, 2});
-    const auto loaded = Serialization::GLTFImport::LoadGLTFFromMemory(
-        fixture::AsBytes(builder.JsonText(fixture::BufferStorage::External)));
-    ASSERT_TRUE(loaded);
-    const auto skeleton = import_test::FlatSkeleton({"Head"});
-    const auto clip = GLTFImport::CreateRawAnimation(*loaded, loaded->asset.animations[0], *skeleton);
-    ASSERT_EQ(clip->rawAnimation->tracks[0].translations.size(), 1u);
-    EXPECT_EQ(clip->rawAnimation->tracks[0].translations[0].time, kRest);
+// A second buffer, named by a uri and never loaded, with one view over its first `bytes` bytes; returns
+// the view. Buffer 0 keeps the builder's data as a data URI.
+std::size_t AddExternalBufferView(GltfBuilder& builder, std::size_t bytes) {
+    auto& allocator = builder.Allocator();
+    rapidjson::Value buffers(rapidjson::kArrayType);
+    rapidjson::Value loaded(rapidjson::kObjectType);
+    loaded.AddMember("byteLength", static_cast<std::uint64_t>(builder.BinaryData().size()), allocator);
+    loaded.AddMember("uri", rapidjson::Value(fixture::DataUri(builder.BinaryData()).c_str(), allocator), allocator);
+    buffers.PushBack(loaded, allocator);
+    rapidjson::Value external(rapidjson::kObjectType);
+    external.AddMember("byteLength", static_cast<std::uint64_t>(bytes), allocator);
+    external.AddMember("uri", "keys/sparse.bin", allocator);
+    buffers.PushBack(external, allocator);
+    builder.Json().AddMember("buffers", buffers, allocator);
+
+    rapidjson::Value view(rapidjson::kObjectType);
+    view.AddMember("buffer", 1, allocator);
+    view.AddMember("byteLength", static_cast<std::uint64_t>(bytes), allocator);
+    rapidjson::Value& views = builder.Json()["bufferViews"];
+    views.PushBack(view, allocator);
+    return views.Size() - 1;
+}
+
+// Sparse substitution of one element of the sampler accessor, with its indices (or, when `values`,
+// its values) in the external buffer and the other part in buffer 0.
+void SparseInExternalBuffer(GltfBuilder& builder, const char* which, bool values) {
+    const std::uint32_t index = 1;
+    const std::size_t loadedView = builder.AddBufferView(fixture::ToBytes(std::vector<std::uint32_t>{index, 0, 0}));
+    const std::size_t externalView = AddExternalBufferView(builder, 16);
+    auto& allocator = builder.Allocator();
+    rapidjson::Value indices(rapidjson::kObjectType);
+    indices.AddMember("bufferView", static_cast<std::uint64_t>(values ? loadedView : externalView), allocator);
+    indices.AddMember("componentType", 5125, allocator);
+    rapidjson::Value replacements(rapidjson::kObjectType);
+    replacements.AddMember("bufferView", static_cast<std::uint64_t>(values ? externalView : loadedView), allocator);
+    rapidjson::Value sparse(rapidjson::kObjectType);
+    sparse.AddMember("count", 1, allocator);
+    sparse.AddMember("indices", indices, allocator);
+    sparse.AddMember("values", replacements, allocator);
+    SamplerAccessor(builder, which).AddMember("sparse", sparse, allocator);
+}
+
+// A channel that import reads with any part of its keys in a buffer file refuses the whole clip: read
+// without those keys, the clip would be filler keys written over the user's. Data that import does not
+// read may lie in such a file.
+TEST(CreateRawAnimation, KeysInAnExternalBufferRefuseTheClip) {
+    Entry::RegisterFaceMorphTargets();
+    struct Case {
+        const char* what;
+        void (*build)(GltfBuilder&);
+        fixture::BufferStorage storage;
+        bool refused;
+        const char* uri;
+    };
+    constexpr auto kExternal = fixture::BufferStorage::External;
+    constexpr auto kDataUri = fixture::BufferStorage::DataUri;
+    const Case cases[] = {
+        {"translations", [](GltfBuilder& b) { b.AddChannel(0, 0, "translation", {0, 2}, {1, 1, 1, 2, 2, 2}); },
+         kExternal, true, fixture::kExternalBufferUri},
+        {"rotations", [](GltfBuilder& b) { b.AddChannel(0, 0, "rotation", {0, 2}, {0, 0, 0, 1, 0, 0, 0, 1}); },
+         kExternal, true, fixture::kExternalBufferUri},
+        {"scale times, which set the duration",
+         [](GltfBuilder& b) { b.AddChannel(0, 0, "scale", {0, 2}, {1, 1, 1, 2, 2, 2}); }, kExternal, true,
+         fixture::kExternalBufferUri},
+        {"weights", [](GltfBuilder& b) { b.AddChannel(0, 1, "weights", {0, 2}, {0.5f, 1}); }, kExternal, true,
+         fixture::kExternalBufferUri},
+        {"sparse indices of times",
+         [](GltfBuilder& b) {
+             b.AddChannel(0, 0, "translation", {0, 2}, {1, 1, 1, 2, 2, 2});
+             SparseInExternalBuffer(b, "input", false);
+         },
+         kDataUri, true, "keys/sparse.bin"},
+        {"sparse values of translations",
+         [](GltfBuilder& b) {
+             b.AddChannel(0, 0, "translation", {0, 2}, {1, 1, 1, 2, 2, 2});
+             SparseInExternalBuffer(b, "output", true);
+         },
+         kDataUri, true, "keys/sparse.bin"},
+        {"a channel on a node no joint names",
+         [](GltfBuilder& b) { b.AddChannel(0, 2, "translation", {0, 2}, {1, 1, 1, 2, 2, 2}); }, kExternal, false,
+         nullptr},
+        {"weights of a mesh without target names",
+         [](GltfBuilder& b) {
+             b.AddChannel(0, 1, "weights", {0, 2}, {0.5f, 1});
+             b.Json()["meshes"][0].RemoveMember("extras");
+         },
+         kExternal, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        GltfBuilder builder;
+        builder.AddNode({.name = "Head"});
+        builder.AddMesh("face", {"jawOpen"});
+        builder.AddNode({.name = "Face", .mesh = 0});
+        builder.AddNode({.name = "Prop"});
+        builder.AddAnimation();
+        c.build(builder);
+        const auto loaded = GLTFImport::LoadGLTFFromMemory(fixture::AsBytes(builder.JsonText(c.storage)));
+        ASSERT_TRUE(loaded) << c.what;
+        const auto skeleton = import_test::FlatSkeleton({"Head", "Face"});
+        Serialization::ImportRefusal refusal;
+        const auto clip = GLTFImport::CreateRawAnimation(*loaded, loaded->asset.animations[0], *skeleton, &refusal);
+        if (!c.refused) {
+            ASSERT_TRUE(clip) << c.what;
+            EXPECT_EQ(refusal.error, Serialization::ImportError::None) << c.what;
+            continue;
+        }
+        EXPECT_FALSE(clip) << c.what;
+        EXPECT_EQ(refusal.error, Serialization::ImportError::ExternalBuffer) << c.what;
+        EXPECT_EQ(refusal.externalBuffer, c.uri) << c.what;
+    }
 }
 
 TEST(CreateRawAnimation, NoJointsGiveNoTracks) {
@@ -164,11 +299,6 @@ TEST(CreateRawAnimation, NoJointsGiveNoTracks) {
     ASSERT_TRUE(clip);
     EXPECT_TRUE(clip->rawAnimation->tracks.empty());
     EXPECT_EQ(clip->rawAnimation->duration, GLTFImport::kMinClipDuration);
-}
-
-// The accessors of the first sampler of the first animation.
-rapidjson::Value& SamplerAccessor(GltfBuilder& builder, const char* which) {
-    return builder.Json()["accessors"][builder.Json()["animations"][0]["samplers"][0][which].GetUint()];
 }
 
 // Morph weights: the face mesh names its targets; weights are key-major, one value per target.
@@ -259,6 +389,17 @@ TEST_F(ImportMorphWeights, ChannelsThatCannotBeReadAreSkipped) {
         {"face node without mesh", [](GltfBuilder& b) { b.Json()["nodes"][1].RemoveMember("mesh"); }},
         {"mesh without target names", [](GltfBuilder& b) { b.Json()["meshes"][0].RemoveMember("extras"); }},
         {"sampler past the end", [](GltfBuilder& b) { b.Json()["animations"][0]["channels"][0]["sampler"] = 3; }},
+        // Each would otherwise be read as one key.
+        {"MAT2 times",
+         [](GltfBuilder& b) {
+             AsMatrices(b, "input", "MAT2", 1);
+             SamplerAccessor(b, "output")["count"] = 2;
+         }},
+        {"MAT2 weights",
+         [](GltfBuilder& b) {
+             AsMatrices(b, "output", "MAT2", 3);
+             SamplerAccessor(b, "input")["count"] = 1;
+         }},
     };
     for (const Case& c : cases) {
         GltfBuilder builder = Face({"jawOpen", "eyeUp"});

@@ -107,6 +107,25 @@ TEST(LoadGLTF, FailuresGiveAnEmptyResult) {
     EXPECT_FALSE(GLTFImport::LoadGLTF(dir.Path())) << "a directory";
 }
 
+TEST(LoadGLTF, ARequiredExtensionIsNamed) {
+    struct Case {
+        const char* required;
+        const char* named;
+    };
+    const Case cases[] = {
+        {R"(["EXT_meshopt_compression","KHR_draco_mesh_compression"])", "EXT_meshopt_compression"},
+        {R"([7,"KHR_draco_mesh_compression"])", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string json = std::string(R"({"asset":{"version":"2.0"},"extensionsRequired":)") + c.required + "}";
+        Serialization::LoadError error = Serialization::LoadError::None;
+        std::string extension = "unset";
+        EXPECT_FALSE(GLTFImport::LoadGLTFFromMemory(fixture::AsBytes(json), &error, &extension)) << c.required;
+        EXPECT_EQ(error, Serialization::LoadError::MissingExtension) << c.required;
+        EXPECT_EQ(extension, c.named) << c.required;
+    }
+}
+
 TEST(LoadGLTF, ParserRulesHoldThroughTheLoader) {
     struct Case {
         const char* what;

@@ -6,10 +6,12 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "gltf/accessor_reader.h"
 #include "serialization/import/gltf_import.h"
+#include "serialization/import/sampler_accessors.h"
 #include "serialization/import/weights_channel.h"
 
 namespace Serialization {
@@ -35,16 +37,16 @@ struct JointChannel {
 };
 
 // The readers of a joint channel's keys, or nothing for a channel import skips: a dangling sampler or
-// accessor, an accessor that cannot be read, or input and output counts that differ or are 0 (a
-// CUBICSPLINE output holds three values per key).
-std::optional<JointChannel> OpenJointChannel(const gltf::Animation& animation, const gltf::AnimationChannel& channel,
-                                             AccessorReaderCache& readers) {
+// accessor, an accessor that cannot be read or holds matrices, or input and output counts that differ
+// or are 0 (a CUBICSPLINE output holds three values per key).
+std::optional<JointChannel> OpenJointChannel(const gltf::Asset& asset, const gltf::Animation& animation,
+                                             const gltf::AnimationChannel& channel, AccessorReaderCache& readers) {
     if (channel.samplerIndex >= animation.samplers.size()) {
         return std::nullopt;
     }
     const gltf::AnimationSampler& sampler = animation.samplers[channel.samplerIndex];
-    const JointChannel opened{readers.Reader(sampler.inputAccessor, 1),
-                              readers.Reader(sampler.outputAccessor, ValueComponents(channel.path))};
+    const JointChannel opened{ChannelReader(asset, readers, sampler.inputAccessor, 1),
+                              ChannelReader(asset, readers, sampler.outputAccessor, ValueComponents(channel.path))};
     if (opened.times == nullptr || opened.values == nullptr || opened.times->Count() != opened.values->Count() ||
         opened.times->Count() == 0) {
         return std::nullopt;
@@ -102,6 +104,7 @@ struct JointKeyCounts {
 struct KeyPlan {
     std::vector<JointKeyCounts> joints;  // by joint index
     std::size_t bytes = 0;               // of every translation, rotation and morph key
+    ImportRefusal refusal;               // error None: every key can be read and held
 };
 
 // Adds `count` keys of `keySize` bytes to `total`; false when the sum would pass `available`.
@@ -113,14 +116,33 @@ bool AddKeyBytes(std::size_t& total, std::size_t count, std::size_t keySize, std
     return true;
 }
 
+KeyPlan Refused(ImportError error, std::string externalBuffer = {}) {
+    KeyPlan plan;
+    plan.refusal = {error, std::move(externalBuffer)};
+    return plan;
+}
+
+// The external buffer a joint channel import would read keeps its keys in, if any. Scale channels
+// count: their times set the clip's duration.
+const std::string* JointChannelExternalBuffer(const gltf::Asset& asset, const gltf::Animation& animation,
+                                              const gltf::AnimationChannel& channel) {
+    if (channel.samplerIndex >= animation.samplers.size()) {
+        return nullptr;
+    }
+    return ExternalBufferOf(asset, animation.samplers[channel.samplerIndex]);
+}
+
 // Channels may share one accessor, and several channels may feed one track, so the keys a clip holds
 // are not bounded by the bytes of its file: a few kilobytes could otherwise ask for gigabytes. The plan
 // counts the keys of the channels import reads, opening them as import does, before anything is
-// allocated for them; nothing once their bytes pass `available`. Morph keys are counted for every
-// target a channel could fill, also those an earlier channel will have taken: a bound, not a count.
-std::optional<KeyPlan> PlanKeys(const LoadedGLTF& source, const gltf::Animation& animation,
-                                const std::vector<std::size_t>& nodeJointIndex, std::size_t jointCount,
-                                std::size_t available, AccessorReaderCache& readers) {
+// allocated for them; it refuses the clip once their bytes pass `available`. Morph keys are counted
+// for every target a channel could fill, also those an earlier channel will have taken: a bound, not
+// a count. It also refuses the clip when a channel import reads keeps its keys in an external buffer,
+// which is never loaded.
+KeyPlan PlanKeys(const LoadedGLTF& source, const gltf::Animation& animation,
+                 const std::vector<std::size_t>& nodeJointIndex, std::size_t jointCount, std::size_t available,
+                 AccessorReaderCache& readers) {
+    const gltf::Asset& asset = source.asset;
     KeyPlan plan;
     plan.joints.resize(jointCount);
     for (const gltf::AnimationChannel& channel : animation.channels) {
@@ -129,6 +151,13 @@ std::optional<KeyPlan> PlanKeys(const LoadedGLTF& source, const gltf::Animation&
         }
         bool fits = true;
         if (channel.path == gltf::AnimationPath::Weights) {
+            const std::optional<WeightsTargets> targets = SelectWeightsTargets(source, animation, channel, nullptr);
+            if (!targets) {
+                continue;
+            }
+            if (const std::string* external = ExternalBufferOf(asset, *targets->sampler)) {
+                return Refused(ImportError::ExternalBuffer, *external);
+            }
             const std::optional<WeightsChannel> opened =
                 OpenWeightsChannel(source, animation, channel, nullptr, readers);
             if (!opened) {
@@ -136,12 +165,18 @@ std::optional<KeyPlan> PlanKeys(const LoadedGLTF& source, const gltf::Animation&
             }
             fits = AddKeyBytes(plan.bytes, opened->times->Count(),
                                opened->accepted.size() * sizeof(keyframe::RawFloatKeyframe), available);
-        } else if (channel.path == gltf::AnimationPath::Translation || channel.path == gltf::AnimationPath::Rotation) {
+        } else {
             const std::size_t joint = nodeJointIndex[*channel.nodeIndex];
             if (joint == kNoJoint) {
                 continue;
             }
-            const std::optional<JointChannel> opened = OpenJointChannel(animation, channel, readers);
+            if (const std::string* external = JointChannelExternalBuffer(asset, animation, channel)) {
+                return Refused(ImportError::ExternalBuffer, *external);
+            }
+            if (channel.path == gltf::AnimationPath::Scale) {
+                continue;
+            }
+            const std::optional<JointChannel> opened = OpenJointChannel(asset, animation, channel, readers);
             if (!opened) {
                 continue;
             }
@@ -155,7 +190,7 @@ std::optional<KeyPlan> PlanKeys(const LoadedGLTF& source, const gltf::Animation&
             }
         }
         if (!fits) {
-            return std::nullopt;
+            return Refused(ImportError::TooManyKeys);
         }
     }
     return plan;
@@ -178,15 +213,17 @@ private:
 
 std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(LoadedGLTF& source,
                                                                            const gltf::Animation& animation,
-                                                                           const keyframe::Skeleton& skeleton) {
+                                                                           const keyframe::Skeleton& skeleton,
+                                                                           ImportRefusal* refusal) {
     AccessorReaderCache readers(source.asset);
-    return CreateRawAnimation(source, animation, skeleton, readers);
+    return CreateRawAnimation(source, animation, skeleton, readers, refusal);
 }
 
 std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(LoadedGLTF& source,
                                                                            const gltf::Animation& animation,
                                                                            const keyframe::Skeleton& skeleton,
-                                                                           AccessorReaderCache& readers) {
+                                                                           AccessorReaderCache& readers,
+                                                                           ImportRefusal* refusal) {
     const std::span<const std::string> jointNames = skeleton.JointNames();
     std::unordered_map<std::string_view, std::size_t> jointByName;
     jointByName.reserve(jointNames.size());
@@ -211,12 +248,17 @@ std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(Loade
     }
 
     const std::size_t available = source.budget.Limit() - source.budget.Used();
-    const std::optional<KeyPlan> plan =
-        PlanKeys(source, animation, nodeJointIndex, jointNames.size(), available, readers);
-    if (!plan || !source.budget.TryCharge(plan->bytes)) {
+    KeyPlan plan = PlanKeys(source, animation, nodeJointIndex, jointNames.size(), available, readers);
+    if (plan.refusal.error == ImportError::None && !source.budget.TryCharge(plan.bytes)) {
+        plan.refusal.error = ImportError::TooManyKeys;
+    }
+    if (plan.refusal.error != ImportError::None) {
+        if (refusal != nullptr) {
+            *refusal = std::move(plan.refusal);
+        }
         return nullptr;
     }
-    const HeldCharge charge(source.budget, plan->bytes);
+    const HeldCharge charge(source.budget, plan.bytes);
 
     auto clip = std::make_unique<Animation::RawOzzAnimation>();
     clip->rawAnimation = std::make_unique<keyframe::RawAnimation>();
@@ -225,8 +267,8 @@ std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(Loade
     raw.tracks.resize(jointNames.size());
     // Each key list is allocated once, at the size all its channels give it.
     for (std::size_t k = 0; k < raw.tracks.size(); ++k) {
-        raw.tracks[k].translations.reserve(plan->joints[k].translations);
-        raw.tracks[k].rotations.reserve(plan->joints[k].rotations);
+        raw.tracks[k].translations.reserve(plan.joints[k].translations);
+        raw.tracks[k].rotations.reserve(plan.joints[k].rotations);
     }
 
     for (const gltf::AnimationChannel& channel : animation.channels) {
@@ -241,7 +283,7 @@ std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(Loade
         if (joint == kNoJoint) {
             continue;
         }
-        if (const std::optional<JointChannel> opened = OpenJointChannel(animation, channel, readers)) {
+        if (const std::optional<JointChannel> opened = OpenJointChannel(source.asset, animation, channel, readers)) {
             ImportJointChannel(*opened, channel.path, raw, joint);
         }
     }

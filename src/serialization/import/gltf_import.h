@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "animation/containers.h"
@@ -21,7 +22,20 @@ enum class LoadError {
     NotRegularFile,      // a directory, FIFO, device or socket
     CorruptCompression,  // its gzip or zlib data is corrupt or truncated
     TooLarge,            // its content, or the model it describes, passes what its size allows
+    MissingExtension,    // it requires an extension, and none is supported
     NotGltf,             // not glTF the parser accepts
+};
+
+// Why CreateRawAnimation refused a clip.
+enum class ImportError {
+    None,
+    TooManyKeys,     // its channels would hold far more keys than the file's budget allows
+    ExternalBuffer,  // keys it would read lie in a buffer file that is never loaded
+};
+
+struct ImportRefusal {
+    ImportError error = ImportError::None;
+    std::string externalBuffer;  // ExternalBuffer: the uri of that buffer, as the file writes it
 };
 
 class GLTFImport {
@@ -29,27 +43,35 @@ public:
     static constexpr float kMinClipDuration = 0.001f;
     static constexpr float kRestKeyTime = 0.0001f;
 
-    // Empty on every failure; never throws.
-    static std::unique_ptr<LoadedGLTF> LoadGLTF(const std::filesystem::path& path, LoadError* error = nullptr);
+    // Empty on every failure; never throws. On MissingExtension, `missingExtension` (when given)
+    // receives the first extension the file requires (empty when the file does not name it as a string).
+    static std::unique_ptr<LoadedGLTF> LoadGLTF(const std::filesystem::path& path, LoadError* error = nullptr,
+                                                std::string* missingExtension = nullptr);
     // The same on file content already in memory (plain, gzip or zlib).
-    static std::unique_ptr<LoadedGLTF> LoadGLTFFromMemory(std::vector<std::byte> content, LoadError* error = nullptr);
+    static std::unique_ptr<LoadedGLTF> LoadGLTFFromMemory(std::vector<std::byte> content, LoadError* error = nullptr,
+                                                          std::string* missingExtension = nullptr);
 
     // Always returns a SkeletonData; its skeleton is empty when the builder refuses the joint list.
     static std::unique_ptr<Animation::SkeletonData> CreateSkeleton(const LoadedGLTF& source);
 
-    // Malformed channels are skipped. Before anything is allocated, the bytes of every key the clip
-    // will hold are charged to source.budget; empty when the budget refuses them (channels sharing
-    // accessors can ask for far more keys than the file carries): such a clip is refused, not imported.
-    // The charge is given back on return: from then on the caller owns the clip.
+    // Malformed channels are skipped; so are channels whose accessors hold matrices, which are never
+    // channel data. Before anything is allocated, the bytes of every key the clip will hold are charged
+    // to source.budget. Empty, with the reason in `refusal` when given, when the budget refuses them
+    // (channels sharing accessors can ask for far more keys than the file carries) or when a channel
+    // import would read keeps its keys in an external buffer file, which is never loaded: importing
+    // without those keys would give a clip of filler keys in place of the user's. The charge is given
+    // back on return: from then on the caller owns the clip.
     static std::unique_ptr<Animation::RawOzzAnimation> CreateRawAnimation(LoadedGLTF& source,
                                                                           const gltf::Animation& animation,
-                                                                          const keyframe::Skeleton& skeleton);
+                                                                          const keyframe::Skeleton& skeleton,
+                                                                          ImportRefusal* refusal = nullptr);
     // The same, with readers kept by the caller: `readers` must be built over source.asset, and may
     // serve every animation of that file.
     static std::unique_ptr<Animation::RawOzzAnimation> CreateRawAnimation(LoadedGLTF& source,
                                                                           const gltf::Animation& animation,
                                                                           const keyframe::Skeleton& skeleton,
-                                                                          AccessorReaderCache& readers);
+                                                                          AccessorReaderCache& readers,
+                                                                          ImportRefusal* refusal = nullptr);
 
     // Appends the keys of one weights channel to clip.morphTracks, creating it on the first channel
     // import reads. Nothing is charged here: CreateRawAnimation charges these keys beforehand.

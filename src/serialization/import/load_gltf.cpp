@@ -1,4 +1,5 @@
 #include <exception>
+#include <string>
 #include <utility>
 
 #include "gltf/parser.h"
@@ -29,7 +30,7 @@ LoadError FromReadError(compressed_file::ReadError error) {
     return LoadError::CannotRead;
 }
 
-std::unique_ptr<LoadedGLTF> Parse(compressed_file::ReadResult content, LoadError* error) {
+std::unique_ptr<LoadedGLTF> Parse(compressed_file::ReadResult content, LoadError* error, std::string* missingExtension) {
     if (content.error != compressed_file::ReadError::None) {
         Report(error, FromReadError(content.error));
         return nullptr;
@@ -43,9 +44,16 @@ std::unique_ptr<LoadedGLTF> Parse(compressed_file::ReadResult content, LoadError
         GatherExtras(target, extras, index, category);
     };
     gltf::ParseResult parsed = gltf::Parse(std::move(content.bytes), loaded->budget, gather);
-    if (parsed.error != gltf::ParseError::None) {
-        Report(error, parsed.error == gltf::ParseError::TooLarge ? LoadError::TooLarge : LoadError::NotGltf);
-        return nullptr;
+    switch (parsed.error) {
+        case gltf::ParseError::None: break;
+        case gltf::ParseError::TooLarge: Report(error, LoadError::TooLarge); return nullptr;
+        case gltf::ParseError::MissingExtension:
+            Report(error, LoadError::MissingExtension);
+            if (missingExtension != nullptr) {
+                *missingExtension = std::move(parsed.missingExtension);
+            }
+            return nullptr;
+        default: Report(error, LoadError::NotGltf); return nullptr;
     }
     loaded->asset = std::move(parsed.asset);
     Report(error, LoadError::None);
@@ -54,18 +62,20 @@ std::unique_ptr<LoadedGLTF> Parse(compressed_file::ReadResult content, LoadError
 
 }  // namespace
 
-std::unique_ptr<LoadedGLTF> GLTFImport::LoadGLTF(const std::filesystem::path& path, LoadError* error) {
+std::unique_ptr<LoadedGLTF> GLTFImport::LoadGLTF(const std::filesystem::path& path, LoadError* error,
+                                             std::string* missingExtension) {
     try {
-        return Parse(compressed_file::ReadFile(path), error);
+        return Parse(compressed_file::ReadFile(path), error, missingExtension);
     } catch (const std::exception&) {
         Report(error, LoadError::CannotRead);
         return nullptr;
     }
 }
 
-std::unique_ptr<LoadedGLTF> GLTFImport::LoadGLTFFromMemory(std::vector<std::byte> content, LoadError* error) {
+std::unique_ptr<LoadedGLTF> GLTFImport::LoadGLTFFromMemory(std::vector<std::byte> content, LoadError* error,
+                                                       std::string* missingExtension) {
     try {
-        return Parse(compressed_file::Decode(std::move(content)), error);
+        return Parse(compressed_file::Decode(std::move(content)), error, missingExtension);
     } catch (const std::exception&) {
         Report(error, LoadError::CannotRead);
         return nullptr;

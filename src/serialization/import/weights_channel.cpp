@@ -1,8 +1,10 @@
 #include "serialization/import/weights_channel.h"
 
 #include <string>
+#include <utility>
 
 #include "animation/morph_target_names.h"
+#include "serialization/import/sampler_accessors.h"
 
 namespace Serialization {
 namespace {
@@ -26,9 +28,9 @@ std::vector<AcceptedTarget> AcceptTargets(const std::vector<std::string>& target
 
 }  // namespace
 
-std::optional<WeightsChannel> OpenWeightsChannel(const LoadedGLTF& source, const gltf::Animation& animation,
-                                                 const gltf::AnimationChannel& channel,
-                                                 const Animation::MorphTracks* filled, AccessorReaderCache& readers) {
+std::optional<WeightsTargets> SelectWeightsTargets(const LoadedGLTF& source, const gltf::Animation& animation,
+                                                   const gltf::AnimationChannel& channel,
+                                                   const Animation::MorphTracks* filled) {
     const gltf::Asset& asset = source.asset;
     if (!channel.nodeIndex || *channel.nodeIndex >= asset.nodes.size()) {
         return std::nullopt;
@@ -41,15 +43,30 @@ std::optional<WeightsChannel> OpenWeightsChannel(const LoadedGLTF& source, const
     if (names == source.meshTargetNames.end()) {
         return std::nullopt;
     }
-    WeightsChannel opened;
-    opened.targetCount = names->second.size();
-    opened.accepted = AcceptTargets(names->second, filled);
-    if (opened.accepted.empty() || channel.samplerIndex >= animation.samplers.size()) {
+    WeightsTargets targets;
+    targets.targetCount = names->second.size();
+    targets.accepted = AcceptTargets(names->second, filled);
+    if (targets.accepted.empty() || channel.samplerIndex >= animation.samplers.size()) {
         return std::nullopt;
     }
-    const gltf::AnimationSampler& sampler = animation.samplers[channel.samplerIndex];
-    opened.times = readers.Reader(sampler.inputAccessor, 1);
-    opened.weights = readers.Reader(sampler.outputAccessor, 1);
+    targets.sampler = &animation.samplers[channel.samplerIndex];
+    return targets;
+}
+
+std::optional<WeightsChannel> OpenWeightsChannel(const LoadedGLTF& source, const gltf::Animation& animation,
+                                                 const gltf::AnimationChannel& channel,
+                                                 const Animation::MorphTracks* filled, AccessorReaderCache& readers) {
+    std::optional<WeightsTargets> targets = SelectWeightsTargets(source, animation, channel, filled);
+    if (!targets) {
+        return std::nullopt;
+    }
+    const gltf::Asset& asset = source.asset;
+    const gltf::AnimationSampler& sampler = *targets->sampler;
+    WeightsChannel opened;
+    opened.targetCount = targets->targetCount;
+    opened.accepted = std::move(targets->accepted);
+    opened.times = ChannelReader(asset, readers, sampler.inputAccessor, 1);
+    opened.weights = ChannelReader(asset, readers, sampler.outputAccessor, 1);
     if (opened.times == nullptr || opened.weights == nullptr ||
         opened.weights->Count() / opened.targetCount != opened.times->Count()) {
         return std::nullopt;

@@ -19,6 +19,14 @@ struct AcceptedTarget {
     std::size_t track;   // morph track (name-table slot)
 };
 
+// What a weights channel feeds, before its accessors are read: at least one accepted target, and the
+// channel's sampler.
+struct WeightsTargets {
+    std::size_t targetCount = 0;  // names in the mesh's target list
+    std::vector<AcceptedTarget> accepted;
+    const gltf::AnimationSampler* sampler = nullptr;
+};
+
 // A channel import reads: at least one accepted target, weights->Count() / targetCount ==
 // times->Count(), and a last key time from the input's "max".
 struct WeightsChannel {
@@ -29,12 +37,17 @@ struct WeightsChannel {
     float lastKeyTime = 0.0f;
 };
 
-// The channel, or nothing when import skips it: no mesh on its node, no target names for the mesh,
-// no accepted target, a dangling sampler, an accessor that cannot be read, counts that do not match
-// (a CUBICSPLINE output holds three values per key) or no floating-point "max" on the input.
-// A target is accepted when its name has a track and that track holds no keyframe in `filled`; with
-// no tracks yet (nullptr) every target with a track is accepted, so the first channel that fills a
-// track keeps it.
+// The channel's targets, or nothing when import skips it before looking at its accessors: no mesh on
+// its node, no target names for the mesh, no accepted target or a dangling sampler. A target is
+// accepted when its name has a track and that track holds no keyframe in `filled`; with no tracks yet
+// (nullptr) every target with a track is accepted, so the first channel that fills a track keeps it.
+std::optional<WeightsTargets> SelectWeightsTargets(const LoadedGLTF& source, const gltf::Animation& animation,
+                                                   const gltf::AnimationChannel& channel,
+                                                   const Animation::MorphTracks* filled);
+
+// The channel, or nothing when import skips it: SelectWeightsTargets gives nothing, an accessor cannot
+// be read or holds matrices, counts do not match (a CUBICSPLINE output holds three values per key) or
+// the input has no floating-point "max".
 std::optional<WeightsChannel> OpenWeightsChannel(const LoadedGLTF& source, const gltf::Animation& animation,
                                                  const gltf::AnimationChannel& channel,
                                                  const Animation::MorphTracks* filled, AccessorReaderCache& readers);

@@ -1,0 +1,18 @@
+#pragma once
+// Text taken from the user's files (their names, names inside them) as the human reports print it.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace cli {
+
+// The text as it is, or, when it holds a control character (a newline, a carriage return, an escape
+// sequence), the JSON string the JSON reports write for it, quotes included: such a name can then
+// neither break a report's line in two nor drive the terminal, and is still told apart from others.
+std::string HumanText(std::string_view text);
+
+// HumanText of the path in UTF-8 (PathText).
+std::string HumanPathText(const std::filesystem::path& path);
+
+}  // namespace cli
