@@ -5,6 +5,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include "keyframe/farthest_key_avx2.h"
+#endif
 
 namespace keyframe {
 namespace {
@@ -14,9 +17,9 @@ constexpr float kNoError = -std::numeric_limits<float>::infinity();
 #if defined(__SSE2__)
 constexpr std::size_t kLanes = 4;
 
-// Every component array ends with kLanes - 1 copies of its last value, so a block of lanes that
-// starts at an interior key reads inside the array.
-constexpr std::size_t kPadding = kLanes - 1;
+// Every component array ends with 7 copies of its last value, so a block of lanes of any path (up to
+// AVX2's 8) that starts at an interior key reads inside the array.
+constexpr std::size_t kPadding = 7;
 
 // Four keys at once, the lanes in list order; lanes from `end` on lie past the segment's interior and
 // are ignored. Only a lane whose error beats the farthest so far can change the answer, and the
@@ -41,6 +44,61 @@ void TakeFarthest(__m128 errors, std::size_t first, std::size_t end, FarthestKey
 // (a + b) + c and ((a + b) + c) + d: the summation order of Length and Dot.
 __m128 Sum(__m128 a, __m128 b, __m128 c) { return _mm_add_ps(_mm_add_ps(a, b), c); }
 __m128 Sum(__m128 a, __m128 b, __m128 c, __m128 d) { return _mm_add_ps(Sum(a, b, c), d); }
+
+// (time - startTime) / span for the four keys from i.
+__m128 Alphas(const KeyLanes& keys, const LaneSegment& segment, std::size_t i) {
+    return _mm_div_ps(_mm_sub_ps(_mm_loadu_ps(&keys.times[i]), _mm_set1_ps(segment.startTime)),
+                      _mm_set1_ps(segment.span));
+}
+
+// delta · alpha + start, for one component.
+__m128 Restored(const LaneSegment& segment, int component, __m128 alpha) {
+    return _mm_add_ps(_mm_mul_ps(_mm_set1_ps(segment.delta[component]), alpha), _mm_set1_ps(segment.start[component]));
+}
+
+__m128 Component(const KeyLanes& keys, int component, std::size_t i) {
+    return _mm_loadu_ps(&keys.components[component][i]);
+}
+
+// Interpolate: delta · alpha + start, per component; Error: the length of restored - key.
+FarthestKey FarthestVectorKeySse2(const KeyLanes& keys, const LaneSegment& segment) {
+    FarthestKey farthest{segment.left, kNoError};
+    for (std::size_t i = segment.left + 1; i < segment.right; i += kLanes) {
+        const __m128 alpha = Alphas(keys, segment, i);
+        const __m128 ex = _mm_sub_ps(Restored(segment, 0, alpha), Component(keys, 0, i));
+        const __m128 ey = _mm_sub_ps(Restored(segment, 1, alpha), Component(keys, 1, i));
+        const __m128 ez = _mm_sub_ps(Restored(segment, 2, alpha), Component(keys, 2, i));
+        const __m128 errors = _mm_sqrt_ps(Sum(_mm_mul_ps(ex, ex), _mm_mul_ps(ey, ey), _mm_mul_ps(ez, ez)));
+        TakeFarthest(errors, i, segment.right, farthest);
+    }
+    return farthest;
+}
+
+// Interpolate: Lerp towards the right end on the left end's side (delta), then Normalize
+// (q · (1 / sqrt(q·q))); Error: scale · sqrt(1 - min(1, d²)) with d = restored · key.
+FarthestKey FarthestRotationKeySse2(const KeyLanes& keys, const LaneSegment& segment, float scale) {
+    FarthestKey farthest{segment.left, kNoError};
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 scales = _mm_set1_ps(scale);
+    for (std::size_t i = segment.left + 1; i < segment.right; i += kLanes) {
+        const __m128 alpha = Alphas(keys, segment, i);
+        const __m128 qx = Restored(segment, 0, alpha);
+        const __m128 qy = Restored(segment, 1, alpha);
+        const __m128 qz = Restored(segment, 2, alpha);
+        const __m128 qw = Restored(segment, 3, alpha);
+        const __m128 inverseLength = _mm_div_ps(
+            one, _mm_sqrt_ps(Sum(_mm_mul_ps(qx, qx), _mm_mul_ps(qy, qy), _mm_mul_ps(qz, qz), _mm_mul_ps(qw, qw))));
+        const __m128 d = Sum(_mm_mul_ps(_mm_mul_ps(qx, inverseLength), Component(keys, 0, i)),
+                             _mm_mul_ps(_mm_mul_ps(qy, inverseLength), Component(keys, 1, i)),
+                             _mm_mul_ps(_mm_mul_ps(qz, inverseLength), Component(keys, 2, i)),
+                             _mm_mul_ps(_mm_mul_ps(qw, inverseLength), Component(keys, 3, i)));
+        // min(1, d²) as std::min(1.0f, d²) takes it: d² when d² < 1, else 1 (also for a NaN).
+        const __m128 clamped = _mm_min_ps(_mm_mul_ps(d, d), one);
+        const __m128 errors = _mm_mul_ps(scales, _mm_sqrt_ps(_mm_sub_ps(one, clamped)));
+        TakeFarthest(errors, i, segment.right, farthest);
+    }
+    return farthest;
+}
 #else
 constexpr std::size_t kPadding = 0;
 #endif
@@ -77,30 +135,27 @@ VectorKeyScanner::VectorKeyScanner(const std::vector<TranslationKey>& keys, cons
 VectorKeyScanner::VectorKeyScanner(const std::vector<ScaleKey>& keys, const VectorKeyDistance&) { Load(keys); }
 
 FarthestKey VectorKeyScanner::Farthest(std::size_t left, std::size_t right) const {
-    FarthestKey farthest{left, kNoError};
     const Float3 leftValue{x_[left], y_[left], z_[left]};
     const Float3 rightValue{x_[right], y_[right], z_[right]};
     const float leftTime = times_[left];
     const float span = times_[right] - leftTime;
 #if defined(__SSE2__)
-    // Interpolate: (right - left) · alpha + left, per component; Error: the length of restored - key.
-    const __m128 startTime = _mm_set1_ps(leftTime);
-    const __m128 spans = _mm_set1_ps(span);
-    const __m128 lx = _mm_set1_ps(leftValue.x);
-    const __m128 ly = _mm_set1_ps(leftValue.y);
-    const __m128 lz = _mm_set1_ps(leftValue.z);
-    const __m128 dx = _mm_set1_ps(rightValue.x - leftValue.x);
-    const __m128 dy = _mm_set1_ps(rightValue.y - leftValue.y);
-    const __m128 dz = _mm_set1_ps(rightValue.z - leftValue.z);
-    for (std::size_t i = left + 1; i < right; i += kLanes) {
-        const __m128 alpha = _mm_div_ps(_mm_sub_ps(_mm_loadu_ps(&times_[i]), startTime), spans);
-        const __m128 ex = _mm_sub_ps(_mm_add_ps(_mm_mul_ps(dx, alpha), lx), _mm_loadu_ps(&x_[i]));
-        const __m128 ey = _mm_sub_ps(_mm_add_ps(_mm_mul_ps(dy, alpha), ly), _mm_loadu_ps(&y_[i]));
-        const __m128 ez = _mm_sub_ps(_mm_add_ps(_mm_mul_ps(dz, alpha), lz), _mm_loadu_ps(&z_[i]));
-        const __m128 errors = _mm_sqrt_ps(Sum(_mm_mul_ps(ex, ex), _mm_mul_ps(ey, ey), _mm_mul_ps(ez, ez)));
-        TakeFarthest(errors, i, right, farthest);
+    const KeyLanes keys{times_.data(), {x_.data(), y_.data(), z_.data(), nullptr}};
+    const LaneSegment segment{
+        left,
+        right,
+        leftTime,
+        span,
+        {leftValue.x, leftValue.y, leftValue.z, 0.0f},
+        {rightValue.x - leftValue.x, rightValue.y - leftValue.y, rightValue.z - leftValue.z, 0.0f}};
+#if defined(__x86_64__)
+    if (path_ == ScanPath::kAvx2) {
+        return FarthestVectorKeyAvx2(keys, segment);
     }
+#endif
+    return FarthestVectorKeySse2(keys, segment);
 #else
+    FarthestKey farthest{left, kNoError};
     const VectorKeyDistance distance;
     for (std::size_t i = left + 1; i < right; ++i) {
         const float alpha = (times_[i] - leftTime) / span;
@@ -110,8 +165,8 @@ FarthestKey VectorKeyScanner::Farthest(std::size_t left, std::size_t right) cons
             farthest = {i, error};
         }
     }
-#endif
     return farthest;
+#endif
 }
 
 RotationKeyScanner::RotationKeyScanner(const std::vector<RotationKey>& keys, const RotationKeyDistance& distance)
@@ -123,45 +178,30 @@ RotationKeyScanner::RotationKeyScanner(const std::vector<RotationKey>& keys, con
       w_(ComponentArray(keys, [](const RotationKey& key) { return key.value.w; })) {}
 
 FarthestKey RotationKeyScanner::Farthest(std::size_t left, std::size_t right) const {
-    FarthestKey farthest{left, kNoError};
     const Quaternion leftValue{x_[left], y_[left], z_[left], w_[left]};
     const Quaternion rightValue{x_[right], y_[right], z_[right], w_[right]};
     const float leftTime = times_[left];
     const float span = times_[right] - leftTime;
 #if defined(__SSE2__)
-    // Interpolate: the right end on the left end's side, Lerp, then Normalize (q · (1 / sqrt(q·q)));
-    // Error: 2 · distance · sqrt(1 - min(1, d²)) with d = restored · key.
+    // Interpolate takes the right end on the left end's side; once per segment here.
     const Quaternion nearRight = Dot(leftValue, rightValue) < 0.0f ? Negate(rightValue) : rightValue;
-    const __m128 startTime = _mm_set1_ps(leftTime);
-    const __m128 spans = _mm_set1_ps(span);
-    const __m128 lx = _mm_set1_ps(leftValue.x);
-    const __m128 ly = _mm_set1_ps(leftValue.y);
-    const __m128 lz = _mm_set1_ps(leftValue.z);
-    const __m128 lw = _mm_set1_ps(leftValue.w);
-    const __m128 dx = _mm_set1_ps(nearRight.x - leftValue.x);
-    const __m128 dy = _mm_set1_ps(nearRight.y - leftValue.y);
-    const __m128 dz = _mm_set1_ps(nearRight.z - leftValue.z);
-    const __m128 dw = _mm_set1_ps(nearRight.w - leftValue.w);
-    const __m128 one = _mm_set1_ps(1.0f);
-    const __m128 scale = _mm_set1_ps(2.0f * distance_.distance);
-    for (std::size_t i = left + 1; i < right; i += kLanes) {
-        const __m128 alpha = _mm_div_ps(_mm_sub_ps(_mm_loadu_ps(&times_[i]), startTime), spans);
-        const __m128 qx = _mm_add_ps(_mm_mul_ps(dx, alpha), lx);
-        const __m128 qy = _mm_add_ps(_mm_mul_ps(dy, alpha), ly);
-        const __m128 qz = _mm_add_ps(_mm_mul_ps(dz, alpha), lz);
-        const __m128 qw = _mm_add_ps(_mm_mul_ps(dw, alpha), lw);
-        const __m128 inverseLength = _mm_div_ps(
-            one, _mm_sqrt_ps(Sum(_mm_mul_ps(qx, qx), _mm_mul_ps(qy, qy), _mm_mul_ps(qz, qz), _mm_mul_ps(qw, qw))));
-        const __m128 d = Sum(_mm_mul_ps(_mm_mul_ps(qx, inverseLength), _mm_loadu_ps(&x_[i])),
-                             _mm_mul_ps(_mm_mul_ps(qy, inverseLength), _mm_loadu_ps(&y_[i])),
-                             _mm_mul_ps(_mm_mul_ps(qz, inverseLength), _mm_loadu_ps(&z_[i])),
-                             _mm_mul_ps(_mm_mul_ps(qw, inverseLength), _mm_loadu_ps(&w_[i])));
-        // min(1, d²) as std::min(1.0f, d²) takes it: d² when d² < 1, else 1 (also for a NaN).
-        const __m128 clamped = _mm_min_ps(_mm_mul_ps(d, d), one);
-        const __m128 errors = _mm_mul_ps(scale, _mm_sqrt_ps(_mm_sub_ps(one, clamped)));
-        TakeFarthest(errors, i, right, farthest);
+    const KeyLanes keys{times_.data(), {x_.data(), y_.data(), z_.data(), w_.data()}};
+    const LaneSegment segment{
+        left,
+        right,
+        leftTime,
+        span,
+        {leftValue.x, leftValue.y, leftValue.z, leftValue.w},
+        {nearRight.x - leftValue.x, nearRight.y - leftValue.y, nearRight.z - leftValue.z, nearRight.w - leftValue.w}};
+    const float scale = 2.0f * distance_.distance;
+#if defined(__x86_64__)
+    if (path_ == ScanPath::kAvx2) {
+        return FarthestRotationKeyAvx2(keys, segment, scale);
     }
+#endif
+    return FarthestRotationKeySse2(keys, segment, scale);
 #else
+    FarthestKey farthest{left, kNoError};
     for (std::size_t i = left + 1; i < right; ++i) {
         const float alpha = (times_[i] - leftTime) / span;
         const Quaternion key{x_[i], y_[i], z_[i], w_[i]};
@@ -170,8 +210,8 @@ FarthestKey RotationKeyScanner::Farthest(std::size_t left, std::size_t right) co
             farthest = {i, error};
         }
     }
-#endif
     return farthest;
+#endif
 }
 
 }  // namespace keyframe

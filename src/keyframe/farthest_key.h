@@ -3,22 +3,17 @@
 // interpolating the segment's two end keys restores worst. The list is held as one array per
 // component so that several keys are measured at once; every key's error is computed with exactly
 // the operations of VectorKeyDistance or RotationKeyDistance, in their order and without fusing, so
-// the result is bit for bit the one a key-by-key scan gives.
+// the result is bit for bit the one a key-by-key scan gives, on every ScanPath.
 
 #include <cstddef>
 #include <vector>
 
+#include "keyframe/farthest_key_lanes.h"
 #include "keyframe/key_distance.h"
 #include "keyframe/raw_animation.h"
+#include "keyframe/scan_path.h"
 
 namespace keyframe {
-
-struct FarthestKey {
-    // The first interior key with the largest error; `left` when the segment has no interior key or
-    // no error is a number.
-    std::size_t index = 0;
-    float error = 0.0f;  // -infinity when index is left
-};
 
 // Translation and scale lists.
 class VectorKeyScanner {
@@ -34,6 +29,8 @@ private:
     template <typename Key>
     void Load(const std::vector<Key>& keys);
 
+    // The path selected when the scanner was built; a build without lanes has only one.
+    [[maybe_unused]] ScanPath path_ = SelectedScanPath();
     // Times and components of the keys, with room after the last key for a full block of lanes.
     std::vector<float> times_, x_, y_, z_;
 };
@@ -46,6 +43,7 @@ public:
     FarthestKey Farthest(std::size_t left, std::size_t right) const;
 
 private:
+    [[maybe_unused]] ScanPath path_ = SelectedScanPath();
     RotationKeyDistance distance_;
     // Times and components of the keys, with room after the last key for a full block of lanes.
     std::vector<float> times_, x_, y_, z_, w_;

@@ -1,0 +1,50 @@
+#include "keyframe/scan_path.h"
+
+#include <atomic>
+
+namespace keyframe {
+namespace {
+
+// False also for a CPU with AVX2 whose system leaves the AVX registers off: the compiler's check
+// asks for both.
+bool CpuRunsAvx2() {
+#if defined(__x86_64__)
+    static const bool runs = [] {
+        // The check's CPU data may not be filled yet when this runs during static initialisation.
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return runs;
+#else
+    return false;
+#endif
+}
+
+std::atomic<ScanPath>& Selection() {
+    static std::atomic<ScanPath> selection{CpuRunsAvx2() ? ScanPath::kAvx2 : ScanPath::kBaseline};
+    return selection;
+}
+
+}  // namespace
+
+bool ScanPathAvailable(ScanPath path) {
+    switch (path) {
+        case ScanPath::kBaseline:
+            return true;
+        case ScanPath::kAvx2:
+            return CpuRunsAvx2();
+    }
+    return false;
+}
+
+ScanPath SelectedScanPath() { return Selection().load(std::memory_order_relaxed); }
+
+bool UseScanPath(ScanPath path) {
+    if (!ScanPathAvailable(path)) {
+        return false;
+    }
+    Selection().store(path, std::memory_order_relaxed);
+    return true;
+}
+
+}  // namespace keyframe

@@ -1,0 +1,41 @@
+#pragma once
+// The scan paths a test can run on this CPU, and the selection of one of them for a scope.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "keyframe/scan_path.h"
+
+namespace scan_path_guard {
+
+using keyframe::ScanPath;
+
+inline const char* Name(ScanPath path) { return path == ScanPath::kAvx2 ? "AVX2" : "baseline"; }
+
+// The baseline, then AVX2 where this CPU runs it.
+inline std::vector<ScanPath> AvailableScanPaths() {
+    std::vector<ScanPath> paths{ScanPath::kBaseline};
+    if (keyframe::ScanPathAvailable(ScanPath::kAvx2)) {
+        paths.push_back(ScanPath::kAvx2);
+    }
+    return paths;
+}
+
+// Selects a path for the scanners built while it lives (failing the test when the path is not
+// available), then restores the one selected before, so that the tests of one process leave each
+// other the process's own choice.
+class ScopedScanPath {
+public:
+    explicit ScopedScanPath(ScanPath path) : previous_(keyframe::SelectedScanPath()) {
+        EXPECT_TRUE(keyframe::UseScanPath(path)) << Name(path) << " is not available";
+    }
+    ~ScopedScanPath() { keyframe::UseScanPath(previous_); }
+    ScopedScanPath(const ScopedScanPath&) = delete;
+    ScopedScanPath& operator=(const ScopedScanPath&) = delete;
+
+private:
+    ScanPath previous_;
+};
+
+}  // namespace scan_path_guard
