@@ -1,5 +1,6 @@
-// Writes the example files: skeleton.glb (plain GLB) and clip.glb.gz (a gzip-compressed GLB, the form
-// the library itself writes), into the directory given.
+// Writes the example files: skeleton.glb (plain GLB), clip.glb.gz (a gzip-compressed GLB, the form
+// the library itself writes) and face_model.glb (a skinned model with a face to preview clips on), into
+// the directory given.
 
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "compressed_file/gzip_file_writer.h"
 #include "entry/face_morph_targets.h"
 #include "example_assets.h"
+#include "example_face_model.h"
 #include "example_rig.h"
 
 namespace {
@@ -43,13 +45,14 @@ int main(int argc, char** argv) {
     const std::filesystem::path directory = argv[1];
     const std::optional<std::vector<std::byte>> skeleton = example::SkeletonGlb();
     const std::optional<std::vector<std::byte>> clip = example::ClipGlb();
-    if (!skeleton || !clip) {
+    const std::optional<std::vector<std::byte>> faceModel = example::FaceModelGlb();
+    if (!skeleton || !clip || !faceModel) {
         std::fprintf(stderr, "clipwright_make_example: the GLB writer refused an example asset\n");
         return 1;
     }
     const std::vector<std::byte> compressedClip = compressed_file::GzipCompress(*clip);
     if (compressedClip.empty() || !WriteBytes(directory / "skeleton.glb", *skeleton) ||
-        !WriteBytes(directory / "clip.glb.gz", compressedClip)) {
+        !WriteBytes(directory / "clip.glb.gz", compressedClip) || !WriteBytes(directory / "face_model.glb", *faceModel)) {
         std::fprintf(stderr, "clipwright_make_example: the files could not be written to %s\n", argv[1]);
         return 1;
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -94,25 +95,63 @@ const Curve* Find(const CurveIndex& index, const Curve& curve) {
     return found != index.end() && Key(**found) == key ? *found : nullptr;
 }
 
+// Where the other file's joint of the curve's name stands, as a curve; empty when it has no such node.
+std::optional<CurveView> RestOf(const Curve& curve, const RestPose& other) {
+    if (curve.path == gltf::AnimationPath::Weights) {
+        return RestWeightCurve();
+    }
+    const RestTransform* rest = other.Find(curve.target);
+    if (rest == nullptr) {
+        return std::nullopt;
+    }
+    return RestCurve(*rest, curve.path);
+}
+
 double Difference(const CurveView& curve, const CurveValue& a, const CurveValue& b) {
     const double difference = curve.rotation ? RotationChord(a, b) : Distance(a, b, curve.components);
     return std::isnan(difference) ? std::numeric_limits<double>::infinity() : difference;
 }
 
-// `where` follows the largest difference's target, copied into `largest` once every curve is measured.
-void Measure(const Curve& original, const Curve& optimised, LargestError& largest, std::string_view& where) {
-    ++largest.curves;
-    const CurveView view = View(original);
-    CurveSampler originalSampler(view);
-    CurveSampler optimisedSampler(View(optimised));
-    for (const float time : view.times) {
-        const double difference = Difference(view, originalSampler.At(time), optimisedSampler.At(time));
-        if (difference > largest.error) {
-            largest.error = difference;
-            where = original.target;
-            largest.time = time;
+// What measuring every curve gathers. `where` follows each kind's largest difference, copied into
+// `largest` once every curve is measured.
+struct Tally {
+    std::array<LargestError, 4> largest;
+    std::array<std::string_view, 4> where{};
+    std::array<ErrorProfile, 4> profiles;
+    WorstCurves worst;
+};
+
+// One curve of the original against its counterpart in the optimised clip, either being a rest curve.
+struct MeasuredPair {
+    std::string_view target;
+    gltf::AnimationPath path = gltf::AnimationPath::Translation;
+    CurveView original;
+    CurveView optimised;
+    std::span<const float> times;  // where both are evaluated
+    ComparedWith with = ComparedWith::Curve;
+};
+
+void Measure(const MeasuredPair& pair, Tally& tally) {
+    const std::size_t kind = static_cast<std::size_t>(pair.path);
+    LargestError& largest = tally.largest[kind];
+    ++(pair.with == ComparedWith::Curve ? largest.curves : largest.restPoseCurves);
+    CurveSampler originalSampler(pair.original);
+    CurveSampler optimisedSampler(pair.optimised);
+    WorstCurve curve{pair.target, pair.path, 0.0, 0.0, pair.with};
+    for (const float time : pair.times) {
+        const double difference = Difference(pair.original, originalSampler.At(time), optimisedSampler.At(time));
+        tally.profiles[kind].Add(time, difference);
+        if (difference > curve.error) {
+            curve.error = difference;
+            curve.time = time;
         }
     }
+    if (curve.error > largest.error) {
+        largest.error = curve.error;
+        largest.time = curve.time;
+        tally.where[kind] = pair.target;
+    }
+    tally.worst.Offer(curve);
 }
 
 std::size_t KeyCount(const AnimationKeys& clip) {
@@ -123,13 +162,29 @@ std::size_t KeyCount(const AnimationKeys& clip) {
     return keys;
 }
 
+// The span every profile covers: from 0 (or an earlier key) to the last key of either clip.
+std::array<ErrorProfile, 4> Profiles(const AnimationKeys& original, const AnimationKeys& optimised) {
+    double start = 0.0;
+    double end = 0.0;
+    for (const AnimationKeys* clip : {&original, &optimised}) {
+        for (const ChannelKeys& channel : clip->channels) {
+            start = std::min(start, static_cast<double>(channel.times.front()));
+            end = std::max(end, static_cast<double>(channel.times.back()));
+        }
+    }
+    const ErrorProfile profile(start, end);
+    return {profile, profile, profile, profile};
+}
+
 bool Unmatched(const Curve& curve, const CurveIndex& own, const CurveIndex& other) {
     return Find(own, curve) == &curve && Find(other, curve) == nullptr;
 }
 
-// The curves of `curves` that `other` lacks, each name once; empty when the list would pass `budget`.
-std::optional<std::vector<CurveName>> UnmatchedNames(const std::vector<Curve>& curves, const CurveIndex& own,
-                                                     const CurveIndex& other, budget::ResourceBudget& budget) {
+// The curves of `curves` that `other` lacks, each name once, each marked by whether `otherRest` gave
+// it a rest pose to compare with; empty when the list would pass `budget`.
+std::optional<std::vector<UnmatchedCurve>> UnmatchedCurves(const std::vector<Curve>& curves, const CurveIndex& own,
+                                                           const CurveIndex& other, const RestPose& otherRest,
+                                                           budget::ResourceBudget& budget) {
     std::size_t count = 0;
     std::size_t bytes = 0;
     for (const Curve& curve : curves) {
@@ -138,68 +193,113 @@ std::optional<std::vector<CurveName>> UnmatchedNames(const std::vector<Curve>& c
             bytes = AddBytes(bytes, TextBytes(curve.target.size()));
         }
     }
-    if (!budget.TryCharge(AddBytes(bytes, ArrayBytes(count, sizeof(CurveName))))) {
+    if (!budget.TryCharge(AddBytes(bytes, ArrayBytes(count, sizeof(UnmatchedCurve))))) {
         return std::nullopt;
     }
-    std::vector<CurveName> names;
-    names.reserve(count);
+    std::vector<UnmatchedCurve> unmatched;
+    unmatched.reserve(count);
     for (const Curve& curve : curves) {
         if (Unmatched(curve, own, other)) {
-            names.push_back({std::string(curve.target), curve.path});
+            unmatched.push_back({{std::string(curve.target), curve.path}, RestOf(curve, otherRest).has_value()});
         }
     }
-    return names;
+    return unmatched;
+}
+
+// What the copy of the worst curves' names holds that comes from `clip`: names of curves only the
+// optimised file holds come from it, all others (and the list itself) from the original.
+std::size_t WorstBytes(const WorstCurves& worst, ComparedClip clip) {
+    std::size_t bytes = clip == ComparedClip::Original ? ArrayBytes(worst.Entries().size(), sizeof(CurveError)) : 0;
+    for (const WorstCurve& curve : worst.Entries()) {
+        const bool fromOptimised = curve.with == ComparedWith::OriginalRestPose;
+        if (fromOptimised == (clip == ComparedClip::Optimised)) {
+            bytes = AddBytes(bytes, TextBytes(curve.target.size()));
+        }
+    }
+    return bytes;
+}
+
+std::vector<CurveError> CopyWorst(const WorstCurves& worst) {
+    std::vector<CurveError> copied;
+    copied.reserve(worst.Entries().size());
+    for (const WorstCurve& curve : worst.Entries()) {
+        copied.push_back({{std::string(curve.target), curve.path}, curve.error, curve.time, curve.with});
+    }
+    return copied;
 }
 
 }  // namespace
 
-ComparisonOutcome CompareClips(const AnimationKeys& original, budget::ResourceBudget& originalBudget,
-                               const AnimationKeys& optimised, budget::ResourceBudget& optimisedBudget) {
+ComparisonOutcome CompareClips(const ComparedFile& original, const ComparedFile& optimised) {
     const ComparisonOutcome refusedOriginal{std::nullopt, ComparedClip::Original};
     const ComparisonOutcome refusedOptimised{std::nullopt, ComparedClip::Optimised};
-    const std::optional<std::vector<Curve>> originalCurves = Curves(original, originalBudget);
+    const std::optional<std::vector<Curve>> originalCurves = Curves(original.keys, original.budget);
     if (!originalCurves) {
         return refusedOriginal;
     }
-    const std::optional<std::vector<Curve>> optimisedCurves = Curves(optimised, optimisedBudget);
+    const std::optional<std::vector<Curve>> optimisedCurves = Curves(optimised.keys, optimised.budget);
     if (!optimisedCurves) {
         return refusedOptimised;
     }
-    const std::optional<CurveIndex> originalIndex = FirstOfEach(*originalCurves, originalBudget);
+    const std::optional<CurveIndex> originalIndex = FirstOfEach(*originalCurves, original.budget);
     if (!originalIndex) {
         return refusedOriginal;
     }
-    const std::optional<CurveIndex> optimisedIndex = FirstOfEach(*optimisedCurves, optimisedBudget);
+    const std::optional<CurveIndex> optimisedIndex = FirstOfEach(*optimisedCurves, optimised.budget);
     if (!optimisedIndex) {
         return refusedOptimised;
     }
 
-    ClipComparison comparison;
-    std::array<std::string_view, 4> where{};
+    Tally tally;
+    tally.profiles = Profiles(original.keys, optimised.keys);
     for (const Curve& curve : *originalCurves) {
-        const Curve* match = Find(*optimisedIndex, curve);
-        if (match != nullptr && Find(*originalIndex, curve) == &curve) {
-            const std::size_t path = static_cast<std::size_t>(curve.path);
-            Measure(curve, *match, comparison.largest[path], where[path]);
+        if (Find(*originalIndex, curve) != &curve) {
+            continue;
+        }
+        const CurveView view = View(curve);
+        if (const Curve* match = Find(*optimisedIndex, curve)) {
+            Measure({curve.target, curve.path, view, View(*match), view.times, ComparedWith::Curve}, tally);
+        } else if (const std::optional<CurveView> rest = RestOf(curve, optimised.restPose)) {
+            Measure({curve.target, curve.path, view, *rest, view.times, ComparedWith::OptimisedRestPose}, tally);
         }
     }
-    for (std::size_t path = 0; path < where.size(); ++path) {
-        comparison.largest[path].target = where[path];
+    for (const Curve& curve : *optimisedCurves) {
+        if (!Unmatched(curve, *optimisedIndex, *originalIndex)) {
+            continue;
+        }
+        if (const std::optional<CurveView> rest = RestOf(curve, original.restPose)) {
+            const CurveView view = View(curve);
+            Measure({curve.target, curve.path, *rest, view, view.times, ComparedWith::OriginalRestPose}, tally);
+        }
     }
-    std::optional<std::vector<CurveName>> onlyInOriginal =
-        UnmatchedNames(*originalCurves, *originalIndex, *optimisedIndex, originalBudget);
+
+    ClipComparison comparison;
+    comparison.largest = tally.largest;
+    for (std::size_t kind = 0; kind < tally.where.size(); ++kind) {
+        comparison.largest[kind].target = tally.where[kind];
+    }
+    comparison.profiles = tally.profiles;
+    std::optional<std::vector<UnmatchedCurve>> onlyInOriginal =
+        UnmatchedCurves(*originalCurves, *originalIndex, *optimisedIndex, optimised.restPose, original.budget);
     if (!onlyInOriginal) {
         return refusedOriginal;
     }
-    std::optional<std::vector<CurveName>> onlyInOptimised =
-        UnmatchedNames(*optimisedCurves, *optimisedIndex, *originalIndex, optimisedBudget);
+    std::optional<std::vector<UnmatchedCurve>> onlyInOptimised =
+        UnmatchedCurves(*optimisedCurves, *optimisedIndex, *originalIndex, original.restPose, optimised.budget);
     if (!onlyInOptimised) {
+        return refusedOptimised;
+    }
+    if (!original.budget.TryCharge(WorstBytes(tally.worst, ComparedClip::Original))) {
+        return refusedOriginal;
+    }
+    if (!optimised.budget.TryCharge(WorstBytes(tally.worst, ComparedClip::Optimised))) {
         return refusedOptimised;
     }
     comparison.onlyInOriginal = std::move(*onlyInOriginal);
     comparison.onlyInOptimised = std::move(*onlyInOptimised);
-    comparison.originalKeys = KeyCount(original);
-    comparison.optimisedKeys = KeyCount(optimised);
+    comparison.worst = CopyWorst(tally.worst);
+    comparison.originalKeys = KeyCount(original.keys);
+    comparison.optimisedKeys = KeyCount(optimised.keys);
     return {std::move(comparison), ComparedClip::Original};
 }
 

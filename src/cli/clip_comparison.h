@@ -1,7 +1,10 @@
 #pragma once
-// What an optimisation cost: two clips' curves matched by name and path, both evaluated at every key
-// time of the original, and the largest difference per channel kind. Curves are evaluated in place in
-// their channels' keys, each walked once, so the work grows with the keys compared.
+// What an optimisation cost: two clips' curves matched by name and path, and the largest difference
+// per channel kind. A curve both clips hold is evaluated in both at every key time of the original; a
+// curve only one holds is evaluated at its own key times against the other file's rest pose (its node
+// of that joint name standing still, or weight 0), so the filler keys the library writes for joints a
+// clip does not animate are proved too. Curves are evaluated in place in their channels' keys, each
+// walked once, so the work grows with the keys compared.
 
 #include <array>
 #include <cstddef>
@@ -11,6 +14,9 @@
 
 #include "budget/resource_budget.h"
 #include "cli/clip_channels.h"
+#include "cli/compare_error_profile.h"
+#include "cli/compare_rest_pose_curves.h"
+#include "cli/compare_worst_curves.h"
 #include "gltf/document.h"
 
 namespace cli {
@@ -22,34 +28,60 @@ struct CurveName {
     gltf::AnimationPath path = gltf::AnimationPath::Translation;
 };
 
+// A curve only one clip holds.
+struct UnmatchedCurve {
+    CurveName name;
+    // Compared against the other file's rest pose; false when the other file has no node of the
+    // joint's name (weights always compare, against 0).
+    bool checked = false;
+};
+
 // Translation and scale: Euclidean distance (metres for translation); rotation: the chord
 // 2·sin(θ/2) of the angle between the two; weights: absolute difference. A NaN counts as infinite.
 struct LargestError {
-    std::size_t curves = 0;  // curves of this kind found in both clips
+    std::size_t curves = 0;          // curves of this kind found in both clips
+    std::size_t restPoseCurves = 0;  // curves of this kind in one clip, compared against the other's rest pose
     double error = 0.0;
-    std::string target;      // where it occurs; empty while every difference is 0
-    double time = 0.0;       // seconds
+    std::string target;  // where it occurs; empty while every difference is 0
+    double time = 0.0;   // seconds
+};
+
+// One curve's largest error, for the list of the worst.
+struct CurveError {
+    CurveName name;
+    double error = 0.0;
+    double time = 0.0;
+    ComparedWith with = ComparedWith::Curve;
 };
 
 struct ClipComparison {
-    std::array<LargestError, 4> largest;  // indexed by gltf::AnimationPath
+    std::array<LargestError, 4> largest;    // indexed by gltf::AnimationPath
+    std::array<ErrorProfile, 4> profiles;   // indexed by gltf::AnimationPath, over both clips' key times
+    std::vector<CurveError> worst;          // the WorstCurves::kCount largest above 0, largest first
     // Curves of one clip that the other lacks, in channel order; when a clip holds a curve twice, the
     // first one counts and the later ones are ignored.
-    std::vector<CurveName> onlyInOriginal;
-    std::vector<CurveName> onlyInOptimised;
+    std::vector<UnmatchedCurve> onlyInOriginal;
+    std::vector<UnmatchedCurve> onlyInOptimised;
     std::size_t originalKeys = 0;   // key times over all readable channels
     std::size_t optimisedKeys = 0;
 };
 
 enum class ComparedClip { Original, Optimised };
 
+// One side of a comparison: a clip's keys, where its file's joints stand at rest, and the budget of
+// that file.
+struct ComparedFile {
+    const AnimationKeys& keys;
+    const RestPose& restPose;
+    budget::ResourceBudget& budget;
+};
+
 struct ComparisonOutcome {
     std::optional<ClipComparison> comparison;      // empty when a clip's budget refused it
     ComparedClip refused = ComparedClip::Original;  // whose, when empty
 };
 
-// Charges each clip's budget for the curve lists made from its keys and for the names it lists.
-ComparisonOutcome CompareClips(const AnimationKeys& original, budget::ResourceBudget& originalBudget,
-                               const AnimationKeys& optimised, budget::ResourceBudget& optimisedBudget);
+// Charges each file's budget for the curve lists made from its keys and for the names it lists.
+ComparisonOutcome CompareClips(const ComparedFile& original, const ComparedFile& optimised);
 
 }  // namespace cli

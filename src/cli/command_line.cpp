@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/exit_codes.h"
+#include "cli/preview_command_line.h"
 #include "entry/narrow_path.h"
 
 namespace cli {
@@ -27,7 +28,7 @@ std::vector<std::filesystem::path> ToPaths(const std::vector<std::string>& texts
     return paths;
 }
 
-// The three commands and the variables their options fill. CLI11 keeps pointers to the variables,
+// The four commands and the variables their options fill. CLI11 keeps pointers to the variables,
 // so the whole set lives in one place that never moves.
 struct CommandLineApp {
     std::string skeleton;
@@ -45,15 +46,23 @@ struct CommandLineApp {
     std::string original;
     std::string optimised;
     bool compareJson = false;
+    bool compareAdditive = false;
+    std::string compareSkeleton;
+    std::string compareHtml;
+    long long compareLevel = 4;
+
+    PreviewArguments previewArguments;
 
     CLI::App app{"Shrinks glTF animation clips: the pipeline of OptimizeAnimation on every ANIMATION, against one "
                  "skeleton loaded once.\n"
                  "  clipwright [OPTIONS] --skeleton SKELETON ANIMATION...\n"
                  "  clipwright inspect [--json] FILE...\n"
-                 "  clipwright compare [--json] ORIGINAL OPTIMISED",
+                 "  clipwright preview [--additive] [-o OUT] MODEL CLIP\n"
+                 "  clipwright compare [--json] [--additive --skeleton SKELETON] [--html FILE] ORIGINAL OPTIMISED",
                  "clipwright"};
     CLI::App* inspect = nullptr;
     CLI::App* compare = nullptr;
+    CLI::App* preview = nullptr;
 
     CommandLineApp() {
         // Arguments such as "/animations/walk.glb" are files on every platform, never "/option" switches.
@@ -62,8 +71,8 @@ struct CommandLineApp {
         app.add_option("-s,--skeleton", skeleton, "The skeleton file (glTF or GLB, plain, gzip or zlib)")
             ->type_name("PATH");
         app.add_option("-l,--level", level,
-                       "Keyframe reduction: 0 none, 1 lossless, 2 1e-7, 3 1e-6, 4 and above 1e-5 metres; clamped "
-                       "to 0..255")
+                       "Keyframe reduction: 0 none, 1 lossless for translations, 2 1e-7, 3 1e-6, 4 and above "
+                       "1e-5 metres; clamped to 0..255")
             ->type_name("N")
             ->default_val(4);
         app.add_flag("-a,--additive", makeAdditive, "Make the clips additive against the skeleton's rest pose");
@@ -85,8 +94,27 @@ struct CommandLineApp {
 
         compare = app.add_subcommand("compare", "Reports what an optimisation cost: the largest error per channel kind");
         compare->add_flag("--json", compareJson, "The comparison as one JSON object on stdout");
+        CLI::Option* compareSkeletonOption =
+            compare->add_option("-s,--skeleton", compareSkeleton,
+                                "With --additive, the skeleton the clip was made additive against")
+                ->type_name("SKELETON");
+        compare->add_flag("-a,--additive", compareAdditive,
+                          "OPTIMISED holds additive deltas: compose them onto SKELETON's rest pose (translation rest + "
+                          "delta, rotation rest * delta, as the library builds them) before comparing. Without it, an "
+                          "additive output compared with its original gives nonsense")
+            ->needs(compareSkeletonOption);
+        compareSkeletonOption->needs("--additive");
+        compare->add_option("--html", compareHtml,
+                            "Also write the comparison as a self-contained HTML page with plots (opens offline)")
+            ->type_name("FILE");
+        compare->add_option("-l,--level", compareLevel,
+                            "The level whose tolerance the page draws: 0 none, 1 0, 2 1e-7, 3 1e-6, 4 and above 1e-5")
+            ->type_name("N")
+            ->default_val(4);
         compare->add_option("ORIGINAL", original, "The clip before optimisation")->type_name("FILE")->required();
         compare->add_option("OPTIMISED", optimised, "The clip after optimisation")->type_name("FILE")->required();
+
+        preview = AddPreviewCommand(app, previewArguments);
     }
 
     // The help of the command the arguments were meant for.
@@ -97,12 +125,30 @@ struct CommandLineApp {
         if (compare->parsed() > 0) {
             return compare->help();
         }
+        if (preview->parsed() > 0) {
+            return preview->help();
+        }
         return app.help();
     }
 
     bool AnyOptimizeArgument() const {
         const std::vector<const CLI::Option*> options = app.get_options();
         return std::any_of(options.begin(), options.end(), [](const CLI::Option* option) { return option->count() > 0; });
+    }
+
+    Request CompareRequestFromArguments() const {
+        CompareRequest request;
+        request.original = ToPath(original);
+        request.optimised = ToPath(optimised);
+        request.json = compareJson;
+        if (compareAdditive) {
+            request.additiveSkeleton = ToPath(compareSkeleton);
+        }
+        if (!compareHtml.empty()) {
+            request.html = ToPath(compareHtml);
+        }
+        request.level = static_cast<Animation::OptimizationLevel>(std::clamp<long long>(compareLevel, 0, 255));
+        return request;
     }
 
     Request OptimizeRequestFromArguments() const {
@@ -142,7 +188,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
         return {std::nullopt, UsageError(error.what(), command.HelpFor(), err)};
     }
 
-    if (command.inspect->parsed() > 0 || command.compare->parsed() > 0) {
+    if (command.inspect->parsed() > 0 || command.compare->parsed() > 0 || command.preview->parsed() > 0) {
         if (command.AnyOptimizeArgument()) {
             return {std::nullopt, UsageError("options and files before a command name belong to the optimising run; "
                                              "give them after it or leave them out",
@@ -151,8 +197,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
         if (command.inspect->parsed() > 0) {
             return {InspectRequest{ToPaths(command.inspectFiles), command.inspectJson}, kExitSuccess};
         }
-        return {CompareRequest{ToPath(command.original), ToPath(command.optimised), command.compareJson},
-                kExitSuccess};
+        if (command.preview->parsed() > 0) {
+            return {PreviewRequestFrom(command.previewArguments), kExitSuccess};
+        }
+        return {command.CompareRequestFromArguments(), kExitSuccess};
     }
     if (command.skeleton.empty()) {
         return {std::nullopt, UsageError("--skeleton is required", command.app.help(), err)};

@@ -1,5 +1,5 @@
 #pragma once
-// What the command line asks for: one of the three commands with its settings, or an exit code after
+// What the command line asks for: one of the four commands with its settings, or an exit code after
 // help, the version or a usage error has been printed.
 
 #include <filesystem>
@@ -33,9 +33,20 @@ struct CompareRequest {
     std::filesystem::path original;
     std::filesystem::path optimised;
     bool json = false;
+    // Set when the optimised file holds additive deltas: the skeleton whose rest pose they compose onto.
+    std::optional<std::filesystem::path> additiveSkeleton;
+    std::optional<std::filesystem::path> html;  // where to write the page
+    Animation::OptimizationLevel level = 4;     // whose tolerance the page draws
 };
 
-using Request = std::variant<OptimizeRequest, InspectRequest, CompareRequest>;
+struct PreviewRequest {
+    std::filesystem::path model;
+    std::filesystem::path clip;
+    bool additive = false;
+    std::optional<std::filesystem::path> output;  // absent: beside the clip (DefaultPreviewPath)
+};
+
+using Request = std::variant<OptimizeRequest, InspectRequest, CompareRequest, PreviewRequest>;
 
 struct ParsedCommandLine {
     std::optional<Request> request;  // empty: nothing to run, exit with exitCode

@@ -1,42 +1,35 @@
 #include "cli/compare_command.h"
 
-#include <array>
+#include <fstream>
 #include <optional>
 #include <ostream>
 
 #include "cli/clip_channels.h"
 #include "cli/clip_comparison.h"
 #include "cli/clip_file.h"
+#include "cli/compare_additive_composition.h"
+#include "cli/compare_html_report.h"
+#include "cli/compare_human_report.h"
+#include "cli/compare_joint_keys.h"
+#include "cli/compare_json_report.h"
+#include "cli/compare_rest_pose_curves.h"
 #include "cli/exit_codes.h"
 #include "cli/failure_text.h"
-#include "cli/json_text.h"
-#include "cli/name_list.h"
+#include "cli/human_text.h"
 #include "cli/text_format.h"
 
 namespace cli {
 namespace {
 
-constexpr std::array<gltf::AnimationPath, 4> kPaths{gltf::AnimationPath::Translation, gltf::AnimationPath::Rotation,
-                                                     gltf::AnimationPath::Scale, gltf::AnimationPath::Weights};
-
 // Why a file cannot take part, or empty.
-std::string Unusable(const ClipFile& file) {
+std::string Unusable(const ClipFile& file, bool needsAnimation) {
     if (!file.content) {
         return file.error;
     }
-    if (file.content->asset.animations.empty()) {
+    if (needsAnimation && file.content->asset.animations.empty()) {
         return "file holds no animation";
     }
     return {};
-}
-
-// "only in original (2): Spine rotation, Freckles weights", cut short (NameList) when long.
-std::string CurveListLine(const char* label, const std::vector<CurveName>& curves) {
-    NameList list;
-    for (const CurveName& curve : curves) {
-        list.Add(curve.target + " " + PathName(curve.path));
-    }
-    return std::string(label) + " (" + std::to_string(curves.size()) + "): " + list.Text() + "\n";
 }
 
 std::string OverBudget(const char* which, const std::filesystem::path& path) {
@@ -44,157 +37,117 @@ std::string OverBudget(const char* which, const std::filesystem::path& path) {
            LoadErrorDetail(Serialization::LoadError::TooLarge) + ")";
 }
 
-std::string HumanReport(const CompareRequest& request, const ClipFile& original, const ClipFile& optimised,
-                        const ClipComparison& comparison) {
-    std::string text = "original:  " + PathText(request.original) + ": " + FormatBytes(original.bytes) + ", " +
-                       std::to_string(comparison.originalKeys) + " keys\n";
-    text += "optimised: " + PathText(request.optimised) + ": " + FormatBytes(optimised.bytes) + ", " +
-            std::to_string(comparison.optimisedKeys) + " keys\n";
-    for (const gltf::AnimationPath path : kPaths) {
-        const LargestError& largest = comparison.largest[static_cast<std::size_t>(path)];
-        text += std::string(PathName(path)) + ": ";
-        if (largest.curves == 0) {
-            text += "no curve in both\n";
-            continue;
-        }
-        text += "largest error " + FormatNumber(largest.error, 4);
-        if (path == gltf::AnimationPath::Translation) {
-            text += " m";
-        } else if (path == gltf::AnimationPath::Rotation) {
-            text += " (chord)";
-        }
-        if (!largest.target.empty()) {
-            text += " at " + largest.target + ", " + FormatNumber(largest.time, 6) + " s";
-        }
-        text += " (" + std::to_string(largest.curves) + (largest.curves == 1 ? " curve)\n" : " curves)\n");
+// One compared file: what was loaded, its first animation's keys and its joints at rest.
+struct ComparedSide {
+    const char* label;
+    const std::filesystem::path* path;
+    ClipFile file;
+    std::optional<AnimationKeys> keys;
+    std::optional<RestPose> restPose;
+};
+
+// Reads the keys and the rest pose of a usable file; the error, or empty.
+std::string Read(ComparedSide& side) {
+    Serialization::LoadedGLTF& content = *side.file.content;
+    side.keys = ReadAnimationKeys(content, content.asset.animations.front(), content.budget);
+    if (side.keys) {
+        side.restPose = RestPose::Read(content, content.budget);
     }
-    if (!comparison.onlyInOriginal.empty()) {
-        text += CurveListLine("only in original", comparison.onlyInOriginal);
-    }
-    if (!comparison.onlyInOptimised.empty()) {
-        text += CurveListLine("only in optimised", comparison.onlyInOptimised);
-    }
-    return text;
+    return side.restPose ? std::string() : OverBudget(side.label, *side.path);
 }
 
-// Every curve is listed: the list was charged to its file's budget, which bounds the text too.
-void WriteCurveList(JsonWriter& writer, const char* key, const std::vector<CurveName>& curves) {
-    writer.Key(key);
-    writer.StartArray();
-    for (const CurveName& curve : curves) {
-        writer.StartObject();
-        writer.Key("target");
-        WriteText(writer, curve.target);
-        writer.Key("path");
-        writer.String(PathName(curve.path));
-        writer.EndObject();
-    }
-    writer.EndArray();
-}
+// Everything the reports show, once the comparison has run.
+struct Compared {
+    std::optional<ClipComparison> comparison;
+    std::vector<std::string> uncomposedJoints;
+};
 
-void WritePair(JsonWriter& writer, const char* key, std::uint64_t original, std::uint64_t optimised) {
-    writer.Key(key);
-    writer.StartObject();
-    writer.Key("original");
-    writer.Uint64(original);
-    writer.Key("optimised");
-    writer.Uint64(optimised);
-    writer.EndObject();
-}
-
-// Null members for the kind's location when every difference is 0.
-void WriteLargest(JsonWriter& writer, gltf::AnimationPath path, const LargestError& largest) {
-    writer.Key(PathName(path));
-    writer.StartObject();
-    writer.Key("curves");
-    writer.Uint64(largest.curves);
-    writer.Key("maxError");
-    WriteNumber(writer, largest.error);
-    writer.Key(path == gltf::AnimationPath::Weights ? "target" : "joint");
-    if (largest.target.empty()) {
-        writer.Null();
-    } else {
-        WriteText(writer, largest.target);
-    }
-    writer.Key("time");
-    if (largest.target.empty()) {
-        writer.Null();
-    } else {
-        WriteNumber(writer, largest.time);
-    }
-    writer.EndObject();
-}
-
-std::string JsonReport(const CompareRequest& request, const ClipFile* original, const ClipFile* optimised,
-                       const ClipComparison* comparison, const std::string& error) {
-    rapidjson::StringBuffer buffer;
-    JsonWriter writer(buffer);
-    writer.StartObject();
-    writer.Key("original");
-    WritePath(writer, request.original);
-    writer.Key("optimised");
-    WritePath(writer, request.optimised);
-    writer.Key("ok");
-    writer.Bool(comparison != nullptr);
-    WriteError(writer, error);
-    if (comparison != nullptr) {
-        for (const gltf::AnimationPath path : kPaths) {
-            WriteLargest(writer, path, comparison->largest[static_cast<std::size_t>(path)]);
+// The comparison, or the error that stopped it in `error`.
+Compared Compare(const CompareRequest& request, ComparedSide& original, ComparedSide& optimised, std::string& error) {
+    Compared compared;
+    for (ComparedSide* side : {&original, &optimised}) {
+        if (const std::string problem = Unusable(side->file, true); !problem.empty()) {
+            error = std::string(side->label) + " " + PathText(*side->path) + ": " + problem;
+            return compared;
         }
-        WritePair(writer, "keys", comparison->originalKeys, comparison->optimisedKeys);
-        WritePair(writer, "bytes", original->bytes, optimised->bytes);
-        WriteCurveList(writer, "onlyInOriginal", comparison->onlyInOriginal);
-        WriteCurveList(writer, "onlyInOptimised", comparison->onlyInOptimised);
     }
-    writer.EndObject();
-    return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
+    for (ComparedSide* side : {&original, &optimised}) {
+        if (error = Read(*side); !error.empty()) {
+            return compared;
+        }
+    }
+    budget::ResourceBudget& optimisedBudget = optimised.file.content->budget;
+    if (request.additiveSkeleton) {
+        const ClipFile skeleton = LoadClipFile(*request.additiveSkeleton);
+        if (const std::string problem = Unusable(skeleton, false); !problem.empty()) {
+            error = "skeleton " + PathText(*request.additiveSkeleton) + ": " + problem;
+            return compared;
+        }
+        const std::optional<RestPose> skeletonPose = RestPose::Read(*skeleton.content, skeleton.content->budget);
+        if (!skeletonPose) {
+            error = OverBudget("skeleton", *request.additiveSkeleton);
+            return compared;
+        }
+        std::optional<std::vector<std::string>> uncomposed =
+            ComposeOntoRestPose(*optimised.keys, *optimised.restPose, *skeletonPose, optimisedBudget);
+        if (!uncomposed) {
+            error = OverBudget("optimised", request.optimised);
+            return compared;
+        }
+        compared.uncomposedJoints = std::move(*uncomposed);
+    }
+    ComparisonOutcome outcome =
+        CompareClips({*original.keys, *original.restPose, original.file.content->budget},
+                     {*optimised.keys, *optimised.restPose, optimisedBudget});
+    if (!outcome.comparison) {
+        error = outcome.refused == ComparedClip::Original ? OverBudget("original", request.original)
+                                                            : OverBudget("optimised", request.optimised);
+        return compared;
+    }
+    compared.comparison = std::move(outcome.comparison);
+    return compared;
+}
+
+// The page, written as plain bytes: it is a report beside the files, never a replaced clip.
+std::string WritePage(const CompareRequest& request, const CompareReportData& data, ComparedSide& original,
+                      ComparedSide& optimised) {
+    const std::optional<JointKeyCounts> jointKeys =
+        CountJointKeys(*original.keys, original.file.content->budget, *optimised.keys, optimised.file.content->budget,
+                       kMostBarJoints);
+    if (!jointKeys) {
+        return OverBudget("original", request.original);
+    }
+    const std::string page = CompareHtmlPage(data, *jointKeys);
+    std::ofstream file(*request.html, std::ios::binary | std::ios::trunc);
+    file.write(page.data(), static_cast<std::streamsize>(page.size()));
+    file.close();
+    return file ? std::string() : "report " + PathText(*request.html) + " could not be written";
 }
 
 }  // namespace
 
 int RunCompare(const CompareRequest& request, std::ostream& out, std::ostream& err) {
-    const ClipFile original = LoadClipFile(request.original);
-    const ClipFile optimised = LoadClipFile(request.optimised);
+    ComparedSide original{"original", &request.original, LoadClipFile(request.original), {}, {}};
+    ComparedSide optimised{"optimised", &request.optimised, LoadClipFile(request.optimised), {}, {}};
     std::string error;
-    if (const std::string problem = Unusable(original); !problem.empty()) {
-        error = "original " + PathText(request.original) + ": " + problem;
-    } else if (const std::string other = Unusable(optimised); !other.empty()) {
-        error = "optimised " + PathText(request.optimised) + ": " + other;
-    }
-    std::optional<AnimationKeys> originalKeys;
-    std::optional<AnimationKeys> optimisedKeys;
-    if (error.empty()) {
-        originalKeys = ReadAnimationKeys(*original.content, original.content->asset.animations.front(),
-                                         original.content->budget);
-        if (!originalKeys) {
-            error = OverBudget("original", request.original);
-        }
-    }
-    if (error.empty()) {
-        optimisedKeys = ReadAnimationKeys(*optimised.content, optimised.content->asset.animations.front(),
-                                          optimised.content->budget);
-        if (!optimisedKeys) {
-            error = OverBudget("optimised", request.optimised);
-        }
-    }
-    ComparisonOutcome outcome;
-    if (error.empty()) {
-        outcome = CompareClips(*originalKeys, original.content->budget, *optimisedKeys, optimised.content->budget);
-        if (!outcome.comparison) {
-            error = outcome.refused == ComparedClip::Original ? OverBudget("original", request.original)
-                                                                : OverBudget("optimised", request.optimised);
+    const Compared compared = Compare(request, original, optimised, error);
+    std::optional<CompareReportData> data;
+    if (compared.comparison) {
+        data.emplace(CompareReportData{request, original.file.bytes, optimised.file.bytes, *compared.comparison,
+                                       compared.uncomposedJoints});
+        if (request.html) {
+            error = WritePage(request, *data, original, optimised);
         }
     }
     if (!error.empty()) {
         if (request.json) {
-            out << JsonReport(request, nullptr, nullptr, nullptr, error);
+            out << CompareJsonReport(request, nullptr, error);
         } else {
-            err << "clipwright: " << error << "\n";
+            err << "clipwright: " << HumanText(error) << "\n";
         }
         return kExitFileFailed;
     }
-    out << (request.json ? JsonReport(request, &original, &optimised, &*outcome.comparison, {})
-                         : HumanReport(request, original, optimised, *outcome.comparison));
+    out << (request.json ? CompareJsonReport(request, &*data, {}) : CompareHumanReport(*data));
     return kExitSuccess;
 }
 

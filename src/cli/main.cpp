@@ -1,4 +1,4 @@
-// The clipwright command: parses the command line and runs one of its three commands.
+// The clipwright command: parses the command line and runs one of its four commands.
 
 #include <exception>
 #include <iostream>
@@ -9,6 +9,7 @@
 #include "cli/exit_codes.h"
 #include "cli/inspect_command.h"
 #include "cli/optimize_command.h"
+#include "cli/preview_command.h"
 
 namespace {
 
@@ -18,6 +19,9 @@ int Run(const cli::Request& request) {
     }
     if (const auto* inspect = std::get_if<cli::InspectRequest>(&request)) {
         return cli::RunInspect(*inspect, std::cout, std::cerr);
+    }
+    if (const auto* preview = std::get_if<cli::PreviewRequest>(&request)) {
+        return cli::RunPreview(*preview, std::cout, std::cerr);
     }
     return cli::RunCompare(std::get<cli::CompareRequest>(request), std::cout, std::cerr);
 }

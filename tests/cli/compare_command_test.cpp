@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "cli_fixtures.h"
 #include "run_command.h"
@@ -57,9 +58,12 @@ TEST_F(CompareCommandTest, KeysMovedByKnownAmountsAreReportedWhereTheyWereMoved)
     EXPECT_NEAR(report["translation"]["maxError"].GetDouble(), 0.25, 1e-6);
     EXPECT_STREQ(report["translation"]["joint"].GetString(), "Head");
     EXPECT_DOUBLE_EQ(report["translation"]["time"].GetDouble(), 0.5);
-    EXPECT_NEAR(report["rotation"]["maxError"].GetDouble(), 2.0 * std::sin(kTurn / 2.0), 1e-6);
-    EXPECT_STREQ(report["rotation"]["joint"].GetString(), "Hips");
-    EXPECT_DOUBLE_EQ(report["rotation"]["time"].GetDouble(), 0.5);
+    // Spine's turn to 0.3 rad, only in the original, is measured against the changed file's Spine at
+    // rest and outweighs the Hips turn.
+    EXPECT_NEAR(report["rotation"]["maxError"].GetDouble(), 2.0 * std::sin(0.3 / 2.0), 1e-6);
+    EXPECT_STREQ(report["rotation"]["joint"].GetString(), "Spine");
+    EXPECT_DOUBLE_EQ(report["rotation"]["time"].GetDouble(), 1.0);
+    EXPECT_EQ(report["rotation"]["restPoseCurves"].GetUint64(), 1u);
     EXPECT_NEAR(report["weights"]["maxError"].GetDouble(), 0.125, 1e-6);
     EXPECT_STREQ(report["weights"]["target"].GetString(), "jawOpen");
     EXPECT_DOUBLE_EQ(report["weights"]["time"].GetDouble(), 1.0);
@@ -67,7 +71,33 @@ TEST_F(CompareCommandTest, KeysMovedByKnownAmountsAreReportedWhereTheyWereMoved)
     ASSERT_EQ(report["onlyInOriginal"].Size(), 1u);
     EXPECT_STREQ(report["onlyInOriginal"][0]["target"].GetString(), "Spine");
     EXPECT_STREQ(report["onlyInOriginal"][0]["path"].GetString(), "rotation");
+    EXPECT_TRUE(report["onlyInOriginal"][0]["checked"].GetBool());
     EXPECT_EQ(report["onlyInOptimised"].Size(), 0u);
+
+    // Every moved curve, largest first, each where it was moved.
+    struct Worst {
+        const char* target;
+        const char* path;
+        double error;
+        double time;
+        const char* comparedWith;
+    };
+    const std::vector<Worst> worst = {
+        {"Spine", "rotation", 2.0 * std::sin(0.3 / 2.0), 1.0, "optimisedRestPose"},
+        {"Head", "translation", 0.25, 0.5, "curve"},
+        {"jawOpen", "weights", 0.125, 1.0, "curve"},
+        {"Hips", "rotation", 2.0 * std::sin(kTurn / 2.0), 0.5, "curve"},
+    };
+    ASSERT_EQ(report["worst"].Size(), worst.size());
+    for (std::size_t i = 0; i < worst.size(); ++i) {
+        SCOPED_TRACE(worst[i].target);
+        const auto& curve = report["worst"][static_cast<rapidjson::SizeType>(i)];
+        EXPECT_STREQ(curve["target"].GetString(), worst[i].target);
+        EXPECT_STREQ(curve["path"].GetString(), worst[i].path);
+        EXPECT_NEAR(curve["maxError"].GetDouble(), worst[i].error, 1e-6);
+        EXPECT_DOUBLE_EQ(curve["time"].GetDouble(), worst[i].time);
+        EXPECT_STREQ(curve["comparedWith"].GetString(), worst[i].comparedWith);
+    }
 
     const auto human = RunClipwright({"compare", original, changed});
     EXPECT_EQ(human.exitCode, 0);

@@ -1,0 +1,193 @@
+#include "cli/compare_html_report.h"
+
+#include <array>
+#include <optional>
+
+#include "animation/clip_processing.h"
+#include "cli/compare_html_text.h"
+#include "cli/compare_svg_plot.h"
+#include "cli/human_text.h"
+#include "cli/name_list.h"
+#include "cli/text_format.h"
+
+namespace cli {
+namespace {
+
+// Names in the table and the headings: long enough to tell joints apart, short enough for a cell.
+constexpr std::size_t kNameBytes = 80;
+
+struct Kind {
+    gltf::AnimationPath path;
+    const char* colour;  // the error line's, unique on the page so that a rendering can be checked
+    const char* unit;    // after an error value
+};
+
+constexpr std::array<Kind, 4> kKinds{{
+    {gltf::AnimationPath::Translation, "#1971c2", " m"},
+    {gltf::AnimationPath::Rotation, "#9c36b5", " (chord)"},
+    {gltf::AnimationPath::Scale, "#0c8599", ""},
+    {gltf::AnimationPath::Weights, "#e67700", ""},
+}};
+
+constexpr const char* kStyle =
+    "body{font:14px/1.45 sans-serif;color:#212529;background:#fff;margin:24px;max-width:1160px}"
+    "h1{font-size:22px;margin:0 0 12px}h2{font-size:17px;margin:28px 0 8px}h3{font-size:14px;margin:0 0 4px}"
+    "table{border-collapse:collapse}td,th{padding:3px 10px;text-align:left;border-bottom:1px solid #dee2e6}"
+    "td.number{text-align:right;font-variant-numeric:tabular-nums}"
+    ".plots{display:grid;grid-template-columns:repeat(2,570px);gap:16px 20px}"
+    ".note{color:#495057}.over{color:#c92a2a;font-weight:bold}";
+
+std::string Cell(const std::string& html, const char* type = "td", const char* css = "") {
+    const std::string attribute = *css != '\0' ? std::string(" class=\"") + css + "\"" : std::string();
+    return std::string("<") + type + attribute + ">" + html + "</" + type + ">";
+}
+
+std::optional<double> Tolerance(Animation::OptimizationLevel level) {
+    if (level == 0) {
+        return std::nullopt;
+    }
+    return Animation::ReductionTolerance(level);
+}
+
+std::string FilesTable(const CompareReportData& data) {
+    const ClipComparison& comparison = data.comparison;
+    const auto row = [](const char* label, const std::filesystem::path& path, std::uintmax_t bytes, std::size_t keys) {
+        return "<tr>" + Cell(label, "th") + Cell(HtmlName(PathText(path), kNameBytes * 2)) +
+               Cell(FormatBytes(bytes), "td", "number") + Cell(std::to_string(keys) + " keys", "td", "number") +
+               "</tr>";
+    };
+    std::string html = "<table>";
+    html += row("original", data.request.original, data.originalBytes, comparison.originalKeys);
+    html += row("optimised", data.request.optimised, data.optimisedBytes, comparison.optimisedKeys);
+    html += "</table>";
+    if (data.request.additiveSkeleton) {
+        html += "<p>The optimised file holds additive deltas, composed onto the rest pose of " +
+                HtmlName(PathText(*data.request.additiveSkeleton), kNameBytes * 2) + " before comparing.</p>";
+    }
+    return html;
+}
+
+std::string ToleranceNote(Animation::OptimizationLevel level) {
+    const std::optional<double> tolerance = Tolerance(level);
+    std::string html = "<p class=\"note\">Errors on a logarithmic axis (0 on its floor). ";
+    if (!tolerance) {
+        return html + "Level 0 reduces nothing, so no tolerance line is drawn.</p>";
+    }
+    return html + "The dashed line is the tolerance of level " + std::to_string(level) + ": " +
+           FormatNumber(*tolerance, 3) +
+           " (metres for translation, the chord at 1 m for rotation; morph weights are never reduced).</p>";
+}
+
+std::string PlotSection(const Kind& kind, const ClipComparison& comparison, std::optional<double> tolerance) {
+    const std::size_t index = static_cast<std::size_t>(kind.path);
+    const LargestError& largest = comparison.largest[index];
+    std::string html = "<section><h3>" + std::string(PathName(kind.path)) + "</h3><p class=\"note\">";
+    if (largest.curves == 0 && largest.restPoseCurves == 0) {
+        html += "no curve compared";
+    } else {
+        html += "largest error " + FormatNumber(largest.error, 4) + kind.unit;
+        if (!largest.target.empty()) {
+            html += " at " + HtmlName(largest.target, kNameBytes) + ", " + FormatNumber(largest.time, 6) + " s";
+        }
+        html += "; " + std::to_string(largest.curves) + " in both, " + std::to_string(largest.restPoseCurves) +
+                " against the rest pose";
+    }
+    html += "</p>";
+    html += ErrorPlotSvg({&comparison.profiles[index], tolerance, kind.colour});
+    return html + "</section>";
+}
+
+const char* ComparedWithText(ComparedWith with) {
+    switch (with) {
+        case ComparedWith::Curve: return "the optimised curve";
+        case ComparedWith::OptimisedRestPose: return "the optimised file's rest pose";
+        case ComparedWith::OriginalRestPose: return "the original's rest pose";
+    }
+    return "";
+}
+
+const char* UnitOf(gltf::AnimationPath path) {
+    for (const Kind& kind : kKinds) {
+        if (kind.path == path) {
+            return kind.unit;
+        }
+    }
+    return "";
+}
+
+std::string WorstTable(const ClipComparison& comparison, std::optional<double> tolerance) {
+    if (comparison.worst.empty()) {
+        return "<p>Every curve compared matches exactly.</p>";
+    }
+    std::string html = "<table><tr>" + Cell("", "th") + Cell("curve", "th") + Cell("kind", "th") +
+                       Cell("largest error", "th") + Cell("at (s)", "th") + Cell("compared with", "th") + "</tr>";
+    for (std::size_t rank = 0; rank < comparison.worst.size(); ++rank) {
+        const CurveError& curve = comparison.worst[rank];
+        // Weights are never reduced, so only joints are held to the tolerance.
+        const bool over = tolerance && curve.name.path != gltf::AnimationPath::Weights && curve.error > *tolerance;
+        html += "<tr>" + Cell(std::to_string(rank + 1), "td", "number") +
+                Cell(HtmlName(curve.name.target, kNameBytes)) + Cell(PathName(curve.name.path)) +
+                Cell(FormatNumber(curve.error, 4) + UnitOf(curve.name.path), "td", over ? "number over" : "number") +
+                Cell(FormatNumber(curve.time, 6), "td", "number") + Cell(ComparedWithText(curve.with)) + "</tr>";
+    }
+    return html + "</table>";
+}
+
+// One line per list, cut short like the human report's.
+std::string UnmatchedLine(const char* label, const std::vector<UnmatchedCurve>& curves) {
+    if (curves.empty()) {
+        return {};
+    }
+    NameList list;
+    std::size_t unchecked = 0;
+    for (const UnmatchedCurve& curve : curves) {
+        list.Add(HumanText(curve.name.target) + " " + PathName(curve.name.path));
+        unchecked += curve.checked ? 0 : 1;
+    }
+    std::string html = "<p>" + std::string(label) + " (" + std::to_string(curves.size()) + "): " +
+                       HtmlEscaped(list.Text());
+    if (unchecked > 0) {
+        html += " <span class=\"note\">(" + std::to_string(unchecked) +
+                " not checked: the other file has no node of that name)</span>";
+    }
+    return html + "</p>";
+}
+
+std::string JointBars(const JointKeyCounts& jointKeys) {
+    std::string html = "<p class=\"note\">Translation, rotation and scale keys of each joint";
+    if (jointKeys.joints.size() < jointKeys.jointCount) {
+        html += "; the first " + std::to_string(jointKeys.joints.size()) + " of " +
+                std::to_string(jointKeys.jointCount) + " joints are shown";
+    }
+    return html + ".</p>" + KeyBarsSvg(jointKeys.joints);
+}
+
+}  // namespace
+
+std::string CompareHtmlPage(const CompareReportData& data, const JointKeyCounts& jointKeys) {
+    const ClipComparison& comparison = data.comparison;
+    const std::optional<double> tolerance = Tolerance(data.request.level);
+    std::string html = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>clipwright compare: " +
+                       HtmlName(PathText(data.request.optimised.filename()), kNameBytes) + "</title><style>" + kStyle +
+                       "</style></head><body>\n";
+    html += "<h1>What the optimisation cost</h1>\n" + FilesTable(data) + "\n";
+    html += "<h2>Largest error over time</h2>\n" + ToleranceNote(data.request.level) + "<div class=\"plots\">\n";
+    for (const Kind& kind : kKinds) {
+        html += PlotSection(kind, comparison, tolerance) + "\n";
+    }
+    html += "</div>\n<h2>Keys per joint</h2>\n" + JointBars(jointKeys) + "\n";
+    html += "<h2>The ten worst curves</h2>\n" + WorstTable(comparison, tolerance) + "\n";
+    html += UnmatchedLine("Only in the original", comparison.onlyInOriginal);
+    html += UnmatchedLine("Only in the optimised file", comparison.onlyInOptimised);
+    if (!data.uncomposedJoints.empty()) {
+        NameList list;
+        for (const std::string& joint : data.uncomposedJoints) {
+            list.Add(HumanText(joint));
+        }
+        html += "<p>Not composed, the skeleton has no such joint (" + std::to_string(data.uncomposedJoints.size()) +
+                "): " + HtmlEscaped(list.Text()) + "</p>";
+    }
+    return html + "\n</body></html>\n";
+}
+
+}  // namespace cli

@@ -1,0 +1,84 @@
+#include "cli/compare_human_report.h"
+
+#include <array>
+
+#include "cli/human_text.h"
+#include "cli/name_list.h"
+#include "cli/text_format.h"
+
+namespace cli {
+namespace {
+
+constexpr std::array<gltf::AnimationPath, 4> kPaths{gltf::AnimationPath::Translation, gltf::AnimationPath::Rotation,
+                                                     gltf::AnimationPath::Scale, gltf::AnimationPath::Weights};
+
+// "only in original (2): Spine rotation, Freckles weights", cut short (NameList) when long; with
+// `uncheckedOnly`, only the curves the other file had no rest pose for.
+std::string CurveListLine(const std::string& label, const std::vector<UnmatchedCurve>& curves, bool uncheckedOnly) {
+    NameList list;
+    std::size_t count = 0;
+    for (const UnmatchedCurve& curve : curves) {
+        if (!uncheckedOnly || !curve.checked) {
+            list.Add(HumanText(curve.name.target) + " " + PathName(curve.name.path));
+            ++count;
+        }
+    }
+    return count == 0 ? std::string() : label + " (" + std::to_string(count) + "): " + list.Text() + "\n";
+}
+
+std::string Plural(std::size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string LargestLine(gltf::AnimationPath path, const LargestError& largest) {
+    std::string text = std::string(PathName(path)) + ": ";
+    if (largest.curves == 0 && largest.restPoseCurves == 0) {
+        return text + "no curve compared\n";
+    }
+    text += "largest error " + FormatNumber(largest.error, 4);
+    if (path == gltf::AnimationPath::Translation) {
+        text += " m";
+    } else if (path == gltf::AnimationPath::Rotation) {
+        text += " (chord)";
+    }
+    if (!largest.target.empty()) {
+        text += " at " + HumanText(largest.target) + ", " + FormatNumber(largest.time, 6) + " s";
+    }
+    text += " (" + Plural(largest.curves, "curve", "curves");
+    if (largest.restPoseCurves > 0) {
+        text += ", " + std::to_string(largest.restPoseCurves) + " against the rest pose";
+    }
+    return text + ")\n";
+}
+
+}  // namespace
+
+std::string CompareHumanReport(const CompareReportData& data) {
+    const CompareRequest& request = data.request;
+    const ClipComparison& comparison = data.comparison;
+    std::string text = "original:  " + HumanPathText(request.original) + ": " + FormatBytes(data.originalBytes) + ", " +
+                       std::to_string(comparison.originalKeys) + " keys\n";
+    text += "optimised: " + HumanPathText(request.optimised) + ": " + FormatBytes(data.optimisedBytes) + ", " +
+            std::to_string(comparison.optimisedKeys) + " keys\n";
+    if (request.additiveSkeleton) {
+        text += "additive: deltas composed onto the rest pose of " + HumanPathText(*request.additiveSkeleton) + "\n";
+    }
+    for (const gltf::AnimationPath path : kPaths) {
+        text += LargestLine(path, comparison.largest[static_cast<std::size_t>(path)]);
+    }
+    text += CurveListLine("only in original", comparison.onlyInOriginal, false);
+    text += CurveListLine("only in optimised", comparison.onlyInOptimised, false);
+    text += CurveListLine("not checked, the optimised file has no node of that name", comparison.onlyInOriginal, true);
+    text += CurveListLine("not checked, the original has no node of that name", comparison.onlyInOptimised, true);
+    if (!data.uncomposedJoints.empty()) {
+        NameList list;
+        for (const std::string& joint : data.uncomposedJoints) {
+            list.Add(HumanText(joint));
+        }
+        text += "not composed, the skeleton has no such joint (" + std::to_string(data.uncomposedJoints.size()) +
+                "): " + list.Text() + "\n";
+    }
+    return text;
+}
+
+}  // namespace cli

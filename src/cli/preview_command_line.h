@@ -1,0 +1,24 @@
+#pragma once
+// The preview command's part of the command line: its options, its help and the request they make.
+
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/command_line.h"
+
+namespace cli {
+
+// The variables the preview command's options fill; CLI11 keeps pointers to them.
+struct PreviewArguments {
+    std::string model;
+    std::string clip;
+    std::string output;
+    bool additive = false;
+};
+
+CLI::App* AddPreviewCommand(CLI::App& app, PreviewArguments& arguments);
+
+PreviewRequest PreviewRequestFrom(const PreviewArguments& arguments);
+
+}  // namespace cli

@@ -1,0 +1,66 @@
+#pragma once
+// The model a preview is built on, read whole and its JSON parsed into an editable document that
+// keeps every member as written. The document's memory is charged to the model's own budget, so a
+// small hostile model cannot grow into gigabytes; nesting is bounded so that writing the edited
+// document back (which recurses) cannot run out of stack.
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <rapidjson/document.h>
+
+#include "budget/resource_budget.h"
+#include "gltf/document.h"
+#include "gltf/json_budget_allocator.h"
+#include "gltf/json_value.h"
+
+namespace cli {
+
+using PreviewJsonDocument = rapidjson::GenericDocument<rapidjson::UTF8<>, gltf::JsonPool, gltf::JsonBudgetAllocator>;
+
+// Objects and arrays nested deeper than this refuse the model; real files stay below a dozen levels.
+inline constexpr std::size_t kMostModelNesting = 256;
+
+class ModelFile {
+public:
+    ModelFile(const ModelFile&) = delete;
+    ModelFile& operator=(const ModelFile&) = delete;
+
+    // The file as read (decompressed when it was stored gzip or zlib).
+    const std::vector<std::byte>& Bytes() const { return bytes_; }
+    // The GLB binary chunk inside Bytes(); absent for JSON text and for a GLB without one.
+    const std::optional<gltf::SourceRange>& BinaryChunk() const { return binaryChunk_; }
+    bool IsGlb() const { return isGlb_; }
+    PreviewJsonDocument& Json() { return document_; }
+    const PreviewJsonDocument& Json() const { return document_; }
+    gltf::JsonPool& Allocator() { return pool_; }
+    budget::ResourceBudget& Budget() { return budget_; }
+
+private:
+    friend struct ModelFileReader;
+    explicit ModelFile(std::vector<std::byte> bytes);
+
+    std::vector<std::byte> bytes_;
+    std::optional<gltf::SourceRange> binaryChunk_;
+    bool isGlb_ = false;
+    budget::ResourceBudget budget_;
+    gltf::JsonBudgetAllocator allocator_;
+    gltf::JsonPool pool_;
+    PreviewJsonDocument document_;
+};
+
+struct ModelFileResult {
+    std::unique_ptr<ModelFile> model;  // empty on failure
+    std::string error;                 // why, for the report
+};
+
+// Reads and parses `path`: JSON text or GLB, plain, gzip or zlib, whose JSON is one object in which
+// "accessors", "animations", "bufferViews", "buffers", "images", "meshes" and "nodes" are arrays when
+// present.
+ModelFileResult ReadModelFile(const std::filesystem::path& path);
+
+}  // namespace cli

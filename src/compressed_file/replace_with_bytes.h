@@ -1,0 +1,19 @@
+#pragma once
+// Replaces a file with content written as it is (no compression), as safely as ReplaceWithGzip.
+
+#include <cstddef>
+#include <filesystem>
+#include <span>
+
+#include "compressed_file/file_operations.h"
+
+namespace compressed_file {
+
+// The file's new content is exactly `content`; everything else is ReplaceFile's.
+WriteError ReplaceWithBytes(const std::filesystem::path& target, std::span<const std::byte> content);
+
+// The same with the file steps taken from `operations`.
+WriteError ReplaceWithBytes(const std::filesystem::path& target, std::span<const std::byte> content,
+                            const FileOperations& operations);
+
+}  // namespace compressed_file
