@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "clip_copies.h"
 #include "clipwright.h"
 #include "compressed_file/gzip_file_writer.h"
+#include "deflate_codecs.h"
 #include "entry/pipeline.h"
 #include "prepared_inputs.h"
 #include "serialization/export/gltf_export.h"
@@ -199,6 +201,21 @@ void BenchDeflate(benchmark::State& state, const ClipShape& shape) {
     ReportFigures(state, figures);
 }
 
+// One encoder alone on the output GLB: its time, and the member's length as the bytes out.
+template <std::size_t (*Encoder)(std::span<const std::byte>)>
+void BenchDeflateEncoder(benchmark::State& state, const ClipShape& shape) {
+    const PreparedInputs& inputs = Prepare(shape);
+    const std::unique_ptr<Animation::SkeletonData> skeleton = SkeletonOf(inputs);
+    const std::size_t reference = LiveHeapBytes();
+    const std::vector<std::byte> glb = OutputGlb(inputs, *skeleton);
+    StageFigures figures = FiguresFor(inputs);
+    figures.bytesIn = glb.size();
+    for (auto _ : state) {
+        MeasureStage(state, figures, reference, [&] { figures.bytesOut = Encoder(glb); });
+    }
+    ReportFigures(state, figures);
+}
+
 // The library's export on a fresh copy of the stored clip each time.
 void BenchEndToEnd(benchmark::State& state, const ClipShape& shape, bool gzip) {
     const PreparedInputs& inputs = Prepare(shape);
@@ -253,6 +270,10 @@ void RegisterStageBenchmarks(const std::vector<ClipShape>& shapes) {
         Register(kDeflate, shape, BenchDeflate);
         Register(kEndToEndGzip, shape, [](benchmark::State& s, const ClipShape& c) { BenchEndToEnd(s, c, true); });
         Register(kEndToEndPlain, shape, [](benchmark::State& s, const ClipShape& c) { BenchEndToEnd(s, c, false); });
+    }
+    if (!shapes.empty()) {
+        Register(kDeflateLibdeflate, shapes.back(), BenchDeflateEncoder<LibdeflateGzipSize>);
+        Register(kDeflateZlib, shapes.back(), BenchDeflateEncoder<ZlibGzipSize>);
     }
 }
 

@@ -17,10 +17,13 @@ inline constexpr const char* kReduce = "reduce";
 inline constexpr const char* kExport = "export";
 inline constexpr const char* kWrite = "write";
 inline constexpr const char* kDeflate = "deflate";
+// The deflate side by side on the largest clip's output GLB, each encoder in one call into memory.
+inline constexpr const char* kDeflateLibdeflate = "deflate_libdeflate";
+inline constexpr const char* kDeflateZlib = "deflate_zlib";
 inline constexpr const char* kEndToEndGzip = "end_to_end_gzip";
 inline constexpr const char* kEndToEndPlain = "end_to_end_plain";
 
-// Registers every stage benchmark for every shape.
+// Registers every stage benchmark for every shape, and the deflate side by side for the last.
 void RegisterStageBenchmarks(const std::vector<ClipShape>& shapes);
 
 }  // namespace bench

@@ -12,8 +12,10 @@ namespace bench {
 namespace {
 
 // Targets of the largest clip.
-constexpr double kMaxShareOfDeflate = 0.25;
 constexpr double kMaxHeapPerInputByte = 2.5;
+// libdeflate's deflate against zlib's default level on the same GLB: this much faster at least, and
+// an output no larger.
+constexpr double kMinDeflateSpeedUp = 2.3;
 
 const char* const kKeyedStages[] = {kLoadPlain, kLoadGzip, kImport, kReduce, kExport,
                                     kWrite,     kDeflate,  kEndToEndGzip, kEndToEndPlain};
@@ -111,14 +113,38 @@ void SummaryReporter::PrintDeflateFloor(std::ostream& out) const {
     }
     const double share = stages / deflate->milliseconds;
     out << "\n" << largest.Label() << ": deflate " << Format("%.1f", deflate->milliseconds) << " ms; load (gzip) + import"
-        << " + reduce + export " << Format("%.1f", stages) << " ms = " << Format("%.3f", share)
-        << " of the deflate (target below " << kMaxShareOfDeflate << "): " << Verdict(share < kMaxShareOfDeflate) << "\n";
+        << " + reduce + export " << Format("%.1f", stages) << " ms = " << Format("%.3f", share) << " of the deflate\n";
     if (const Figures* endToEnd = Find(kEndToEndGzip, largest)) {
         const double rest = (endToEnd->milliseconds - deflate->milliseconds) / deflate->milliseconds;
         out << largest.Label() << ": end to end " << Format("%.1f", endToEnd->milliseconds)
             << " ms; everything but the deflate (file writes and flush included) = " << Format("%.3f", rest)
             << " of the deflate\n";
     }
+}
+
+void SummaryReporter::PrintDeflateSideBySide(std::ostream& out) const {
+    if (shapes_.empty()) {
+        return;
+    }
+    const ClipShape& largest = shapes_.back();
+    const Figures* libdeflate = Find(kDeflateLibdeflate, largest);
+    const Figures* zlib = Find(kDeflateZlib, largest);
+    if (libdeflate == nullptr || zlib == nullptr || libdeflate->milliseconds <= 0.0) {
+        return;
+    }
+    const double speedUp = zlib->milliseconds / libdeflate->milliseconds;
+    const double libdeflateBytes = libdeflate->counters.at("bytes_out");
+    const double zlibBytes = zlib->counters.at("bytes_out");
+    const double sizeRatio = libdeflateBytes / zlibBytes;
+    out << "\n" << largest.Label() << ": deflate of the " << Format("%.0f", libdeflate->counters.at("bytes_in"))
+        << "-byte GLB side by side\n";
+    out << Column("zlib, default level", 24, true) << Column(Format("%.1f", zlib->milliseconds), 10) << " ms"
+        << Column(Format("%.0f", zlibBytes), 12) << " bytes\n";
+    out << Column("libdeflate, level 6", 24, true) << Column(Format("%.1f", libdeflate->milliseconds), 10) << " ms"
+        << Column(Format("%.0f", libdeflateBytes), 12) << " bytes\n";
+    out << "libdeflate " << Format("%.2f", speedUp) << "x as fast (target at least " << kMinDeflateSpeedUp
+        << "): " << Verdict(speedUp >= kMinDeflateSpeedUp) << "; its output " << Format("%.4f", sizeRatio)
+        << " of zlib's (target at most 1): " << Verdict(sizeRatio <= 1.0) << "\n";
 }
 
 void SummaryReporter::PrintMemory(std::ostream& out) const {
@@ -144,6 +170,7 @@ void SummaryReporter::Finalize() {
     std::ostream& out = GetOutputStream();
     PrintCostPerKey(out);
     PrintDeflateFloor(out);
+    PrintDeflateSideBySide(out);
     PrintMemory(out);
     ConsoleReporter::Finalize();
 }

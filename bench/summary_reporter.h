@@ -1,7 +1,8 @@
 #pragma once
 // The console output of Google Benchmark, followed by a summary that checks the pipeline's targets:
 // cost per key across clip sizes (linear growth), the stages other than the deflate against the
-// deflate on the largest clip, and the end-to-end heap peak against the decompressed input.
+// deflate on the largest clip, libdeflate's deflate against zlib's on the largest clip's GLB, and the
+// end-to-end heap peak against the decompressed input.
 
 #include <map>
 #include <string>
@@ -29,6 +30,7 @@ private:
     const Figures* Find(const std::string& stage, const ClipShape& shape) const;
     void PrintCostPerKey(std::ostream& out) const;
     void PrintDeflateFloor(std::ostream& out) const;
+    void PrintDeflateSideBySide(std::ostream& out) const;
     void PrintMemory(std::ostream& out) const;
 
     std::vector<ClipShape> shapes_;

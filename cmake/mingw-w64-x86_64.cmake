@@ -11,15 +11,16 @@ set(CMAKE_RC_COMPILER ${CLIPWRIGHT_MINGW_TRIPLET}-windres)
 set(CMAKE_AR ${CLIPWRIGHT_MINGW_TRIPLET}-gcc-ar-posix CACHE FILEPATH "")
 set(CMAKE_RANLIB ${CLIPWRIGHT_MINGW_TRIPLET}-gcc-ranlib-posix CACHE FILEPATH "")
 
-# Libraries and headers of the target (zlib from libz-mingw-w64-dev) come from the MinGW sysroot only;
-# programs run at build time come from the build machine.
-set(CMAKE_FIND_ROOT_PATH /usr/${CLIPWRIGHT_MINGW_TRIPLET})
+# Libraries and headers of the target come only from the MinGW sysroot (zlib from libz-mingw-w64-dev,
+# which the test suites use) and from CLIPWRIGHT_MINGW_PREFIX (libdeflate, which
+# scripts/mingw-libdeflate builds); programs run at build time come from the build machine.
+set(CMAKE_FIND_ROOT_PATH /usr/${CLIPWRIGHT_MINGW_TRIPLET} ${CLIPWRIGHT_MINGW_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# The static zlib, so that no zlib1.dll has to travel with the library.
+# The static zlib, so that no zlib1.dll has to travel with the test programs.
 set(ZLIB_USE_STATIC_LIBS ON)
 set(ZLIB_LIBRARY /usr/${CLIPWRIGHT_MINGW_TRIPLET}/lib/libz.a CACHE FILEPATH "")
 set(ZLIB_INCLUDE_DIR /usr/${CLIPWRIGHT_MINGW_TRIPLET}/include CACHE PATH "")

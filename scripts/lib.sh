@@ -21,8 +21,8 @@ ensure_packages() {
   fi
 }
 
-native_packages=(cmake ninja-build g++ pkg-config zlib1g-dev rapidjson-dev libgtest-dev libgmock-dev
-  libbenchmark-dev libcli11-dev)
+native_packages=(cmake ninja-build g++ pkg-config libdeflate-dev zlib1g-dev rapidjson-dev libgtest-dev
+  libgmock-dev libbenchmark-dev libcli11-dev libmeshoptimizer-dev)
 
 # configure_and_build BUILD_DIR [cmake options...]
 configure_and_build() {

@@ -7,7 +7,7 @@ namespace {
 // window size's base-2 logarithm minus 8, at most 7; and CMF * 256 + FLG is a multiple of 31. Every
 // deflate level and window size writes such a header, so the rule itself is the test, not a list of
 // the pairs one encoder happens to write. A header with FDICT (bit 5 of FLG) set passes too: the
-// stream is zlib but needs a preset dictionary that no file carries, and inflate refuses it as corrupt.
+// stream is zlib but needs a preset dictionary that no file carries, and decoding refuses it as corrupt.
 //
 // No text or binary glTF can pass: CM 8 needs a first byte ending in hex 8, whereas JSON starts with
 // '{' (0x7B, CM 11) or whitespace (0x20, 0x09, 0x0A, 0x0D: CM 0, 9, 10, 13), a UTF-8 byte-order mark

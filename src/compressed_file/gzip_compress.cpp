@@ -1,4 +1,5 @@
 #include <new>
+#include <vector>
 
 #include "compressed_file/gzip_deflate.h"
 #include "compressed_file/gzip_file_writer.h"
@@ -6,28 +7,20 @@
 namespace compressed_file {
 
 std::vector<std::byte> GzipCompress(std::span<const std::byte> content) {
-    std::vector<std::byte> compressed;
-    const DeflateOutcome outcome = GzipDeflate(content, [&compressed](std::span<const std::byte> block) {
-        try {
-            compressed.insert(compressed.end(), block.begin(), block.end());
-            return true;
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-    });
-    if (outcome != DeflateOutcome::Done) {
+    const DeflatedMember member = DeflateGzipMember(content);
+    if (member.outcome != DeflateOutcome::Done) {
         return {};
     }
-    return compressed;
+    try {
+        return {member.bytes.get(), member.bytes.get() + member.size};
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
 }
 
 std::size_t GzipCompressedSize(std::span<const std::byte> content) {
-    std::size_t size = 0;
-    const DeflateOutcome outcome = GzipDeflate(content, [&size](std::span<const std::byte> block) {
-        size += block.size();
-        return true;
-    });
-    return outcome == DeflateOutcome::Done ? size : 0;
+    const DeflatedMember member = DeflateGzipMember(content);
+    return member.outcome == DeflateOutcome::Done ? member.size : 0;
 }
 
 }  // namespace compressed_file

@@ -17,20 +17,21 @@ enum class WriteError {
     OutOfMemory,     // a working buffer could not be allocated
 };
 
-// One gzip member (deflate, window bits 31, default level, memory level 8, default strategy) whose
-// decompressed content is exactly `content`. The compressed bytes are streamed into a new file in the
-// target's directory, flushed to disk and then renamed over the target, keeping its permission bits
-// and, where the process may, its owner and group; a symbolic link is followed, so the file it points
-// to is replaced. The new file has no name until just before the rename where the system allows, so a
-// process killed while writing leaves nothing. On any failure the target keeps its bytes and the new
-// file is removed, with one exception: when a failing system replace has moved the target aside and
-// it cannot be moved back, neither copy is deleted.
+// One gzip member (libdeflate at level 6) whose decompressed content is exactly `content`, compressed
+// whole in memory. The compressed bytes are written into a new file in the target's directory, flushed
+// to disk and then renamed over the target, keeping its permission bits and, where the process may,
+// its owner and group; a symbolic link is followed, so the file it points to is replaced. The new file
+// has no name until just before the rename where the system allows, so a process killed while writing
+// leaves nothing. On any failure the target keeps its bytes and the new file is removed, with one
+// exception: when a failing system replace has moved the target aside and it cannot be moved back,
+// neither copy is deleted.
 WriteError ReplaceWithGzip(const std::filesystem::path& target, std::span<const std::byte> content);
 
 // The same gzip member in memory; empty only when memory runs out (a member is never empty).
 std::vector<std::byte> GzipCompress(std::span<const std::byte> content);
 
-// The length of that member, counted as it is produced rather than held; 0 only when memory runs out.
+// The length of that member, compressed exactly as ReplaceWithGzip writes it; 0 only when memory runs
+// out.
 std::size_t GzipCompressedSize(std::span<const std::byte> content);
 
 const char* WriteErrorName(WriteError error);

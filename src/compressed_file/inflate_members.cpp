@@ -1,46 +1,31 @@
 #include "compressed_file/inflate_members.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
-#include <limits>
+#include <memory>
 #include <optional>
 #include <utility>
+
+#include "compressed_file/member_header.h"
+#include "compressed_file/rejected_member.h"
 
 namespace compressed_file {
 namespace {
 
-// Window bits 15 plus 32: zlib detects a zlib or a gzip header by itself, member by member.
-constexpr int kAutoDetectWindowBits = 15 + 32;
 constexpr std::size_t kMinimumOutput = std::size_t{64} * 1024;
 // Highly compressible content decompresses to many times its size; start with a guess of four.
 constexpr std::size_t kInitialExpansion = 4;
-// The trailer is not checked until the whole member has been inflated, so a forged one must not
+// The trailer is not checked until the whole member has been decompressed, so a forged one must not
 // decide a large allocation: it is trusted up to this many times the stored size (clip data stores at
 // about 1.5 to 1), and content that really expands more reaches its size by growing.
 constexpr std::size_t kTrustedTrailerExpansion = 64;
 constexpr std::size_t kGzipTrailerSize = 8;
-constexpr std::size_t kMaxChunk = std::numeric_limits<uInt>::max();
 
-// Owns an inflate stream so that every return path ends it.
-class InflateStream {
-public:
-    InflateStream() { status_ = inflateInit2(&stream_, kAutoDetectWindowBits); }
-    ~InflateStream() {
-        if (status_ == Z_OK) {
-            inflateEnd(&stream_);
-        }
-    }
-    InflateStream(const InflateStream&) = delete;
-    InflateStream& operator=(const InflateStream&) = delete;
-
-    int initStatus() const { return status_; }
-    z_stream& get() { return stream_; }
-
-private:
-    z_stream stream_{};
-    int status_ = Z_STREAM_ERROR;
+struct DecompressorDeleter {
+    void operator()(libdeflate_decompressor* decompressor) const { libdeflate_free_decompressor(decompressor); }
 };
+using Decompressor = std::unique_ptr<libdeflate_decompressor, DecompressorDeleter>;
 
 // The size a gzip member's trailer records (modulo 2^32), when the content starts as gzip and the
 // claim is within the trusted expansion of its length; nothing otherwise.
@@ -72,73 +57,71 @@ std::size_t InitialOutputSize(std::span<const std::byte> compressed, std::size_t
     return std::min(std::max(guess, kMinimumOutput), limit);
 }
 
-// The output's next size once `current` bytes (fewer than `limit`) are full: half as much again, at
-// least kMinimumOutput more, at most `limit`. Growing holds the old and the new output at once, so
+// The output's next size once `current` bytes (fewer than `limit`) are too few: half as much again,
+// at least kMinimumOutput more, at most `limit`. Growing holds the old and the new output at once, so
 // the peak stays below twice the limit.
 std::size_t GrownSize(std::size_t current, std::size_t limit) {
     const std::size_t step = std::max(current / 2, kMinimumOutput);
     return step > limit - current ? limit : current + step;
 }
 
-ReadError ErrorOf(int status) { return status == Z_MEM_ERROR ? ReadError::OutOfMemory : ReadError::CorruptStream; }
+// One whole member from the start of `input` into `room`; on success `consumed` and `produced` say
+// how much of each it took.
+libdeflate_result DecompressMember(libdeflate_decompressor& decompressor, Compression format,
+                                   std::span<const std::byte> input, std::span<std::byte> room,
+                                   std::size_t& consumed, std::size_t& produced) {
+    if (format == Compression::Gzip) {
+        return libdeflate_gzip_decompress_ex(&decompressor, input.data(), input.size(), room.data(), room.size(),
+                                             &consumed, &produced);
+    }
+    return libdeflate_zlib_decompress_ex(&decompressor, input.data(), input.size(), room.data(), room.size(),
+                                         &consumed, &produced);
+}
+
+ReadError HeaderError(HeaderState state) {
+    return state == HeaderState::Cut ? ReadError::TruncatedStream : ReadError::CorruptStream;
+}
 
 }  // namespace
 
 InflateResult InflateMembers(std::span<const std::byte> compressed, std::size_t limit) {
-    InflateStream inflater;
-    if (inflater.initStatus() != Z_OK) {
-        return {ErrorOf(inflater.initStatus()), {}};
+    const Decompressor decompressor(libdeflate_alloc_decompressor());
+    if (!decompressor) {
+        return {ReadError::OutOfMemory, {}};
     }
-    z_stream& stream = inflater.get();
-
     std::vector<std::byte> output(InitialOutputSize(compressed, limit));
-    // Once the output is full at the limit, inflate writes into this byte instead: only content
-    // larger than the limit ever reaches it.
-    std::byte pastLimit{};
     std::size_t consumed = 0;
     std::size_t produced = 0;
-    // Invariant: bytes [0, consumed) of the input have been handed to inflate and produced bytes
+    // Invariant: bytes [0, consumed) of the input are whole members, decompressed into bytes
     // [0, produced) of the output; produced <= output.size() <= limit.
-    for (;;) {
-        if (produced == output.size() && output.size() < limit) {
-            // reserve asks for exactly this size, where resize alone may double the capacity.
-            const std::size_t grown = GrownSize(output.size(), limit);
-            output.reserve(grown);
-            output.resize(grown);
+    while (consumed < compressed.size()) {
+        const std::span<const std::byte> rest = compressed.subspan(consumed);
+        const MemberHeader header = ReadMemberHeader(rest);
+        if (header.state != HeaderState::Complete) {
+            return {HeaderError(header.state), {}};
         }
-        const bool atLimit = produced == output.size();
-        const std::size_t inputChunk = std::min(compressed.size() - consumed, kMaxChunk);
-        const std::size_t outputChunk = atLimit ? 1 : std::min(output.size() - produced, kMaxChunk);
-        // zlib's interface is not const-correct; inflate never writes through next_in.
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<std::byte*>(compressed.data() + consumed));
-        stream.avail_in = static_cast<uInt>(inputChunk);
-        stream.next_out = reinterpret_cast<Bytef*>(atLimit ? &pastLimit : output.data() + produced);
-        stream.avail_out = static_cast<uInt>(outputChunk);
-
-        const int status = inflate(&stream, Z_NO_FLUSH);
-        const std::size_t used = inputChunk - stream.avail_in;
-        const std::size_t made = outputChunk - stream.avail_out;
-        if (atLimit && made > 0) {
-            return {ReadError::TooLarge, {}};
-        }
-        consumed += used;
-        produced += made;
-
-        if (status == Z_STREAM_END) {
-            if (consumed == compressed.size()) {
+        const std::span<std::byte> room = std::span(output).subspan(produced);
+        std::size_t memberIn = 0;
+        std::size_t memberOut = 0;
+        switch (DecompressMember(*decompressor, header.format, rest, room, memberIn, memberOut)) {
+            case LIBDEFLATE_SUCCESS:
+                consumed += memberIn;
+                produced += memberOut;
+                break;
+            case LIBDEFLATE_INSUFFICIENT_SPACE: {
+                if (output.size() == limit) {
+                    return {ReadError::TooLarge, {}};
+                }
+                // The member is decompressed again from its start into the larger output. reserve asks
+                // for exactly this size, where resize alone may double the capacity.
+                const std::size_t grown = GrownSize(output.size(), limit);
+                output.reserve(grown);
+                output.resize(grown);
                 break;
             }
-            // More bytes follow the member: they must form another member.
-            inflateReset(&stream);
-            continue;
-        }
-        if (status != Z_OK && status != Z_BUF_ERROR) {
-            return {ErrorOf(status), {}};
-        }
-        if (used == 0 && made == 0) {
-            // Output room was available, so a stalled inflate either ran out of input inside a member
-            // or is stuck; looping again would never end.
-            return {consumed == compressed.size() ? ReadError::TruncatedStream : ReadError::NoProgress, {}};
+            case LIBDEFLATE_BAD_DATA: return {RejectedMemberError(*decompressor, header, rest, room), {}};
+            // Reported only to a caller that does not ask for the output's size, as every call here does.
+            case LIBDEFLATE_SHORT_OUTPUT: return {ReadError::CorruptStream, {}};
         }
     }
     // The content is held through the rest of loading and import: room a size guess left over is

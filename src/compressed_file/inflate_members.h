@@ -1,5 +1,5 @@
 #pragma once
-// Inflates one or more back-to-back zlib or gzip members into one byte vector.
+// Decompresses one or more back-to-back zlib or gzip members into one byte vector.
 
 #include <cstddef>
 #include <span>

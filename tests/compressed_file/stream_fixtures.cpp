@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <system_error>
+#include <utility>
 
 #include "support/compression.h"
 #include "support/temp_files.h"
@@ -69,6 +71,40 @@ std::vector<std::byte> ZlibStream(std::span<const std::byte> content, int level)
 
 std::vector<std::byte> GzipMember(std::span<const std::byte> content) {
     return fixture::GzipBytes(content, Z_DEFAULT_COMPRESSION);
+}
+
+FramedMember GzipMemberWithHeaderFields(std::span<const std::byte> content) {
+    std::string extra = "CW\x04\x00keys";  // one subfield: id "CW", length 4, "keys"
+    std::string name = "clip.glb";
+    std::string comment = "written for the framing tests";
+    gz_header header{};
+    header.extra = reinterpret_cast<Bytef*>(extra.data());
+    header.extra_len = static_cast<uInt>(extra.size());
+    header.name = reinterpret_cast<Bytef*>(name.data());
+    header.comment = reinterpret_cast<Bytef*>(comment.data());
+    header.hcrc = 1;
+
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK ||
+        deflateSetHeader(&stream, &header) != Z_OK) {
+        ADD_FAILURE() << "deflateInit2 or deflateSetHeader failed";
+        return {};
+    }
+    std::vector<std::byte> out(deflateBound(&stream, static_cast<uLong>(content.size())) + 256);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<std::byte*>(content.data()));
+    stream.avail_in = static_cast<uInt>(content.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int status = deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (status != Z_STREAM_END) {
+        ADD_FAILURE() << "deflate did not finish: " << status;
+        return {};
+    }
+    // The fixed ten bytes, the extra field with its length, the two zero-terminated strings, the CRC-16.
+    const std::size_t headerSize = 10 + 2 + extra.size() + name.size() + 1 + comment.size() + 1 + 2;
+    return {std::move(out), headerSize};
 }
 
 std::vector<std::byte> RandomBytes(std::size_t size, std::uint64_t seed) {

@@ -16,6 +16,14 @@ namespace compressed_file_test {
 std::vector<std::byte> ZlibStream(std::span<const std::byte> content, int level);
 std::vector<std::byte> GzipMember(std::span<const std::byte> content);
 
+// A gzip member whose header carries every optional field: an extra field, a file name, a comment
+// and the header's own CRC-16, which ends the header at byte `headerSize`.
+struct FramedMember {
+    std::vector<std::byte> bytes;
+    std::size_t headerSize = 0;
+};
+FramedMember GzipMemberWithHeaderFields(std::span<const std::byte> content);
+
 // `head` followed by `count` copies of `fill`, as one gzip member or one zlib stream. The run is
 // deflated block by block and never held whole: a gigabyte of zeros stores in about a megabyte.
 std::vector<std::byte> GzipMemberOfRun(std::span<const std::byte> head, std::byte fill, std::size_t count);
