@@ -2,6 +2,7 @@
 
 #include "cli/human_text.h"
 #include "cli/json_text.h"
+#include "cli/left_out_report.h"
 #include "cli/text_format.h"
 
 namespace cli {
@@ -50,7 +51,7 @@ std::string HumanFileLine(const FileJob& job, const FileOutcome& outcome, bool d
     if (dryRun) {
         line += " (not written)";
     }
-    return line + "\n";
+    return line + "\n" + LeftOutNote(statistics.leftOut);
 }
 
 std::string JsonFileLine(const FileJob& job, const FileOutcome& outcome, bool dryRun) {
@@ -85,6 +86,13 @@ std::string JsonFileLine(const FileJob& job, const FileOutcome& outcome, bool dr
     writer.Uint64(statistics.bytesAfter);
     writer.Key("milliseconds");
     WriteNumber(writer, outcome.milliseconds);
+    // A failed file wrote nothing: there is nothing it left out.
+    writer.Key("leftOut");
+    if (outcome.ok) {
+        WriteLeftOut(writer, statistics.leftOut);
+    } else {
+        writer.Null();
+    }
     writer.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
 }

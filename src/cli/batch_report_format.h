@@ -22,7 +22,8 @@ struct BatchTotals {
     void Add(const FileOutcome& outcome);
 };
 
-// Each ends with a newline.
+// Each ends with a newline. The human line of a file that succeeded is followed by the note of what it
+// left out, when it left out anything.
 std::string HumanFileLine(const FileJob& job, const FileOutcome& outcome, bool dryRun);
 std::string JsonFileLine(const FileJob& job, const FileOutcome& outcome, bool dryRun);
 std::string HumanSummary(const BatchTotals& totals, double milliseconds, bool dryRun);

@@ -23,6 +23,13 @@ void CountKeys(const keyframe::RawAnimation& clip, std::size_t& translations, st
     }
 }
 
+// Only the first animation is converted.
+void ListLaterAnimations(const std::vector<gltf::Animation>& animations, Serialization::LeftOut& leftOut) {
+    for (std::size_t index = 1; index < animations.size(); ++index) {
+        leftOut.animations.push_back({animations[index].name, index});
+    }
+}
+
 std::size_t CountMovingMorphTargets(const Animation::MorphTracks* morph) {
     if (morph == nullptr) {
         return 0;
@@ -102,7 +109,7 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
         }
         Serialization::ImportRefusal refusal;
         clip = Serialization::GLTFImport::CreateRawAnimation(*file, file->asset.animations.front(), *skeleton.skeleton,
-                                                             &refusal);
+                                                             &refusal, &stats.leftOut);
         if (!clip) {
             if (refusal.error == Serialization::ImportError::ExternalBuffer) {
                 result.failure = Failure::ExternalBuffer;
@@ -112,6 +119,7 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
             }
             return result;
         }
+        ListLaterAnimations(file->asset.animations, stats.leftOut);
     }
     stats.joints = static_cast<std::size_t>(skeleton.skeleton->NumJoints());
     CountKeys(*clip->rawAnimation, stats.translationKeysBefore, stats.rotationKeysBefore);

@@ -14,6 +14,7 @@
 #include "compressed_file/file_operations.h"
 #include "compressed_file/gzip_file_writer.h"
 #include "serialization/import/gltf_import.h"
+#include "serialization/import/left_out.h"
 
 namespace Entry {
 
@@ -68,6 +69,8 @@ struct ClipStatistics {
     std::size_t morphTargetsExported = 0;
     std::uintmax_t bytesBefore = 0;   // size of the animation file as stored
     std::uintmax_t bytesAfter = 0;    // size of the gzip output
+    // Once the clip is imported: what the file holds that the output does not carry, for reports.
+    Serialization::LeftOut leftOut;
 };
 
 struct ClipResult {

@@ -214,7 +214,8 @@ TEST_F(OptimizeCommandTest, NamesWithControlCharactersAreEscapedInTheHumanReport
     EXPECT_NE(human.out.find("\n\"" + folder + "/bad\\u001B[2J.gltf\": FAILED: animation file could not be loaded"),
               std::string::npos)
         << human.out;
-    EXPECT_EQ(std::count(human.out.begin(), human.out.end(), '\n'), 3) << "two files and the summary";
+    EXPECT_EQ(std::count(human.out.begin(), human.out.end(), '\n'), 4)
+        << "two files, the first one's note of what it left out, and the summary";
     EXPECT_EQ(human.out.find('\x1b'), std::string::npos);
 
     const auto json = RunClipwright({"--json", "-s", skeleton, good, bad});

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "gltf/accessor_reader.h"
+#include "serialization/import/channel_fault.h"
 #include "serialization/import/gltf_import.h"
+#include "serialization/import/left_out_recorder.h"
 #include "serialization/import/sampler_accessors.h"
 #include "serialization/import/weights_channel.h"
 
@@ -38,18 +40,28 @@ struct JointChannel {
 
 // The readers of a joint channel's keys, or nothing for a channel import skips: a dangling sampler or
 // accessor, an accessor that cannot be read or holds matrices, or input and output counts that differ
-// or are 0 (a CUBICSPLINE output holds three values per key).
+// or are 0 (a CUBICSPLINE output holds three values per key). `fault` (when given) receives why it
+// skips one.
 std::optional<JointChannel> OpenJointChannel(const gltf::Asset& asset, const gltf::Animation& animation,
-                                             const gltf::AnimationChannel& channel, AccessorReaderCache& readers) {
+                                             const gltf::AnimationChannel& channel, AccessorReaderCache& readers,
+                                             ChannelFault* fault = nullptr) {
     if (channel.samplerIndex >= animation.samplers.size()) {
-        return std::nullopt;
+        return Skipped(fault, ChannelFault::DanglingSampler);
     }
     const gltf::AnimationSampler& sampler = animation.samplers[channel.samplerIndex];
     const JointChannel opened{ChannelReader(asset, readers, sampler.inputAccessor, 1),
                               ChannelReader(asset, readers, sampler.outputAccessor, ValueComponents(channel.path))};
-    if (opened.times == nullptr || opened.values == nullptr || opened.times->Count() != opened.values->Count() ||
-        opened.times->Count() == 0) {
-        return std::nullopt;
+    if (opened.times == nullptr) {
+        return Skipped(fault, AccessorFault(asset, sampler.inputAccessor));
+    }
+    if (opened.values == nullptr) {
+        return Skipped(fault, AccessorFault(asset, sampler.outputAccessor));
+    }
+    if (opened.times->Count() != opened.values->Count()) {
+        return Skipped(fault, ChannelFault::CountMismatch);
+    }
+    if (opened.times->Count() == 0) {
+        return Skipped(fault, ChannelFault::NoKeys);
     }
     return opened;
 }
@@ -214,16 +226,16 @@ private:
 std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(LoadedGLTF& source,
                                                                            const gltf::Animation& animation,
                                                                            const keyframe::Skeleton& skeleton,
-                                                                           ImportRefusal* refusal) {
+                                                                           ImportRefusal* refusal, LeftOut* leftOut) {
     AccessorReaderCache readers(source.asset);
-    return CreateRawAnimation(source, animation, skeleton, readers, refusal);
+    return CreateRawAnimation(source, animation, skeleton, readers, refusal, leftOut);
 }
 
 std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(LoadedGLTF& source,
                                                                            const gltf::Animation& animation,
                                                                            const keyframe::Skeleton& skeleton,
                                                                            AccessorReaderCache& readers,
-                                                                           ImportRefusal* refusal) {
+                                                                           ImportRefusal* refusal, LeftOut* leftOut) {
     const std::span<const std::string> jointNames = skeleton.JointNames();
     std::unordered_map<std::string_view, std::size_t> jointByName;
     jointByName.reserve(jointNames.size());
@@ -271,20 +283,31 @@ std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(Loade
         raw.tracks[k].rotations.reserve(plan.joints[k].rotations);
     }
 
+    LeftOutRecorder leftOutRecorder(source, leftOut);
     for (const gltf::AnimationChannel& channel : animation.channels) {
         if (!channel.nodeIndex || *channel.nodeIndex >= nodes.size()) {
+            leftOutRecorder.Unreadable(channel.nodeIndex ? ChannelFault::DanglingNode : ChannelFault::NoTargetNode);
             continue;
         }
         if (channel.path == gltf::AnimationPath::Weights) {
-            ImportMorphWeights(source, animation, channel, *clip, readers);
+            leftOutRecorder.MorphTargets(channel);
+            leftOutRecorder.Unreadable(ImportMorphWeights(source, animation, channel, *clip, readers));
             continue;
         }
         const std::size_t joint = nodeJointIndex[*channel.nodeIndex];
         if (joint == kNoJoint) {
+            leftOutRecorder.UnmatchedJoint(*channel.nodeIndex, NodeName(source, *channel.nodeIndex));
             continue;
         }
-        if (const std::optional<JointChannel> opened = OpenJointChannel(source.asset, animation, channel, readers)) {
+        ChannelFault fault = ChannelFault::None;
+        if (const std::optional<JointChannel> opened =
+                OpenJointChannel(source.asset, animation, channel, readers, &fault)) {
             ImportJointChannel(*opened, channel.path, raw, joint);
+        }
+        if (channel.path == gltf::AnimationPath::Scale) {
+            leftOutRecorder.Scale();
+        } else {
+            leftOutRecorder.Unreadable(fault);
         }
     }
 

@@ -11,6 +11,7 @@
 #include "gltf/document.h"
 #include "keyframe/skeleton.h"
 #include "serialization/import/accessor_reader_cache.h"
+#include "serialization/import/left_out.h"
 #include "serialization/import/loaded_gltf.h"
 
 namespace Serialization {
@@ -60,24 +61,30 @@ public:
     // (channels sharing accessors can ask for far more keys than the file carries) or when a channel
     // import would read keeps its keys in an external buffer file, which is never loaded: importing
     // without those keys would give a clip of filler keys in place of the user's. The charge is given
-    // back on return: from then on the caller owns the clip.
+    // back on return: from then on the caller owns the clip. When the clip is built, `leftOut` (when
+    // given, and empty) receives what the file holds that the clip does not carry, all but its
+    // animations; collecting it changes nothing in the clip.
     static std::unique_ptr<Animation::RawOzzAnimation> CreateRawAnimation(LoadedGLTF& source,
                                                                           const gltf::Animation& animation,
                                                                           const keyframe::Skeleton& skeleton,
-                                                                          ImportRefusal* refusal = nullptr);
+                                                                          ImportRefusal* refusal = nullptr,
+                                                                          LeftOut* leftOut = nullptr);
     // The same, with readers kept by the caller: `readers` must be built over source.asset, and may
     // serve every animation of that file.
     static std::unique_ptr<Animation::RawOzzAnimation> CreateRawAnimation(LoadedGLTF& source,
                                                                           const gltf::Animation& animation,
                                                                           const keyframe::Skeleton& skeleton,
                                                                           AccessorReaderCache& readers,
-                                                                          ImportRefusal* refusal = nullptr);
+                                                                          ImportRefusal* refusal = nullptr,
+                                                                          LeftOut* leftOut = nullptr);
 
     // Appends the keys of one weights channel to clip.morphTracks, creating it on the first channel
-    // import reads. Nothing is charged here: CreateRawAnimation charges these keys beforehand.
-    static void ImportMorphWeights(const LoadedGLTF& source, const gltf::Animation& animation,
-                                   const gltf::AnimationChannel& channel, Animation::RawOzzAnimation& clip,
-                                   AccessorReaderCache& readers);
+    // import reads. Nothing is charged here: CreateRawAnimation charges these keys beforehand. Returns
+    // why the channel could not be read, or None when it was read or had nothing to take (no target
+    // with a track that an earlier channel has not filled).
+    static ChannelFault ImportMorphWeights(const LoadedGLTF& source, const gltf::Animation& animation,
+                                           const gltf::AnimationChannel& channel, Animation::RawOzzAnimation& clip,
+                                           AccessorReaderCache& readers);
 };
 
 }  // namespace Serialization

@@ -19,13 +19,14 @@ float Ratio(float time, float lastKeyTime) {
 
 }  // namespace
 
-void GLTFImport::ImportMorphWeights(const LoadedGLTF& source, const gltf::Animation& animation,
-                                    const gltf::AnimationChannel& channel, Animation::RawOzzAnimation& clip,
-                                    AccessorReaderCache& readers) {
+ChannelFault GLTFImport::ImportMorphWeights(const LoadedGLTF& source, const gltf::Animation& animation,
+                                            const gltf::AnimationChannel& channel, Animation::RawOzzAnimation& clip,
+                                            AccessorReaderCache& readers) {
+    ChannelFault fault = ChannelFault::None;
     const std::optional<WeightsChannel> opened =
-        OpenWeightsChannel(source, animation, channel, clip.morphTracks.get(), readers);
+        OpenWeightsChannel(source, animation, channel, clip.morphTracks.get(), readers, &fault);
     if (!opened) {
-        return;
+        return fault;
     }
     if (!clip.morphTracks) {
         clip.morphTracks = std::make_unique<Animation::MorphTracks>();
@@ -64,6 +65,7 @@ void GLTFImport::ImportMorphWeights(const LoadedGLTF& source, const gltf::Animat
             keyframes.clear();
         }
     }
+    return ChannelFault::None;
 }
 
 }  // namespace Serialization

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "animation/morph_target_names.h"
+#include "serialization/import/channel_fault.h"
 #include "serialization/import/sampler_accessors.h"
 
 namespace Serialization {
@@ -11,43 +12,61 @@ namespace {
 
 std::vector<AcceptedTarget> AcceptTargets(const std::vector<std::string>& targetNames,
                                           const Animation::MorphTracks* filled) {
-    const Animation::MorphTargetNameTable& table = Animation::MorphTargetNames();
     std::vector<AcceptedTarget> accepted;
     for (std::size_t j = 0; j < targetNames.size(); ++j) {
-        const auto slot = table.index.find(targetNames[j]);
-        if (slot == table.index.end() || slot->second >= Animation::kMorphTrackCount) {
+        const std::optional<std::size_t> track = MorphTrackOf(targetNames[j]);
+        if (!track || (filled != nullptr && !filled->tracks[*track].keyframes.empty())) {
             continue;
         }
-        if (filled != nullptr && !filled->tracks[slot->second].keyframes.empty()) {
-            continue;
-        }
-        accepted.push_back({j, slot->second});
+        accepted.push_back({j, *track});
     }
     return accepted;
 }
 
 }  // namespace
 
-std::optional<WeightsTargets> SelectWeightsTargets(const LoadedGLTF& source, const gltf::Animation& animation,
-                                                   const gltf::AnimationChannel& channel,
-                                                   const Animation::MorphTracks* filled) {
-    const gltf::Asset& asset = source.asset;
-    if (!channel.nodeIndex || *channel.nodeIndex >= asset.nodes.size()) {
+std::optional<std::size_t> MorphTrackOf(const std::string& targetName) {
+    const Animation::MorphTargetNameTable& table = Animation::MorphTargetNames();
+    const auto slot = table.index.find(targetName);
+    if (slot == table.index.end() || slot->second >= Animation::kMorphTrackCount) {
         return std::nullopt;
     }
-    const gltf::Node& node = asset.nodes[*channel.nodeIndex];
+    return slot->second;
+}
+
+const std::vector<std::string>* ChannelTargetNames(const LoadedGLTF& source, const gltf::AnimationChannel& channel) {
+    if (!channel.nodeIndex || *channel.nodeIndex >= source.asset.nodes.size()) {
+        return nullptr;
+    }
+    const gltf::Node& node = source.asset.nodes[*channel.nodeIndex];
     if (!node.meshIndex) {
-        return std::nullopt;
+        return nullptr;
     }
     const auto names = source.meshTargetNames.find(*node.meshIndex);
-    if (names == source.meshTargetNames.end()) {
-        return std::nullopt;
+    return names == source.meshTargetNames.end() ? nullptr : &names->second;
+}
+
+std::optional<WeightsTargets> SelectWeightsTargets(const LoadedGLTF& source, const gltf::Animation& animation,
+                                                   const gltf::AnimationChannel& channel,
+                                                   const Animation::MorphTracks* filled, ChannelFault* fault) {
+    if (!channel.nodeIndex) {
+        return Skipped(fault, ChannelFault::NoTargetNode);
+    }
+    if (*channel.nodeIndex >= source.asset.nodes.size()) {
+        return Skipped(fault, ChannelFault::DanglingNode);
+    }
+    const std::vector<std::string>* names = ChannelTargetNames(source, channel);
+    if (names == nullptr) {
+        return Skipped(fault, ChannelFault::NoTargetNames);
     }
     WeightsTargets targets;
-    targets.targetCount = names->second.size();
-    targets.accepted = AcceptTargets(names->second, filled);
-    if (targets.accepted.empty() || channel.samplerIndex >= animation.samplers.size()) {
-        return std::nullopt;
+    targets.targetCount = names->size();
+    targets.accepted = AcceptTargets(*names, filled);
+    if (targets.accepted.empty()) {
+        return Skipped(fault, ChannelFault::None);
+    }
+    if (channel.samplerIndex >= animation.samplers.size()) {
+        return Skipped(fault, ChannelFault::DanglingSampler);
     }
     targets.sampler = &animation.samplers[channel.samplerIndex];
     return targets;
@@ -55,8 +74,9 @@ std::optional<WeightsTargets> SelectWeightsTargets(const LoadedGLTF& source, con
 
 std::optional<WeightsChannel> OpenWeightsChannel(const LoadedGLTF& source, const gltf::Animation& animation,
                                                  const gltf::AnimationChannel& channel,
-                                                 const Animation::MorphTracks* filled, AccessorReaderCache& readers) {
-    std::optional<WeightsTargets> targets = SelectWeightsTargets(source, animation, channel, filled);
+                                                 const Animation::MorphTracks* filled, AccessorReaderCache& readers,
+                                                 ChannelFault* fault) {
+    std::optional<WeightsTargets> targets = SelectWeightsTargets(source, animation, channel, filled, fault);
     if (!targets) {
         return std::nullopt;
     }
@@ -67,14 +87,19 @@ std::optional<WeightsChannel> OpenWeightsChannel(const LoadedGLTF& source, const
     opened.accepted = std::move(targets->accepted);
     opened.times = ChannelReader(asset, readers, sampler.inputAccessor, 1);
     opened.weights = ChannelReader(asset, readers, sampler.outputAccessor, 1);
-    if (opened.times == nullptr || opened.weights == nullptr ||
-        opened.weights->Count() / opened.targetCount != opened.times->Count()) {
-        return std::nullopt;
+    if (opened.times == nullptr) {
+        return Skipped(fault, AccessorFault(asset, sampler.inputAccessor));
+    }
+    if (opened.weights == nullptr) {
+        return Skipped(fault, AccessorFault(asset, sampler.outputAccessor));
+    }
+    if (opened.weights->Count() / opened.targetCount != opened.times->Count()) {
+        return Skipped(fault, ChannelFault::CountMismatch);
     }
     // The last key time comes from the input's "max", read only when it holds floating-point numbers.
     const gltf::Accessor& input = asset.accessors[sampler.inputAccessor];
     if (!gltf::IsFloatingPoint(input.componentType) || !input.max || input.max->empty()) {
-        return std::nullopt;
+        return Skipped(fault, ChannelFault::NoTimeBound);
     }
     opened.lastKeyTime = static_cast<float>(input.max->front());
     return opened;

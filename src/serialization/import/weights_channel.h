@@ -4,12 +4,14 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "animation/containers.h"
 #include "gltf/accessor_reader.h"
 #include "gltf/document.h"
 #include "serialization/import/accessor_reader_cache.h"
+#include "serialization/import/left_out.h"
 #include "serialization/import/loaded_gltf.h"
 
 namespace Serialization {
@@ -37,19 +39,30 @@ struct WeightsChannel {
     float lastKeyTime = 0.0f;
 };
 
-// The channel's targets, or nothing when import skips it before looking at its accessors: no mesh on
-// its node, no target names for the mesh, no accepted target or a dangling sampler. A target is
+// The morph track a target name fills, or nothing when the name has none.
+std::optional<std::size_t> MorphTrackOf(const std::string& targetName);
+
+// The target names of the mesh on the channel's node, or null when its node index is not valid, the
+// node has no mesh or the mesh has no target names.
+const std::vector<std::string>* ChannelTargetNames(const LoadedGLTF& source, const gltf::AnimationChannel& channel);
+
+// The channel's targets, or nothing when import skips it before looking at its accessors: no target
+// names for its node (ChannelTargetNames), no accepted target or a dangling sampler. A target is
 // accepted when its name has a track and that track holds no keyframe in `filled`; with no tracks yet
 // (nullptr) every target with a track is accepted, so the first channel that fills a track keeps it.
+// When it gives nothing, `fault` (when given) receives why the channel cannot be read, or None when it
+// has nothing to take (no accepted target).
 std::optional<WeightsTargets> SelectWeightsTargets(const LoadedGLTF& source, const gltf::Animation& animation,
                                                    const gltf::AnimationChannel& channel,
-                                                   const Animation::MorphTracks* filled);
+                                                   const Animation::MorphTracks* filled,
+                                                   ChannelFault* fault = nullptr);
 
 // The channel, or nothing when import skips it: SelectWeightsTargets gives nothing, an accessor cannot
 // be read or holds matrices, counts do not match (a CUBICSPLINE output holds three values per key) or
-// the input has no floating-point "max".
+// the input has no floating-point "max". `fault` as for SelectWeightsTargets.
 std::optional<WeightsChannel> OpenWeightsChannel(const LoadedGLTF& source, const gltf::Animation& animation,
                                                  const gltf::AnimationChannel& channel,
-                                                 const Animation::MorphTracks* filled, AccessorReaderCache& readers);
+                                                 const Animation::MorphTracks* filled, AccessorReaderCache& readers,
+                                                 ChannelFault* fault = nullptr);
 
 }  // namespace Serialization
