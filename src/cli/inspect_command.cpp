@@ -43,11 +43,14 @@ std::string MorphTargetLine(const std::vector<MorphTargetSummary>& targets) {
     return line + "\n";
 }
 
-std::string HumanSummary(const std::filesystem::path& path, const ClipSummary& summary) {
+std::string HumanSummary(const std::filesystem::path& path, const ClipFile& file, const ClipSummary& summary) {
     std::string text = HumanPathText(path) + ": compression " + CompressionName(summary.compression) + ", " +
                        Count(summary.nodes, "node") + ", " + Count(summary.joints, "joint") + ", " +
                        Count(summary.meshes, "mesh", "meshes") + ", " +
                        Count(summary.animations.size(), "animation") + "\n";
+    if (const std::string note = PassedExtensionsNote(file); !note.empty()) {
+        text += "  note: " + note + "\n";
+    }
     for (std::size_t index = 0; index < summary.animations.size(); ++index) {
         const AnimationSummary& animation = summary.animations[index];
         std::size_t channels = 0;
@@ -137,6 +140,12 @@ std::string JsonSummary(const std::filesystem::path& path, const ClipFile& file,
         writer.Uint64(summary->joints);
         writer.Key("meshes");
         writer.Uint64(summary->meshes);
+        writer.Key("passedExtensions");
+        writer.StartArray();
+        for (const std::string& extension : file.passedExtensions) {
+            WriteText(writer, extension);
+        }
+        writer.EndArray();
         writer.Key("animations");
         writer.StartArray();
         for (const AnimationSummary& animation : summary->animations) {
@@ -171,7 +180,7 @@ int RunInspect(const InspectRequest& request, std::ostream& out, std::ostream& e
             }
             continue;
         }
-        out << (request.json ? JsonSummary(path, file, &*summary) : HumanSummary(path, *summary));
+        out << (request.json ? JsonSummary(path, file, &*summary) : HumanSummary(path, file, *summary));
     }
     return exitCode;
 }

@@ -42,6 +42,34 @@ std::optional<Version> ParseVersion(std::string_view text) {
     return Version{*major, *minor};
 }
 
+// Extensions the options make this parser read.
+bool IsRead(std::string_view name, const ParseOptions& options) {
+    // Normalised and integer accessors, which AccessorReader reads as it reads any accessor.
+    if (name == "KHR_mesh_quantization") {
+        return options.acceptMeshQuantization;
+    }
+    return name == "EXT_meshopt_compression" && options.meshoptCodec != nullptr;
+}
+
+// Extensions that change only textures, materials, or how meshes are stored or drawn: no node transform,
+// sampler, accessor an animation reads or buffer view of one depends on them.
+bool TouchesNoAnimationData(std::string_view name) {
+    constexpr std::string_view kMaterialPrefix = "KHR_materials_";
+    static constexpr std::string_view kNames[] = {
+        "KHR_texture_basisu", "KHR_texture_transform",      "EXT_texture_webp",
+        "EXT_texture_avif",   "KHR_draco_mesh_compression", "EXT_mesh_gpu_instancing",
+    };
+    if (name.substr(0, kMaterialPrefix.size()) == kMaterialPrefix) {
+        return true;
+    }
+    for (const std::string_view known : kNames) {
+        if (name == known) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 ParseError CheckAssetMember(const JsonValue& root) {
@@ -67,7 +95,8 @@ ParseError CheckAssetMember(const JsonValue& root) {
     return ParseError::None;
 }
 
-ParseError CheckRequiredExtensions(const JsonValue& root, std::string& firstRequired) {
+ParseError CheckRequiredExtensions(const JsonValue& root, const ParseOptions& options, budget::ResourceBudget& budget,
+                                   std::string& firstUnsupported, std::vector<std::string>& passed) {
     const JsonValue* required = FindMember(root, "extensionsRequired");
     if (required == nullptr) {
         return ParseError::None;
@@ -75,14 +104,26 @@ ParseError CheckRequiredExtensions(const JsonValue& root, std::string& firstRequ
     if (!required->IsArray()) {
         return ParseError::InvalidGltf;
     }
-    if (required->Empty()) {
-        return ParseError::None;
+    if (options.passExtensionsOutsideAnimation) {
+        budget.ChargeArray(required->Size(), sizeof(std::string));
+        passed.reserve(required->Size());
     }
-    const JsonValue& first = (*required)[0];
-    if (first.IsString()) {
-        firstRequired.assign(first.GetString(), first.GetStringLength());
+    for (const JsonValue& entry : required->GetArray()) {
+        if (!entry.IsString()) {
+            return ParseError::MissingExtension;
+        }
+        const std::string_view name(entry.GetString(), entry.GetStringLength());
+        if (IsRead(name, options)) {
+            continue;
+        }
+        if (!options.passExtensionsOutsideAnimation || !TouchesNoAnimationData(name)) {
+            firstUnsupported.assign(name);
+            return ParseError::MissingExtension;
+        }
+        budget.Charge(name.size());
+        passed.emplace_back(name);
     }
-    return ParseError::MissingExtension;
+    return ParseError::None;
 }
 
 }  // namespace gltf::parse

@@ -2,9 +2,11 @@
 // The document-level rules checked before any collection is read.
 
 #include <string>
+#include <vector>
 
 #include "gltf/json_value.h"
 
+#include "budget/resource_budget.h"
 #include "gltf/parser.h"
 
 namespace gltf::parse {
@@ -13,9 +15,11 @@ namespace gltf::parse {
 // "minVersion", when present, must be of the same form and not above 2.0.
 ParseError CheckAssetMember(const JsonValue& root);
 
-// No extension is implemented, so any listed under "extensionsRequired" refuses the document with
-// MissingExtension; `firstRequired` then receives the first name listed (empty when the first entry is
-// not a string).
-ParseError CheckRequiredExtensions(const JsonValue& root, std::string& firstRequired);
+// Each extension listed under "extensionsRequired" must be one `options` accepts, else the document is
+// refused with MissingExtension and `firstUnsupported` receives the first entry not accepted (empty when
+// that entry is not a string). With the default options every entry is refused. The extensions that
+// touch no animation data, when the options pass them, are appended to `passed`, charged to `budget`.
+ParseError CheckRequiredExtensions(const JsonValue& root, const ParseOptions& options, budget::ResourceBudget& budget,
+                                   std::string& firstUnsupported, std::vector<std::string>& passed);
 
 }  // namespace gltf::parse

@@ -10,6 +10,8 @@
 
 #include "gltf/json_budget_allocator.h"
 #include "gltf/json_exact_numbers.h"
+#include "gltf/meshopt_decode.h"
+#include "gltf/meshopt_parse.h"
 #include "gltf/parse_asset_member.h"
 #include "gltf/parse_categories.h"
 #include "gltf/parse_glb.h"
@@ -97,10 +99,11 @@ ParseError AttachBinaryChunk(const std::optional<SourceRange>& chunk, Asset& ass
     return ParseError::None;
 }
 
-// Reads the document and builds the model from it; the document and its pool are freed (and their
-// charges given back) when this returns.
+// Reads the document and builds the model from it, with the meshopt compression of its views when the
+// options decode it; the document and its pool are freed (and their charges given back) when this returns.
 ParseError ParseDocument(std::span<const std::byte> text, const std::optional<SourceRange>& binaryChunk,
-                         parse::ParseContext& context, Asset& asset, std::string& missingExtension) {
+                         parse::ParseContext& context, const ParseOptions& options, ParseResult& result,
+                         std::vector<MeshoptCompression>& meshopt) {
     JsonBudgetAllocator allocator(context.budget);
     JsonPool pool(kPoolChunkBytes, &allocator);
     JsonDocument document(&pool, kStackInitialBytes, &allocator);
@@ -109,19 +112,23 @@ ParseError ParseDocument(std::span<const std::byte> text, const std::optional<So
         error = parse::CheckAssetMember(document);
     }
     if (error == ParseError::None) {
-        error = parse::CheckRequiredExtensions(document, missingExtension);
+        error = parse::CheckRequiredExtensions(document, options, context.budget, result.missingExtension,
+                                               result.passedExtensions);
     }
     if (error == ParseError::None) {
-        error = ParseCategories(document, context, asset);
+        error = ParseCategories(document, context, result.asset);
+    }
+    if (error == ParseError::None && options.meshoptCodec != nullptr) {
+        error = parse::ParseMeshoptCompression(document, context.budget, meshopt);
     }
     if (error == ParseError::None) {
-        error = AttachBinaryChunk(binaryChunk, asset);
+        error = AttachBinaryChunk(binaryChunk, result.asset);
     }
     return error;
 }
 
 ParseResult ParseUnguarded(std::vector<std::byte> bytes, budget::ResourceBudget& budget,
-                           const ExtrasParseCallback& extras) {
+                           const ExtrasParseCallback& extras, const ParseOptions& options) {
     ParseResult result;
     std::span<const std::byte> text(bytes);
     std::optional<SourceRange> binaryChunk;
@@ -141,14 +148,20 @@ ParseResult ParseUnguarded(std::vector<std::byte> bytes, budget::ResourceBudget&
     }
 
     parse::ParseContext context{extras, budget};
-    result.error =
-        ParseDocument(WithoutByteOrderMark(text), binaryChunk, context, result.asset, result.missingExtension);
+    std::vector<MeshoptCompression> meshopt;
+    result.error = ParseDocument(WithoutByteOrderMark(text), binaryChunk, context, options, result, meshopt);
+    if (result.error == ParseError::None && !result.asset.buffers.empty() &&
+        std::holds_alternative<SourceRange>(result.asset.buffers[0].data)) {
+        result.asset.sourceBytes = std::move(bytes);
+    }
+    // Compressed bytes may lie in the binary chunk, so views are decoded once the asset holds it.
+    if (result.error == ParseError::None && !meshopt.empty()) {
+        result.error = parse::DecodeMeshoptViews(meshopt, *options.meshoptCodec, budget, result.asset);
+        budget.Release(meshopt.size() * sizeof(MeshoptCompression));
+    }
     if (result.error != ParseError::None) {
         result.asset = Asset{};
-        return result;
-    }
-    if (!result.asset.buffers.empty() && std::holds_alternative<SourceRange>(result.asset.buffers[0].data)) {
-        result.asset.sourceBytes = std::move(bytes);
+        result.passedExtensions = {};
     }
     return result;
 }
@@ -161,11 +174,12 @@ ParseResult Failed(ParseError error) {
 
 }  // namespace
 
-ParseResult Parse(std::vector<std::byte> bytes, budget::ResourceBudget& budget, const ExtrasParseCallback& extras) {
+ParseResult Parse(std::vector<std::byte> bytes, budget::ResourceBudget& budget, const ExtrasParseCallback& extras,
+                  const ParseOptions& options) {
     // What a refused parse charged for the model is given back with the model.
     const std::size_t usedBefore = budget.Used();
     try {
-        ParseResult result = ParseUnguarded(std::move(bytes), budget, extras);
+        ParseResult result = ParseUnguarded(std::move(bytes), budget, extras, options);
         if (result.error != ParseError::None) {
             budget.Release(budget.Used() - usedBefore);
         }
@@ -197,6 +211,7 @@ const char* ParseErrorName(ParseError error) {
         case ParseError::OutOfMemory: return "OutOfMemory";
         case ParseError::TooLarge: return "TooLarge";
         case ParseError::CallbackFailed: return "CallbackFailed";
+        case ParseError::UndecodableBufferView: return "UndecodableBufferView";
     }
     return "Unknown";
 }

@@ -12,6 +12,7 @@
 
 #include "budget/resource_budget.h"
 #include "gltf/document.h"
+#include "gltf/meshopt_compression.h"
 
 namespace gltf {
 
@@ -21,12 +22,27 @@ enum class ParseError {
     InvalidGlb,             // container header, lengths or chunk order wrong, or a binary chunk shorter than buffer 0
     InvalidJson,            // not valid JSON, or the root is not an object
     InvalidOrMissingAsset,  // "asset" missing, or its "version" absent or unsupported
-    MissingExtension,       // "extensionsRequired" lists an extension this parser does not implement
+    MissingExtension,       // "extensionsRequired" lists an extension the parse options do not accept
     InvalidGltf,            // a member of a parsed category is missing, of the wrong type or out of range
     UnsupportedComponentType,  // double-precision accessors (5130) are not accepted
     OutOfMemory,            // memory ran out while parsing
     TooLarge,               // the document or its model would pass the file's budget
     CallbackFailed,         // the extras callback threw
+    UndecodableBufferView,  // the codec rejected an EXT_meshopt_compression buffer view's compressed bytes
+};
+
+// Which required extensions a parse reads. The defaults are the library's: any extension listed under
+// "extensionsRequired" refuses the document.
+struct ParseOptions {
+    // KHR_mesh_quantization: its normalised and integer accessors read as any accessor does.
+    bool acceptMeshQuantization = false;
+    // Extensions that touch no animation data (texture and material extensions, Draco-compressed or
+    // instanced meshes): the document is read without them, and ParseResult::passedExtensions names them.
+    bool passExtensionsOutsideAnimation = false;
+    // EXT_meshopt_compression: views that carry it are decoded with these functions, whether or not the
+    // document requires it. Null refuses a document that requires it and leaves such views to their
+    // fallback buffers.
+    const MeshoptCodec* meshoptCodec = nullptr;
 };
 
 // Called once for each object of a parsed category whose JSON has an "extras" member, whatever type
@@ -38,19 +54,24 @@ using ExtrasParseCallback = std::function<void(const JsonValue& extras, std::siz
 struct ParseResult {
     ParseError error = ParseError::None;
     Asset asset;
-    // MissingExtension: the first extension "extensionsRequired" lists, so a refusal can name it
-    // (empty when that entry is not a string).
+    // MissingExtension: the first extension "extensionsRequired" lists that the options do not accept,
+    // so a refusal can name it (empty when that entry is not a string).
     std::string missingExtension;
+    // The required extensions the document was read without (ParseOptions::passExtensionsOutsideAnimation),
+    // in the order listed; charged to the budget with the model.
+    std::vector<std::string> passedExtensions;
 };
 
 // Parses the given file content. The bytes are moved into the result's Asset::sourceBytes when the
 // GLB binary chunk refers to them, so the chunk is never copied. Only buffers, buffer views,
 // accessors, animations, meshes and nodes are read; the JSON as a whole must still be valid. Data
-// URIs are decoded; external buffer files are not read.
+// URIs are decoded; external buffer files are not read. With a meshopt codec in `options`, the
+// compressed buffer views that animations read are decoded into buffers appended after the file's own.
 // The JSON document is charged to `budget` while it exists and given back before returning; the
 // document model (its collections, names, number lists and decoded data) stays charged unless the
 // parse fails. A charge the budget refuses ends the parse with TooLarge.
-ParseResult Parse(std::vector<std::byte> bytes, budget::ResourceBudget& budget, const ExtrasParseCallback& extras = {});
+ParseResult Parse(std::vector<std::byte> bytes, budget::ResourceBudget& budget, const ExtrasParseCallback& extras = {},
+                  const ParseOptions& options = {});
 // The same with the budget of content of this size (ResourceBudget::ForContent).
 ParseResult Parse(std::vector<std::byte> bytes, const ExtrasParseCallback& extras = {});
 

@@ -94,11 +94,11 @@ TEST(InspectCommandTest, AFileTheLoaderRejectsFailsWithoutStoppingTheOthers) {
     EXPECT_EQ(human.exitCode, 1);
     EXPECT_NE(human.err.find("bad.gltf"), std::string::npos) << human.err;
 
-    const std::string meshopt =
-        cli_test::ClipRequiring("EXT_meshopt_compression").WriteFile(dir.File("meshopt.glb"), Container::Glb).string();
-    const auto named = RunClipwright({"inspect", meshopt});
+    const std::string pointer =
+        cli_test::ClipRequiring("KHR_animation_pointer").WriteFile(dir.File("pointer.glb"), Container::Glb).string();
+    const auto named = RunClipwright({"inspect", pointer});
     EXPECT_EQ(named.exitCode, 1);
-    EXPECT_NE(named.err.find("meshopt.glb: file could not be loaded (requires extension EXT_meshopt_compression, "
+    EXPECT_NE(named.err.find("pointer.glb: file could not be loaded (requires extension KHR_animation_pointer, "
                              "which is not supported)"),
               std::string::npos)
         << named.err;

@@ -1,0 +1,12 @@
+#pragma once
+// The meshoptimizer library's decoders, for reading EXT_meshopt_compression in inspect and compare.
+
+#include "gltf/meshopt_compression.h"
+
+namespace cli {
+
+// Null when the command is built without the library (the Windows build: Debian ships it for Linux
+// only), so such files are refused, naming the extension.
+const gltf::MeshoptCodec* LinkedMeshoptCodec();
+
+}  // namespace cli
