@@ -134,7 +134,8 @@ int RunCompare(const CompareRequest& request, std::ostream& out, std::ostream& e
     std::optional<CompareReportData> data;
     if (compared.comparison) {
         data.emplace(CompareReportData{request, original.file.bytes, optimised.file.bytes, *compared.comparison,
-                                       compared.uncomposedJoints});
+                                       compared.uncomposedJoints, PassedExtensionsNote(original.file),
+                                       PassedExtensionsNote(optimised.file)});
         if (request.html) {
             error = WritePage(request, *data, original, optimised);
         }

@@ -58,8 +58,14 @@ std::string CompareHumanReport(const CompareReportData& data) {
     const ClipComparison& comparison = data.comparison;
     std::string text = "original:  " + HumanPathText(request.original) + ": " + FormatBytes(data.originalBytes) + ", " +
                        std::to_string(comparison.originalKeys) + " keys\n";
+    if (!data.originalNote.empty()) {
+        text += "  note: " + data.originalNote + "\n";
+    }
     text += "optimised: " + HumanPathText(request.optimised) + ": " + FormatBytes(data.optimisedBytes) + ", " +
             std::to_string(comparison.optimisedKeys) + " keys\n";
+    if (!data.optimisedNote.empty()) {
+        text += "  note: " + data.optimisedNote + "\n";
+    }
     if (request.additiveSkeleton) {
         text += "additive: deltas composed onto the rest pose of " + HumanPathText(*request.additiveSkeleton) + "\n";
     }

@@ -17,6 +17,9 @@ struct CompareReportData {
     const ClipComparison& comparison;
     // With --additive: the animated joints of the optimised file the skeleton lacks, left uncomposed.
     const std::vector<std::string>& uncomposedJoints;
+    // Required extensions each file was read without (they touch no animation data); empty when none.
+    std::string originalNote;
+    std::string optimisedNote;
 };
 
 }  // namespace cli

@@ -533,6 +533,9 @@ TEST(OtherOptimisersTest, RequiredExtensionsThatTouchNoAnimationDataPassWithANot
         for (const char* kind : {"translation", "rotation", "weights"}) {
             EXPECT_EQ(report[kind]["maxError"].GetDouble(), 0.0) << kind;
         }
+        const auto compared = RunClipwright({"compare", original, file});
+        EXPECT_EQ(compared.exitCode, 0) << compared.err;
+        EXPECT_NE(compared.out.find(passed.note), std::string::npos) << compared.out;
     }
 }
 
