@@ -1,65 +1,11 @@
 #include "compressed_file/gzip_file_writer.h"
 
-#include <new>
-#include <optional>
-#include <system_error>
-
 #include "compressed_file/file_operations.h"
 #include "compressed_file/gzip_deflate.h"
-#include "compressed_file/link_target.h"
-#include "compressed_file/replace_check.h"
+#include "compressed_file/replace_file.h"
 
 namespace compressed_file {
 namespace {
-
-bool Exists(const std::filesystem::path& path) {
-    std::error_code ignored;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
-}
-
-// Owns the new file until it has replaced the target: on every other way out it is closed (if still
-// open) and, if it has a lasting name, removed, so a failed write leaves nothing behind. The one file
-// it never removes is a new file whose replace left the target missing: it may then be the only copy
-// of the clip beside the old content's backup.
-class NewFileGuard {
-public:
-    NewFileGuard(const FileOperations& operations, NewFile& file, const std::filesystem::path& target)
-        : operations_(operations), file_(file), target_(target), targetExisted_(Exists(target)) {}
-    ~NewFileGuard() {
-        if (replaced_) {
-            return;
-        }
-        if (open_) {
-            operations_.close(file_.file);
-        }
-        if (!file_.persistent || (replaceTried_ && targetExisted_ && !Exists(target_))) {
-            return;
-        }
-        std::error_code ignored;
-        std::filesystem::remove(file_.path, ignored);
-    }
-    NewFileGuard(const NewFileGuard&) = delete;
-    NewFileGuard& operator=(const NewFileGuard&) = delete;
-
-    bool close() {
-        open_ = false;
-        return operations_.close(file_.file);
-    }
-    bool replace() {
-        replaceTried_ = true;
-        replaced_ = operations_.replace(file_.path, target_);
-        return replaced_;
-    }
-
-private:
-    const FileOperations& operations_;
-    NewFile& file_;
-    const std::filesystem::path& target_;
-    const bool targetExisted_;
-    bool open_ = true;
-    bool replaceTried_ = false;
-    bool replaced_ = false;
-};
 
 WriteError ErrorOf(DeflateOutcome outcome) {
     switch (outcome) {
@@ -71,53 +17,14 @@ WriteError ErrorOf(DeflateOutcome outcome) {
     return WriteError::CompressFailed;
 }
 
-WriteError Replace(const std::filesystem::path& target, std::span<const std::byte> content,
-                   const FileOperations& operations) {
-    const std::optional<std::filesystem::path> realTarget = ResolveLinkTarget(target);
-    if (!realTarget) {
-        return WriteError::CannotOpen;
-    }
-    if (const WriteError refusal = CheckReplaceable(*realTarget); refusal != WriteError::None) {
-        return refusal;
-    }
-    std::optional<NewFile> created = operations.createBeside(*realTarget);
-    if (!created) {
-        return WriteError::CannotOpen;
-    }
-    NewFileGuard guard(operations, *created, *realTarget);
-    const DeflateOutcome outcome = GzipDeflate(content, [&](std::span<const std::byte> block) {
-        return operations.write(created->file, block);
-    });
-    if (outcome != DeflateOutcome::Done) {
-        return ErrorOf(outcome);
-    }
-    if (!operations.flush(created->file)) {
-        return WriteError::WriteFailed;
-    }
-    if (!operations.persist(*created, *realTarget)) {
-        return WriteError::ReplaceFailed;
-    }
-    if (!guard.close()) {
-        return WriteError::WriteFailed;
-    }
-    if (!guard.replace()) {
-        return WriteError::ReplaceFailed;
-    }
-    return WriteError::None;
-}
-
 }  // namespace
 
 WriteError ReplaceWithGzip(const std::filesystem::path& target, std::span<const std::byte> content,
                            const FileOperations& operations) {
-    try {
-        return Replace(target, content, operations);
-    } catch (const std::bad_alloc&) {
-        return WriteError::OutOfMemory;
-    } catch (const std::exception&) {
-        // Thrown by path handling or by an operation; the guard has already dealt with the new file.
-        return WriteError::WriteFailed;
-    }
+    const ContentProducer deflate = [content](const std::function<bool(std::span<const std::byte>)>& write) {
+        return ErrorOf(GzipDeflate(content, write));
+    };
+    return ReplaceFile(target, deflate, operations);
 }
 
 WriteError ReplaceWithGzip(const std::filesystem::path& target, std::span<const std::byte> content) {

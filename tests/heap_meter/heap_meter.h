@@ -2,7 +2,8 @@
 // Heap accounting for the benchmark and the bound tests: a program linking this replaces the global
 // operator new and delete (every form) with versions that add and subtract the usable size of each
 // block, so the live and the peak heap bytes of the C++ heap are known at any point. Memory that C
-// libraries take with malloc (zlib's stream state) is not seen; it is small next to the clip data.
+// libraries take with malloc (libdeflate's decompressor and compressor state) is not seen; it is small
+// next to the clip data.
 
 #include <cstddef>
 
