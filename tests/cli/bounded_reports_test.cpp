@@ -180,12 +180,8 @@ TEST(BoundedReportsTest, ANameTooLongForALineIsCountedNotPrinted) {
     const auto result = RunClipwright({"inspect", builder.WriteFile(dir.File("talk.gltf"), Container::Json).string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_LT(result.out.size(), longName.size());
-    // The line ends there, whichever line ending the platform's text output writes.
-    const std::string line = "morph targets: 3, 0 moving; still: jawOpen, ... and 2 more";
-    const std::size_t found = result.out.find(line);
-    ASSERT_NE(found, std::string::npos) << result.out.substr(0, kShortReportBytes);
-    const std::string after = result.out.substr(found + line.size(), 1);
-    EXPECT_TRUE(after == "\n" || after == "\r") << result.out.substr(0, kShortReportBytes);
+    EXPECT_NE(result.out.find("morph targets: 3, 0 moving; still: jawOpen, ... and 2 more\n"), std::string::npos)
+        << result.out.substr(0, kShortReportBytes);
 }
 
 // Names a file gives its refusal, a required extension and an external buffer's uri, are cut short in

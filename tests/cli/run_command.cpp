@@ -37,8 +37,10 @@ std::string Quoted(const std::string& argument) {
 #endif
 }
 
+// Read as text, so that the line endings the platform's text output writes ("\r\n" on Windows) arrive
+// as "\n" and the tests compare lines alike everywhere.
 std::string ReadText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
