@@ -14,21 +14,6 @@
 namespace cli {
 namespace {
 
-Serialization::LoadError FromReadError(compressed_file::ReadError error) {
-    switch (error) {
-        case compressed_file::ReadError::None: return Serialization::LoadError::None;
-        case compressed_file::ReadError::CannotOpen:
-        case compressed_file::ReadError::ReadFailed:
-        case compressed_file::ReadError::OutOfMemory: return Serialization::LoadError::CannotRead;
-        case compressed_file::ReadError::NotRegularFile: return Serialization::LoadError::NotRegularFile;
-        case compressed_file::ReadError::TooLarge: return Serialization::LoadError::TooLarge;
-        case compressed_file::ReadError::CorruptStream:
-        case compressed_file::ReadError::TruncatedStream:
-        case compressed_file::ReadError::NoProgress: return Serialization::LoadError::CorruptCompression;
-    }
-    return Serialization::LoadError::CannotRead;
-}
-
 std::string ParseFailure(const gltf::ParseResult& parsed) {
     switch (parsed.error) {
         case gltf::ParseError::TooLarge: return LoadErrorDetail(Serialization::LoadError::TooLarge);
@@ -45,7 +30,7 @@ std::unique_ptr<Serialization::LoadedGLTF> Load(const std::filesystem::path& pat
                                                 std::vector<std::string>& passedExtensions) {
     compressed_file::ReadResult content = compressed_file::ReadFile(path);
     if (content.error != compressed_file::ReadError::None) {
-        error = LoadErrorDetail(FromReadError(content.error));
+        error = LoadErrorDetail(Serialization::LoadErrorOf(content.error));
         return nullptr;
     }
     auto loaded = std::make_unique<Serialization::LoadedGLTF>();

@@ -34,8 +34,7 @@ std::string ReadErrorText(compressed_file::ReadError error) {
         case compressed_file::ReadError::TooLarge: return "too large";
         case compressed_file::ReadError::OutOfMemory: return "out of memory";
         case compressed_file::ReadError::CorruptStream:
-        case compressed_file::ReadError::TruncatedStream:
-        case compressed_file::ReadError::NoProgress: return "its gzip or zlib data is corrupt";
+        case compressed_file::ReadError::TruncatedStream: return "its gzip or zlib data is corrupt";
         case compressed_file::ReadError::ReadFailed:
         case compressed_file::ReadError::None: break;
     }

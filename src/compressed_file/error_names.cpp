@@ -11,7 +11,6 @@ const char* ReadErrorName(ReadError error) {
         case ReadError::ReadFailed: return "ReadFailed";
         case ReadError::CorruptStream: return "CorruptStream";
         case ReadError::TruncatedStream: return "TruncatedStream";
-        case ReadError::NoProgress: return "NoProgress";
         case ReadError::OutOfMemory: return "OutOfMemory";
         case ReadError::TooLarge: return "TooLarge";
     }

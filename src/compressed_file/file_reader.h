@@ -17,7 +17,6 @@ enum class ReadError {
     ReadFailed,      // an I/O error while reading
     CorruptStream,   // a bad header, checksum or size, or bytes after a member that start no member
     TruncatedStream, // the data ended inside a compressed member, or its deflate data was rejected
-    NoProgress,      // the decompressor stopped consuming input and producing output
     OutOfMemory,     // the content (or its decompressed size) does not fit in memory
     TooLarge,        // the file, or its decompressed content, is larger than ContentLimit allows
 };

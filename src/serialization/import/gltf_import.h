@@ -27,6 +27,9 @@ enum class LoadError {
     NotGltf,             // not glTF the parser accepts
 };
 
+// The load error a failed read of the file gives (None for None).
+LoadError LoadErrorOf(compressed_file::ReadError error);
+
 // Why CreateRawAnimation refused a clip.
 enum class ImportError {
     None,

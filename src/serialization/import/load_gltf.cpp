@@ -15,24 +15,9 @@ void Report(LoadError* error, LoadError value) {
     }
 }
 
-LoadError FromReadError(compressed_file::ReadError error) {
-    switch (error) {
-        case compressed_file::ReadError::None: return LoadError::None;
-        case compressed_file::ReadError::CannotOpen:
-        case compressed_file::ReadError::ReadFailed:
-        case compressed_file::ReadError::OutOfMemory: return LoadError::CannotRead;
-        case compressed_file::ReadError::NotRegularFile: return LoadError::NotRegularFile;
-        case compressed_file::ReadError::TooLarge: return LoadError::TooLarge;
-        case compressed_file::ReadError::CorruptStream:
-        case compressed_file::ReadError::TruncatedStream:
-        case compressed_file::ReadError::NoProgress: return LoadError::CorruptCompression;
-    }
-    return LoadError::CannotRead;
-}
-
 std::unique_ptr<LoadedGLTF> Parse(compressed_file::ReadResult content, LoadError* error, std::string* missingExtension) {
     if (content.error != compressed_file::ReadError::None) {
-        Report(error, FromReadError(content.error));
+        Report(error, LoadErrorOf(content.error));
         return nullptr;
     }
     auto loaded = std::make_unique<LoadedGLTF>();
@@ -61,6 +46,20 @@ std::unique_ptr<LoadedGLTF> Parse(compressed_file::ReadResult content, LoadError
 }
 
 }  // namespace
+
+LoadError LoadErrorOf(compressed_file::ReadError error) {
+    switch (error) {
+        case compressed_file::ReadError::None: return LoadError::None;
+        case compressed_file::ReadError::CannotOpen:
+        case compressed_file::ReadError::ReadFailed:
+        case compressed_file::ReadError::OutOfMemory: return LoadError::CannotRead;
+        case compressed_file::ReadError::NotRegularFile: return LoadError::NotRegularFile;
+        case compressed_file::ReadError::TooLarge: return LoadError::TooLarge;
+        case compressed_file::ReadError::CorruptStream:
+        case compressed_file::ReadError::TruncatedStream: return LoadError::CorruptCompression;
+    }
+    return LoadError::CannotRead;
+}
 
 std::unique_ptr<LoadedGLTF> GLTFImport::LoadGLTF(const std::filesystem::path& path, LoadError* error,
                                              std::string* missingExtension) {
