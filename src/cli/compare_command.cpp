@@ -1,6 +1,6 @@
 #include "cli/compare_command.h"
 
-#include <fstream>
+#include <span>
 #include <optional>
 #include <ostream>
 
@@ -17,6 +17,7 @@
 #include "cli/failure_text.h"
 #include "cli/human_text.h"
 #include "cli/text_format.h"
+#include "compressed_file/replace_with_bytes.h"
 
 namespace cli {
 namespace {
@@ -108,7 +109,8 @@ Compared Compare(const CompareRequest& request, ComparedSide& original, Compared
     return compared;
 }
 
-// The page, written as plain bytes: it is a report beside the files, never a replaced clip.
+// The page, written as plain bytes through the same safe replacement as every other output, so a page
+// that cannot be written whole leaves what stood under its name as it was.
 std::string WritePage(const CompareRequest& request, const CompareReportData& data, ComparedSide& original,
                       ComparedSide& optimised) {
     const std::optional<JointKeyCounts> jointKeys =
@@ -118,10 +120,10 @@ std::string WritePage(const CompareRequest& request, const CompareReportData& da
         return OverBudget("original", request.original);
     }
     const std::string page = CompareHtmlPage(data, *jointKeys);
-    std::ofstream file(*request.html, std::ios::binary | std::ios::trunc);
-    file.write(page.data(), static_cast<std::streamsize>(page.size()));
-    file.close();
-    return file ? std::string() : "report " + PathText(*request.html) + " could not be written";
+    const compressed_file::WriteError written =
+        compressed_file::ReplaceWithBytes(*request.html, std::as_bytes(std::span(page.data(), page.size())));
+    return written == compressed_file::WriteError::None ? std::string()
+                                                        : "report " + PathText(*request.html) + " could not be written";
 }
 
 }  // namespace

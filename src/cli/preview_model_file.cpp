@@ -10,6 +10,7 @@
 #include <rapidjson/reader.h>
 
 #include "compressed_file/file_reader.h"
+#include "gltf/byte_order_mark.h"
 #include "gltf/json_exact_numbers.h"
 #include "gltf/parse_glb.h"
 
@@ -39,14 +40,6 @@ std::string ReadErrorText(compressed_file::ReadError error) {
         case compressed_file::ReadError::None: break;
     }
     return "reading failed";
-}
-
-std::span<const std::byte> WithoutByteOrderMark(std::span<const std::byte> text) {
-    constexpr std::byte kByteOrderMark[] = {std::byte{0xEF}, std::byte{0xBB}, std::byte{0xBF}};
-    if (text.size() >= 3 && std::equal(std::begin(kByteOrderMark), std::end(kByteOrderMark), text.begin())) {
-        return text.subspan(3);
-    }
-    return text;
 }
 
 // After the root only whitespace may follow, or the zero bytes some writers pad a GLB's JSON chunk with.
@@ -111,7 +104,7 @@ struct ModelFileReader {
                 break;
             }
         }
-        if (std::string error = Parse(WithoutByteOrderMark(text), *model); !error.empty()) {
+        if (std::string error = Parse(gltf::WithoutByteOrderMark(text), *model); !error.empty()) {
             return {nullptr, std::move(error)};
         }
         return {std::move(model), {}};

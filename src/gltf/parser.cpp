@@ -8,6 +8,7 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include "gltf/byte_order_mark.h"
 #include "gltf/json_budget_allocator.h"
 #include "gltf/json_exact_numbers.h"
 #include "gltf/meshopt_decode.h"
@@ -31,14 +32,6 @@ constexpr unsigned kJsonParseFlags = rapidjson::kParseIterativeFlag | rapidjson:
                                      rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag;
 constexpr std::size_t kStackInitialBytes = 1024;
 constexpr std::size_t kPoolChunkBytes = 64 * 1024;
-
-std::span<const std::byte> WithoutByteOrderMark(std::span<const std::byte> text) {
-    constexpr std::byte kByteOrderMark[] = {std::byte{0xEF}, std::byte{0xBB}, std::byte{0xBF}};
-    if (text.size() >= 3 && std::equal(std::begin(kByteOrderMark), std::end(kByteOrderMark), text.begin())) {
-        return text.subspan(3);
-    }
-    return text;
-}
 
 // Whether text[offset...] is JSON whitespace only. Checking it also rejects a NUL byte a stream would
 // otherwise take for the end.
