@@ -18,7 +18,6 @@ std::size_t ClipKeyBytes(const Animation::RawOzzAnimation& clip) {
     for (const keyframe::JointTrack& track : clip.rawAnimation->tracks) {
         bytes += track.translations.size() * sizeof(keyframe::TranslationKey);
         bytes += track.rotations.size() * sizeof(keyframe::RotationKey);
-        bytes += track.scales.size() * sizeof(keyframe::ScaleKey);
     }
     if (clip.morphTracks) {
         for (const keyframe::RawFloatTrack& track : clip.morphTracks->tracks) {

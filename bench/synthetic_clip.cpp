@@ -3,10 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <utility>
-
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include "entry/face_morph_targets.h"
 #include "gltf/glb_writer.h"
@@ -85,22 +83,8 @@ std::vector<std::string> FaceTargetNames(std::size_t count) {
     return names;
 }
 
-std::string TargetNamesExtras(const std::vector<std::string>& names) {
-    rapidjson::StringBuffer text;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
-    writer.StartObject();
-    writer.Key("targetNames");
-    writer.StartArray();
-    for (const std::string& name : names) {
-        writer.String(name.data(), static_cast<rapidjson::SizeType>(name.size()));
-    }
-    writer.EndArray();
-    writer.EndObject();
-    return std::string(text.GetString(), text.GetSize());
-}
-
-std::vector<std::byte> Serialise(const gltf::Asset& asset, const gltf::ExtrasWriteCallback& extras = {}) {
-    gltf::WriteResult written = gltf::WriteGlb(asset, kGenerator, extras);
+std::vector<std::byte> Serialise(const gltf::Asset& asset, std::span<const std::string> meshTargetNames = {}) {
+    gltf::WriteResult written = gltf::WriteGlb(asset, kGenerator, meshTargetNames);
     if (written.error != gltf::WriteError::None) {
         return {};
     }
@@ -189,13 +173,7 @@ std::vector<std::byte> MakeClipGlb(const ClipShape& shape) {
     }
     buffer.Finish();
 
-    const std::string extras = TargetNamesExtras(targetNames);
-    return Serialise(asset, [&](std::size_t, gltf::Category category) -> std::optional<std::string> {
-        if (category != gltf::Category::Meshes) {
-            return std::nullopt;
-        }
-        return extras;
-    });
+    return Serialise(asset, targetNames);
 }
 
 std::vector<std::byte> MakeSkeletonGlb(const ClipShape& shape) {

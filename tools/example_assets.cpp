@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "example_rig.h"
@@ -110,16 +111,9 @@ void AddFace(gltf::Asset& asset, AccessorWriter& accessors, gltf::Animation& ani
                accessors.Add(weights, gltf::AccessorType::Scalar, false));
 }
 
-std::string TargetNamesExtras() {
-    std::string text = "{\"targetNames\":[";
-    for (std::size_t target = 0; target < FaceTargets().size(); ++target) {
-        text += (target == 0 ? "\"" : ",\"") + std::string(FaceTargets()[target]) + "\"";
-    }
-    return text + "]}";
-}
-
-std::optional<std::vector<std::byte>> Write(const gltf::Asset& asset, const gltf::ExtrasWriteCallback& extras = {}) {
-    gltf::WriteResult written = gltf::WriteGlb(asset, kGenerator, extras);
+std::optional<std::vector<std::byte>> Write(const gltf::Asset& asset,
+                                            std::span<const std::string> meshTargetNames = {}) {
+    gltf::WriteResult written = gltf::WriteGlb(asset, kGenerator, meshTargetNames);
     if (written.error != gltf::WriteError::None) {
         return std::nullopt;
     }
@@ -150,13 +144,8 @@ std::optional<std::vector<std::byte>> ClipGlb() {
     AddJointChannels(accessors, animation, timeAccessor);
     AddFace(asset, accessors, animation, timeAccessor);
 
-    const std::string extras = TargetNamesExtras();
-    return Write(asset, [&extras](std::size_t, gltf::Category category) -> std::optional<std::string> {
-        if (category == gltf::Category::Meshes) {
-            return extras;
-        }
-        return std::nullopt;
-    });
+    const std::vector<std::string> targetNames(FaceTargets().begin(), FaceTargets().end());
+    return Write(asset, targetNames);
 }
 
 }  // namespace example

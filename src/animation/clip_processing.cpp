@@ -19,6 +19,9 @@ bool MakeAdditive(RawOzzAnimation& clip, const SkeletonData& skeleton) {
     return true;
 }
 
+// Metres, for translations and (as the chord at kReductionDistance) for rotations. Level 1 removes only
+// the translation keys interpolation restores exactly. Every tolerance lies below the smallest non-zero
+// rotation error single precision shows (about 5e-4), so the levels differ in translations only.
 float ReductionTolerance(OptimizationLevel level) {
     switch (level) {
         case 0:

@@ -10,13 +10,15 @@ namespace Animation {
 
 using OptimizationLevel = std::uint8_t;
 
+// Metres: rotation errors are measured as the chord at 1 m, so a level's tolerance reads as metres for
+// rotations as for translations.
 inline constexpr float kReductionDistance = 1.0f;
 
 // Replaces the joint tracks by their deltas against skeleton.restPose. False, with the clip unchanged,
 // when the clip does not validate or has more tracks than rest-pose transforms.
 bool MakeAdditive(RawOzzAnimation& clip, const SkeletonData& skeleton);
 
-// The reduction tolerance of a level (level 0 has none and reduces nothing).
+// The reduction tolerance of a level, in metres (level 0 has none and reduces nothing).
 float ReductionTolerance(OptimizationLevel level);
 
 enum class ReductionResult { Unchanged, Reduced, Refused };

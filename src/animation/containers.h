@@ -14,6 +14,7 @@
 
 namespace Animation {
 
+// Morph tracks: one per facial morph target the library knows by name.
 inline constexpr std::size_t kMorphTrackCount = 104;
 
 // One float track per facial morph-target slot; track k animates name k of MorphTargetNames.
@@ -28,8 +29,7 @@ struct MorphTracks {
     MorphTracks& operator=(MorphTracks&&) = default;
 };
 
-// When `skeleton` is set: restPose has one transform per joint, every rest scale is (1, 1, 1) and the
-// joint names are unique.
+// When `skeleton` is set: restPose has one transform per joint and the joint names are unique.
 struct SkeletonData {
     std::unique_ptr<keyframe::Skeleton> skeleton;
     std::vector<keyframe::Transform> restPose;
@@ -42,7 +42,7 @@ struct SkeletonData {
 };
 
 // After import: one joint track per skeleton joint (track index = joint index), each with at least one
-// translation and one rotation key, no scale keys, and a duration of at least 0.001 s.
+// translation and one rotation key, and a duration of at least 0.001 s.
 struct RawOzzAnimation {
     // Declared first so that it is destroyed last: the morph tracks go first.
     std::unique_ptr<keyframe::RawAnimation> rawAnimation;

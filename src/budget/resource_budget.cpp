@@ -12,8 +12,6 @@ ResourceBudget ResourceBudget::ForContent(std::size_t contentBytes) {
     return ResourceBudget(kAllowanceBytes + kBytesPerContentByte * contentBytes);
 }
 
-ResourceBudget ResourceBudget::Unlimited() { return ResourceBudget(std::numeric_limits<std::size_t>::max()); }
-
 bool ResourceBudget::TryCharge(std::size_t bytes) {
     if (bytes > limit_ - used_) {
         return false;

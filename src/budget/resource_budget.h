@@ -19,11 +19,11 @@ public:
 
 class ResourceBudget {
 public:
-    // Every file may hold this much whatever its size: small real files (a skeleton, a short clip) never
-    // come near it.
+    // 32 MiB: every file may hold this much whatever its size; small real files (a skeleton, a short
+    // clip) never come near it.
     static constexpr std::size_t kAllowanceBytes = std::size_t{32} << 20;
-    // Real clips hold their keys in about 1.3 times the bytes their file stores them in (a float key
-    // time beside each value); quantized rotations (16-bit) reach about 1.8.
+    // Bytes held per content byte: real clips hold their keys in about 1.3 times the bytes their file
+    // stores them in (a float key time beside each value); quantized rotations (16-bit) reach about 1.8.
     static constexpr std::size_t kBytesPerContentByte = 2;
 
     // A budget of exactly `limitBytes`.
@@ -31,8 +31,6 @@ public:
     // The budget of a file whose (decompressed) content holds `contentBytes` bytes: the allowance plus
     // kBytesPerContentByte for each content byte, saturating.
     static ResourceBudget ForContent(std::size_t contentBytes);
-    // A budget that never refuses, for callers that bound their input themselves.
-    static ResourceBudget Unlimited();
 
     // Adds `bytes` to what is held, or refuses (false, nothing charged) when that would pass the limit.
     [[nodiscard]] bool TryCharge(std::size_t bytes);

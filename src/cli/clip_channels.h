@@ -5,6 +5,7 @@
 // key list and name before allocating it: a small file cannot make these lists outgrow what its size
 // allows.
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -46,5 +47,10 @@ std::optional<AnimationKeys> ReadAnimationKeys(const Serialization::LoadedGLTF& 
                                                const gltf::Animation& animation, budget::ResourceBudget& budget);
 
 const char* PathName(gltf::AnimationPath path);
+
+// Every animation path, in the order reports list them.
+inline constexpr std::array<gltf::AnimationPath, 4> kAnimationPaths{
+    gltf::AnimationPath::Translation, gltf::AnimationPath::Rotation, gltf::AnimationPath::Scale,
+    gltf::AnimationPath::Weights};
 
 }  // namespace cli

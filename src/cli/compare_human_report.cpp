@@ -1,16 +1,12 @@
 #include "cli/compare_human_report.h"
 
-#include <array>
-
+#include "cli/clip_channels.h"
 #include "cli/human_text.h"
 #include "cli/name_list.h"
 #include "cli/text_format.h"
 
 namespace cli {
 namespace {
-
-constexpr std::array<gltf::AnimationPath, 4> kPaths{gltf::AnimationPath::Translation, gltf::AnimationPath::Rotation,
-                                                     gltf::AnimationPath::Scale, gltf::AnimationPath::Weights};
 
 // "only in original (2): Spine rotation, Freckles weights", cut short (NameList) when long; with
 // `uncheckedOnly`, only the curves the other file had no rest pose for.
@@ -69,7 +65,7 @@ std::string CompareHumanReport(const CompareReportData& data) {
     if (request.additiveSkeleton) {
         text += "additive: deltas composed onto the rest pose of " + HumanPathText(*request.additiveSkeleton) + "\n";
     }
-    for (const gltf::AnimationPath path : kPaths) {
+    for (const gltf::AnimationPath path : kAnimationPaths) {
         text += LargestLine(path, comparison.largest[static_cast<std::size_t>(path)]);
     }
     text += CurveListLine("only in original", comparison.onlyInOriginal, false);

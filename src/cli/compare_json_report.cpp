@@ -1,15 +1,12 @@
 #include "cli/compare_json_report.h"
 
-#include <array>
 #include <cstdint>
 
+#include "cli/clip_channels.h"
 #include "cli/json_text.h"
 
 namespace cli {
 namespace {
-
-constexpr std::array<gltf::AnimationPath, 4> kPaths{gltf::AnimationPath::Translation, gltf::AnimationPath::Rotation,
-                                                     gltf::AnimationPath::Scale, gltf::AnimationPath::Weights};
 
 // Every curve is listed: the list was charged to its file's budget, which bounds the text too.
 void WriteCurveList(JsonWriter& writer, const char* key, const std::vector<UnmatchedCurve>& curves) {
@@ -113,7 +110,7 @@ std::string CompareJsonReport(const CompareRequest& request, const CompareReport
     WriteError(writer, error);
     if (data != nullptr) {
         const ClipComparison& comparison = data->comparison;
-        for (const gltf::AnimationPath path : kPaths) {
+        for (const gltf::AnimationPath path : kAnimationPaths) {
             WriteLargest(writer, path, comparison.largest[static_cast<std::size_t>(path)]);
         }
         WritePair(writer, "keys", comparison.originalKeys, comparison.optimisedKeys);

@@ -35,6 +35,7 @@ std::string WriteErrorDetail(compressed_file::WriteError error) {
 }
 
 std::string ShortenedName(std::string_view name) {
+    // Bytes: longer than any real name, and short enough that a reason quoting it stays readable.
     constexpr std::size_t kMostBytes = 200;
     if (name.size() <= kMostBytes) {
         return std::string(name);

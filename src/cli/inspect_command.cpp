@@ -1,6 +1,5 @@
 #include "cli/inspect_command.h"
 
-#include <array>
 #include <optional>
 #include <ostream>
 
@@ -16,9 +15,6 @@
 
 namespace cli {
 namespace {
-
-constexpr std::array<gltf::AnimationPath, 4> kPaths{gltf::AnimationPath::Translation, gltf::AnimationPath::Rotation,
-                                                     gltf::AnimationPath::Scale, gltf::AnimationPath::Weights};
 
 std::string Count(std::size_t count, const std::string& noun, const std::string& plural = {}) {
     return std::to_string(count) + " " + (count == 1 ? noun : plural.empty() ? noun + "s" : plural);
@@ -55,7 +51,7 @@ std::string HumanSummary(const std::filesystem::path& path, const ClipFile& file
         const AnimationSummary& animation = summary.animations[index];
         std::size_t channels = 0;
         std::string byPath;
-        for (const gltf::AnimationPath path : kPaths) {
+        for (const gltf::AnimationPath path : kAnimationPaths) {
             const std::size_t count = animation.channelsByPath[static_cast<std::size_t>(path)];
             channels += count;
             if (count > 0) {
@@ -88,7 +84,7 @@ void WriteAnimation(JsonWriter& writer, const AnimationSummary& animation) {
     WriteNumber(writer, animation.duration);
     writer.Key("channels");
     writer.StartObject();
-    for (const gltf::AnimationPath path : kPaths) {
+    for (const gltf::AnimationPath path : kAnimationPaths) {
         writer.Key(PathName(path));
         writer.Uint64(animation.channelsByPath[static_cast<std::size_t>(path)]);
     }

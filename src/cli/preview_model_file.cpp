@@ -9,6 +9,7 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include "cli/failure_text.h"
 #include "compressed_file/file_reader.h"
 #include "gltf/byte_order_mark.h"
 #include "gltf/json_exact_numbers.h"
@@ -22,25 +23,13 @@ using JsonReader = rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>
 // As the library's parser reads JSON: iteratively, valid UTF-8 only, numbers converted exactly.
 constexpr unsigned kJsonParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
                                      rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag;
+// As the library's parser: the parse stacks start at 1 KiB and grow, and the value pool takes 64 KiB
+// at a time from the budget.
 constexpr std::size_t kStackInitialBytes = 1024;
 constexpr std::size_t kPoolChunkBytes = 64 * 1024;
 // The top-level members the preview reads or edits, each an array when present.
 constexpr const char* kCollections[] = {"accessors", "animations", "bufferViews", "buffers",
                                         "images",    "meshes",     "nodes"};
-
-std::string ReadErrorText(compressed_file::ReadError error) {
-    switch (error) {
-        case compressed_file::ReadError::CannotOpen: return "missing or unreadable";
-        case compressed_file::ReadError::NotRegularFile: return "not a regular file";
-        case compressed_file::ReadError::TooLarge: return "too large";
-        case compressed_file::ReadError::OutOfMemory: return "out of memory";
-        case compressed_file::ReadError::CorruptStream:
-        case compressed_file::ReadError::TruncatedStream: return "its gzip or zlib data is corrupt";
-        case compressed_file::ReadError::ReadFailed:
-        case compressed_file::ReadError::None: break;
-    }
-    return "reading failed";
-}
 
 // After the root only whitespace may follow, or the zero bytes some writers pad a GLB's JSON chunk with.
 bool OnlyPaddingFrom(std::span<const std::byte> text, std::size_t offset) {
@@ -86,7 +75,7 @@ struct ModelFileReader {
     static ModelFileResult Read(const std::filesystem::path& path) {
         compressed_file::ReadResult read = compressed_file::ReadFile(path);
         if (read.error != compressed_file::ReadError::None) {
-            return {nullptr, ReadErrorText(read.error)};
+            return {nullptr, LoadErrorDetail(Serialization::LoadErrorOf(read.error))};
         }
         std::unique_ptr<ModelFile> model(new ModelFile(std::move(read.bytes)));
         std::span<const std::byte> text(model->bytes_);
@@ -98,7 +87,6 @@ struct ModelFileReader {
                 if (glb.error != gltf::ParseError::None) {
                     return {nullptr, "its GLB container is broken"};
                 }
-                model->isGlb_ = true;
                 model->binaryChunk_ = glb.layout.binary;
                 text = text.subspan(glb.layout.json.offset, glb.layout.json.length);
                 break;

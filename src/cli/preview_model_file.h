@@ -34,7 +34,6 @@ public:
     const std::vector<std::byte>& Bytes() const { return bytes_; }
     // The GLB binary chunk inside Bytes(); absent for JSON text and for a GLB without one.
     const std::optional<gltf::SourceRange>& BinaryChunk() const { return binaryChunk_; }
-    bool IsGlb() const { return isGlb_; }
     PreviewJsonDocument& Json() { return document_; }
     const PreviewJsonDocument& Json() const { return document_; }
     gltf::JsonPool& Allocator() { return pool_; }
@@ -46,7 +45,6 @@ private:
 
     std::vector<std::byte> bytes_;
     std::optional<gltf::SourceRange> binaryChunk_;
-    bool isGlb_ = false;
     budget::ResourceBudget budget_;
     gltf::JsonBudgetAllocator allocator_;
     gltf::JsonPool pool_;

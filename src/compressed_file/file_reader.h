@@ -1,6 +1,7 @@
 #pragma once
 // Reads a whole file into memory, decompressing gzip or zlib content detected by its first bytes.
 
+#include <array>
 #include <cstddef>
 #include <filesystem>
 #include <span>
@@ -21,6 +22,17 @@ enum class ReadError {
     TooLarge,        // the file, or its decompressed content, is larger than ContentLimit allows
 };
 
+// The enumerators' names, in their order, for messages that name an error.
+inline constexpr std::array kReadErrorNames{"None",          "CannotOpen",      "NotRegularFile", "ReadFailed",
+                                            "CorruptStream", "TruncatedStream", "OutOfMemory",    "TooLarge"};
+static_assert(kReadErrorNames.size() == static_cast<std::size_t>(ReadError::TooLarge) + 1,
+              "every ReadError has a name");
+// A value cast from outside the enumerators is named "Unknown" rather than read past the table.
+inline const char* ErrorName(ReadError error) {
+    const auto index = static_cast<std::size_t>(error);
+    return index < kReadErrorNames.size() ? kReadErrorNames[index] : "Unknown";
+}
+
 struct ReadResult {
     ReadError error = ReadError::None;
     Compression compression = Compression::None;
@@ -34,18 +46,19 @@ struct ReadResult {
 // as one.
 Compression DetectCompression(std::span<const std::byte> head);
 
-// The most content a file of `storedBytes` bytes may hold once decompressed: 32 times its size, at
-// least kContentFloorBytes and never more than kContentCeilingBytes. Clip data stores at about 1.5 to 1
-// and glTF JSON at about 5 to 1, so real files stay far below; a run of zeros compresses about 1000 to 1.
+// The most content a file of `storedBytes` bytes may hold once decompressed: kContentExpansion times
+// its size, at least kContentFloorBytes and never more than kContentCeilingBytes.
+// 32 MiB: whatever its size, any file may decompress this far; little enough for any caller to hold.
 inline constexpr std::size_t kContentFloorBytes = std::size_t{32} << 20;
+// 2 GiB, far past any real clip or model: no file larger, stored or decompressed, is read.
 inline constexpr std::size_t kContentCeilingBytes = std::size_t{2} << 30;
+// Decompressed bytes per stored byte: clip data stores at about 1.5 to 1 and glTF JSON at about 5 to 1,
+// so real files stay far below; a run of zeros compresses about 1000 to 1.
 inline constexpr std::size_t kContentExpansion = 32;
 std::size_t ContentLimit(std::size_t storedBytes);
 
 ReadResult ReadFile(const std::filesystem::path& path);
 // The same decoding on content already in memory.
 ReadResult Decode(std::vector<std::byte> content);
-
-const char* ReadErrorName(ReadError error);
 
 }  // namespace compressed_file

@@ -12,7 +12,7 @@ namespace compressed_file {
 // libdeflate's counterpart of zlib's default level.
 inline constexpr int kGzipLevel = 6;
 
-// The largest block handed to a sink.
+// 1 MiB: the largest block handed to a sink, so that a large member is not handed to one system call.
 inline constexpr std::size_t kGzipOutputBlock = std::size_t{1} << 20;
 
 enum class DeflateOutcome { Done, SinkFailed, DeflateFailed, OutOfMemory };

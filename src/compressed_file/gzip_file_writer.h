@@ -34,6 +34,4 @@ std::vector<std::byte> GzipCompress(std::span<const std::byte> content);
 // out.
 std::size_t GzipCompressedSize(std::span<const std::byte> content);
 
-const char* WriteErrorName(WriteError error);
-
 }  // namespace compressed_file

@@ -13,14 +13,16 @@
 namespace compressed_file {
 namespace {
 
+// 64 KiB: the smallest output, and the smallest step it grows by, so small content is not regrown often.
 constexpr std::size_t kMinimumOutput = std::size_t{64} * 1024;
-// Highly compressible content decompresses to many times its size; start with a guess of four.
+// Output bytes guessed per compressed byte: highly compressible content decompresses to many times its
+// size, so the guess starts at four.
 constexpr std::size_t kInitialExpansion = 4;
 // The trailer is not checked until the whole member has been decompressed, so a forged one must not
 // decide a large allocation: it is trusted up to this many times the stored size (clip data stores at
 // about 1.5 to 1), and content that really expands more reaches its size by growing.
 constexpr std::size_t kTrustedTrailerExpansion = 64;
-constexpr std::size_t kGzipTrailerSize = 8;
+constexpr std::size_t kGzipTrailerSize = 8;  // bytes: CRC-32, then the size modulo 2^32
 
 struct DecompressorDeleter {
     void operator()(libdeflate_decompressor* decompressor) const { libdeflate_free_decompressor(decompressor); }

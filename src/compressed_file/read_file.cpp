@@ -9,7 +9,7 @@
 namespace compressed_file {
 namespace {
 
-// Reads past the size the file had when opened go into this block first: the end of an unchanged
+// 4 KiB. Reads past the size the file had when opened go into this block first: the end of an unchanged
 // file is found without allocating, and a file that grew, or one that reports no size (as /proc
 // files do), goes on from there.
 constexpr std::size_t kProbeBytes = std::size_t{4} * 1024;

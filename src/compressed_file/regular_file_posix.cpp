@@ -12,7 +12,7 @@
 namespace compressed_file {
 namespace {
 
-// Keeps every request well inside ssize_t; Linux moves at most about 2 GiB in one call anyway.
+// 1 GiB a call: keeps every request well inside ssize_t; Linux moves at most about 2 GiB in one call anyway.
 constexpr std::size_t kMaxRead = std::size_t{1} << 30;
 
 int Descriptor(std::intptr_t native) { return static_cast<int>(native); }

@@ -9,6 +9,7 @@
 namespace compressed_file {
 namespace {
 
+// 1 GiB a call: ReadFile takes a 32-bit count, and a larger request gains nothing.
 constexpr std::size_t kMaxRead = std::size_t{1} << 30;
 
 HANDLE Handle(std::intptr_t native) { return reinterpret_cast<HANDLE>(native); }

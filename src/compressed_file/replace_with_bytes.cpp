@@ -7,7 +7,7 @@
 namespace compressed_file {
 namespace {
 
-// Written in blocks, so that a large file is not handed to one system call.
+// 1 MiB: written in blocks, so that a large file is not handed to one system call.
 constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 
 }  // namespace

@@ -12,6 +12,7 @@
 namespace compressed_file {
 namespace {
 
+// 1 GiB a call: WriteFile takes a 32-bit count, and a larger request gains nothing.
 constexpr std::size_t kMaxWrite = 1u << 30;
 
 HANDLE Handle(NativeFile file) { return reinterpret_cast<HANDLE>(file); }

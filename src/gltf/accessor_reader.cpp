@@ -7,9 +7,12 @@
 #include <cstring>
 #include <limits>
 
+#include "gltf/little_endian.h"
+
 namespace gltf {
 namespace {
 
+// Floats per element a reader writes: a MAT4, the largest element type, has 16.
 constexpr std::size_t kMaxComponents = 16;
 
 bool Multiply(std::size_t a, std::size_t b, std::size_t& out) {
@@ -60,15 +63,6 @@ std::optional<std::span<const std::byte>> ViewEntries(const Asset& asset, std::s
     return Slice(*view, offset, length);
 }
 
-// Little-endian, as glTF stores every value; `size` is 1 to 8.
-std::uint64_t ReadUnsigned(const std::byte* bytes, std::size_t size) {
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        value |= std::to_integer<std::uint64_t>(bytes[i]) << (8 * i);
-    }
-    return value;
-}
-
 // Out-of-range doubles become infinities rather than an undefined conversion.
 float NarrowDouble(double value) {
     constexpr double kMax = static_cast<double>(std::numeric_limits<float>::max());
@@ -86,27 +80,27 @@ float NarrowDouble(double value) {
 float ConvertComponent(const std::byte* bytes, ComponentType type, bool normalized) {
     switch (type) {
         case ComponentType::Byte: {
-            const auto value = static_cast<std::int8_t>(ReadUnsigned(bytes, 1));
+            const auto value = static_cast<std::int8_t>(ReadLittleEndian(bytes, 1));
             return normalized ? std::max(static_cast<float>(value) / 127.0f, -1.0f) : static_cast<float>(value);
         }
         case ComponentType::UnsignedByte: {
-            const auto value = static_cast<float>(ReadUnsigned(bytes, 1));
+            const auto value = static_cast<float>(ReadLittleEndian(bytes, 1));
             return normalized ? value / 255.0f : value;
         }
         case ComponentType::Short: {
-            const auto value = static_cast<std::int16_t>(ReadUnsigned(bytes, 2));
+            const auto value = static_cast<std::int16_t>(ReadLittleEndian(bytes, 2));
             return normalized ? std::max(static_cast<float>(value) / 32767.0f, -1.0f) : static_cast<float>(value);
         }
         case ComponentType::UnsignedShort: {
-            const auto value = static_cast<float>(ReadUnsigned(bytes, 2));
+            const auto value = static_cast<float>(ReadLittleEndian(bytes, 2));
             return normalized ? value / 65535.0f : value;
         }
         case ComponentType::UnsignedInt: {
-            const auto value = static_cast<double>(ReadUnsigned(bytes, 4));
+            const auto value = static_cast<double>(ReadU32(bytes));
             return static_cast<float>(normalized ? value / 4294967295.0 : value);
         }
-        case ComponentType::Float: return std::bit_cast<float>(static_cast<std::uint32_t>(ReadUnsigned(bytes, 4)));
-        case ComponentType::Double: return NarrowDouble(std::bit_cast<double>(ReadUnsigned(bytes, 8)));
+        case ComponentType::Float: return std::bit_cast<float>(ReadU32(bytes));
+        case ComponentType::Double: return NarrowDouble(std::bit_cast<double>(ReadLittleEndian(bytes, 8)));
     }
     return 0.0f;
 }
@@ -196,9 +190,9 @@ std::optional<AccessorReader> AccessorReader::Create(const Asset& asset, std::si
         }
         // Strictly increasing indices let Read find a substitution by binary search.
         for (std::size_t k = 0; k < sparse.count; ++k) {
-            const std::uint64_t index = ReadUnsigned(indices->data() + k * indexSize, indexSize);
+            const std::uint64_t index = ReadLittleEndian(indices->data() + k * indexSize, indexSize);
             if (index >= reader.count_ ||
-                (k > 0 && index <= ReadUnsigned(indices->data() + (k - 1) * indexSize, indexSize))) {
+                (k > 0 && index <= ReadLittleEndian(indices->data() + (k - 1) * indexSize, indexSize))) {
                 return std::nullopt;
             }
         }
@@ -214,7 +208,7 @@ const std::byte* AccessorReader::Element(std::size_t index) const {
         std::size_t high = sparse_->count;
         while (low < high) {
             const std::size_t middle = low + (high - low) / 2;
-            const std::uint64_t candidate = ReadUnsigned(sparse_->indices.data() + middle * indexSize, indexSize);
+            const std::uint64_t candidate = ReadLittleEndian(sparse_->indices.data() + middle * indexSize, indexSize);
             if (candidate == index) {
                 return sparse_->values.data() + middle * elementSize_;
             }

@@ -32,11 +32,11 @@ public:
     static std::optional<AccessorReader> Create(const Asset& asset, std::size_t accessorIndex, std::size_t components);
 
     std::size_t Count() const { return count_; }
-    // Writes Components() floats of element `index` to out. An index not below Count() reads as zeros.
+    // Writes the `components` floats given to Create of element `index` to out. An index not below
+    // Count() reads as zeros.
     void Read(std::size_t index, float* out) const;
     // Read for the `count` elements from `first` on, written back to back.
     void ReadRange(std::size_t first, std::size_t count, float* out) const;
-    std::size_t Components() const { return components_; }
 
 private:
     AccessorReader() = default;

@@ -14,23 +14,8 @@
 
 namespace gltf {
 
-// The object categories, as bit values, used by the extras callbacks of the parser and the writer.
-enum class Category : std::uint32_t {
-    Buffers = 1u << 0,
-    BufferViews = 1u << 1,
-    Accessors = 1u << 2,
-    Images = 1u << 3,
-    Samplers = 1u << 4,
-    Textures = 1u << 5,
-    Animations = 1u << 6,
-    Cameras = 1u << 7,
-    Materials = 1u << 8,
-    Meshes = 1u << 9,
-    Skins = 1u << 10,
-    Nodes = 1u << 11,
-    Scenes = 1u << 12,
-    Asset = 1u << 13,
-};
+// The collections the parser reads, in the order it reads them, as its extras callback names them.
+enum class Category : std::uint8_t { Buffers, BufferViews, Accessors, Animations, Meshes, Nodes };
 
 enum class ComponentType : std::uint16_t {
     Byte = 5120,

@@ -4,39 +4,36 @@
 #include <cstring>
 #include <limits>
 
+#include "gltf/little_endian.h"
+
 namespace gltf {
 namespace {
 
+// Bytes: the header stores the total length in a 32-bit field.
 constexpr std::uint64_t kMaxGlbLength = std::numeric_limits<std::uint32_t>::max();
 
-// A chunk's length including its padding to a multiple of four; nothing when that exceeds the
-// largest GLB length, so that the sums below cannot overflow.
+// Every chunk is a multiple of four bytes long.
+std::size_t PaddingLength(std::size_t length) { return (4 - length % 4) % 4; }
+
+// A chunk's length including its padding; nothing when that exceeds the largest GLB length, so that
+// the sums below cannot overflow.
 std::optional<std::uint64_t> PaddedChunkLength(std::size_t length) {
     if (length > kMaxGlbLength) {
         return std::nullopt;
     }
-    const std::uint64_t wide = length;
-    return wide + (4 - wide % 4) % 4;
+    return static_cast<std::uint64_t>(length) + PaddingLength(length);
 }
 
-void AppendUint32(std::vector<std::byte>& out, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        out.push_back(static_cast<std::byte>((value >> shift) & 0xFFu));
-    }
+void AppendU32(std::vector<std::byte>& out, std::uint32_t value) {
+    const std::size_t at = out.size();
+    out.resize(at + 4);
+    WriteU32(out.data() + at, value);
 }
-
-void StoreUint32(std::byte* out, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        *out++ = static_cast<std::byte>((value >> shift) & 0xFFu);
-    }
-}
-
-std::size_t PaddingLength(std::size_t length) { return (4 - length % 4) % 4; }
 
 void AppendChunk(std::vector<std::byte>& out, std::uint32_t type, std::span<const std::byte> data, std::byte padding) {
     const std::size_t paddingLength = PaddingLength(data.size());
-    AppendUint32(out, static_cast<std::uint32_t>(data.size() + paddingLength));
-    AppendUint32(out, type);
+    AppendU32(out, static_cast<std::uint32_t>(data.size() + paddingLength));
+    AppendU32(out, type);
     out.insert(out.end(), data.begin(), data.end());
     out.insert(out.end(), paddingLength, padding);
 }
@@ -66,9 +63,9 @@ std::vector<std::byte> AssembleGlb(std::string_view json, std::optional<std::spa
                                    std::uint32_t totalLength) {
     std::vector<std::byte> out;
     out.reserve(totalLength);
-    AppendUint32(out, kGlbMagic);
-    AppendUint32(out, kGlbVersion);
-    AppendUint32(out, totalLength);
+    AppendU32(out, kGlbMagic);
+    AppendU32(out, kGlbVersion);
+    AppendU32(out, totalLength);
     AppendChunk(out, kGlbJsonChunkType, std::as_bytes(std::span<const char>(json)), std::byte{0x20});
     if (binary) {
         AppendChunk(out, kGlbBinaryChunkType, *binary, std::byte{0});
@@ -85,17 +82,17 @@ void AssembleGlbAroundBinary(std::string_view json, std::vector<std::byte>& bina
     std::memmove(out + dataOffset, out, dataLength);
     std::fill(out + dataOffset + dataLength, out + totalLength, std::byte{0});
 
-    StoreUint32(out, kGlbMagic);
-    StoreUint32(out + 4, kGlbVersion);
-    StoreUint32(out + 8, totalLength);
-    StoreUint32(out + kGlbHeaderSize, static_cast<std::uint32_t>(jsonChunkLength));
-    StoreUint32(out + kGlbHeaderSize + 4, kGlbJsonChunkType);
+    WriteU32(out, kGlbMagic);
+    WriteU32(out + 4, kGlbVersion);
+    WriteU32(out + 8, totalLength);
+    WriteU32(out + kGlbHeaderSize, static_cast<std::uint32_t>(jsonChunkLength));
+    WriteU32(out + kGlbHeaderSize + 4, kGlbJsonChunkType);
     std::byte* const jsonText = out + kGlbHeaderSize + kGlbChunkHeaderSize;
     std::memcpy(jsonText, json.data(), json.size());
     std::fill(jsonText + json.size(), jsonText + jsonChunkLength, std::byte{0x20});
     std::byte* const binaryHeader = jsonText + jsonChunkLength;
-    StoreUint32(binaryHeader, static_cast<std::uint32_t>(dataLength + PaddingLength(dataLength)));
-    StoreUint32(binaryHeader + 4, kGlbBinaryChunkType);
+    WriteU32(binaryHeader, static_cast<std::uint32_t>(dataLength + PaddingLength(dataLength)));
+    WriteU32(binaryHeader + 4, kGlbBinaryChunkType);
 }
 
 }  // namespace gltf

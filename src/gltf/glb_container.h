@@ -15,8 +15,8 @@ inline constexpr std::uint32_t kGlbMagic = 0x46546C67;  // "glTF"
 inline constexpr std::uint32_t kGlbVersion = 2;
 inline constexpr std::uint32_t kGlbJsonChunkType = 0x4E4F534A;    // "JSON"
 inline constexpr std::uint32_t kGlbBinaryChunkType = 0x004E4942;  // "BIN\0"
-inline constexpr std::size_t kGlbHeaderSize = 12;
-inline constexpr std::size_t kGlbChunkHeaderSize = 8;
+inline constexpr std::size_t kGlbHeaderSize = 12;      // bytes: magic, version and total length
+inline constexpr std::size_t kGlbChunkHeaderSize = 8;  // bytes: chunk length and type
 
 // The total length of a GLB whose JSON text and binary data have the given lengths (no binary chunk
 // when binaryLength is absent), or nothing when it does not fit the header's 32-bit length field.

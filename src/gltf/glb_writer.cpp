@@ -22,8 +22,8 @@ struct GlbParts {
     std::uint32_t totalLength = 0;
 };
 
-WriteError PrepareGlb(const Asset& asset, const std::string& generator, const ExtrasWriteCallback& extras,
-                      JsonTextBuffer& json, GlbParts& parts) {
+WriteError PrepareGlb(const Asset& asset, const std::string& generator,
+                      std::span<const std::string> meshTargetNames, JsonTextBuffer& json, GlbParts& parts) {
     if (asset.buffers.size() > 1) {
         return WriteError::TooManyBuffers;
     }
@@ -37,7 +37,7 @@ WriteError PrepareGlb(const Asset& asset, const std::string& generator, const Ex
     const std::optional<std::size_t> binaryLength =
         parts.binary ? std::optional<std::size_t>(parts.binary->size()) : std::nullopt;
 
-    const WriteError jsonError = WriteDocumentJson(asset, generator, binaryLength, extras, json);
+    const WriteError jsonError = WriteDocumentJson(asset, generator, binaryLength, meshTargetNames, json);
     if (jsonError != WriteError::None) {
         return jsonError;
     }
@@ -50,10 +50,11 @@ WriteError PrepareGlb(const Asset& asset, const std::string& generator, const Ex
 }
 
 WriteResult WriteGlbOrThrowOnAllocation(const Asset& asset, const std::string& generator,
-                                        const ExtrasWriteCallback& extras) {
+                                        std::span<const std::string> meshTargetNames) {
     JsonTextBuffer json;
     GlbParts parts;
-    if (const WriteError error = PrepareGlb(asset, generator, extras, json, parts); error != WriteError::None) {
+    if (const WriteError error = PrepareGlb(asset, generator, meshTargetNames, json, parts);
+        error != WriteError::None) {
         return Failure(error);
     }
     return WriteResult{WriteError::None, AssembleGlb(std::string_view(json.GetString(), json.GetSize()), parts.binary,
@@ -61,14 +62,15 @@ WriteResult WriteGlbOrThrowOnAllocation(const Asset& asset, const std::string& g
 }
 
 WriteResult WriteGlbConsumingBufferOrThrowOnAllocation(Asset& asset, const std::string& generator,
-                                                       const ExtrasWriteCallback& extras) {
+                                                       std::span<const std::string> meshTargetNames) {
     auto* const owned = asset.buffers.empty() ? nullptr : std::get_if<std::vector<std::byte>>(&asset.buffers[0].data);
     if (owned == nullptr) {
-        return WriteGlbOrThrowOnAllocation(asset, generator, extras);
+        return WriteGlbOrThrowOnAllocation(asset, generator, meshTargetNames);
     }
     JsonTextBuffer json;
     GlbParts parts;
-    if (const WriteError error = PrepareGlb(asset, generator, extras, json, parts); error != WriteError::None) {
+    if (const WriteError error = PrepareGlb(asset, generator, meshTargetNames, json, parts);
+        error != WriteError::None) {
         return Failure(error);
     }
     WriteResult result{WriteError::None, std::move(*owned)};
@@ -79,17 +81,18 @@ WriteResult WriteGlbConsumingBufferOrThrowOnAllocation(Asset& asset, const std::
 
 }  // namespace
 
-WriteResult WriteGlb(const Asset& asset, const std::string& generator, const ExtrasWriteCallback& extras) {
+WriteResult WriteGlb(const Asset& asset, const std::string& generator, std::span<const std::string> meshTargetNames) {
     try {
-        return WriteGlbOrThrowOnAllocation(asset, generator, extras);
+        return WriteGlbOrThrowOnAllocation(asset, generator, meshTargetNames);
     } catch (const std::bad_alloc&) {
         return Failure(WriteError::OutOfMemory);
     }
 }
 
-WriteResult WriteGlbConsumingBuffer(Asset& asset, const std::string& generator, const ExtrasWriteCallback& extras) {
+WriteResult WriteGlbConsumingBuffer(Asset& asset, const std::string& generator,
+                                    std::span<const std::string> meshTargetNames) {
     try {
-        return WriteGlbConsumingBufferOrThrowOnAllocation(asset, generator, extras);
+        return WriteGlbConsumingBufferOrThrowOnAllocation(asset, generator, meshTargetNames);
     } catch (const std::bad_alloc&) {
         return Failure(WriteError::OutOfMemory);
     }

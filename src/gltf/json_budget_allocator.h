@@ -79,6 +79,8 @@ private:
         budget::ResourceBudget* budget;
         std::size_t size;
     };
+    // Bytes: half the address space, which no allocation can get; refusing more keeps size plus the
+    // header from wrapping.
     static constexpr std::size_t kMaxBlock = static_cast<std::size_t>(-1) / 2;
 
     budget::ResourceBudget* budget_ = nullptr;

@@ -44,6 +44,8 @@ bool IsBelowDoubles(std::string_view text) {
         if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
             ++i;
         }
+        // A decimal exponent beyond any text's digit count, so every larger one gives order + exponent
+        // the same sign; max / 20 leaves room for one more digit (× 10 + 9) and for adding order.
         constexpr long long kSaturation = std::numeric_limits<long long>::max() / 20;
         for (; i < text.size() && IsDigit(text[i]); ++i) {
             exponent = exponent < kSaturation ? exponent * 10 + (text[i] - '0') : kSaturation;

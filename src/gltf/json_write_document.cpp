@@ -2,11 +2,9 @@
 
 #include <cmath>
 #include <limits>
-#include <new>
 #include <span>
 #include <string_view>
 
-#include <rapidjson/reader.h>
 #include <rapidjson/writer.h>
 
 #include "gltf/json_write_enum_names.h"
@@ -18,30 +16,25 @@ namespace {
 using JsonWriter = rapidjson::Writer<JsonTextBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonWriteAllocator,
                                      rapidjson::kWriteValidateEncodingFlag>;
 
-// Extras text is read without recursion, so deep nesting cannot exhaust the stack.
-constexpr unsigned kExtrasParseFlags = rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag;
-
 class DocumentJsonWriter {
 public:
-    DocumentJsonWriter(JsonTextBuffer& out, const ExtrasWriteCallback& extras) : writer_(out), extras_(extras) {}
+    DocumentJsonWriter(JsonTextBuffer& out, std::span<const std::string> meshTargetNames)
+        : writer_(out), meshTargetNames_(meshTargetNames) {}
 
     WriteError Write(const Asset& asset, const std::string& generator, std::optional<std::size_t> embeddedBufferLength) {
         StartObject();
         WriteAssetInfo(generator);
-        WriteCollection("accessors", asset.accessors.size(), Category::Accessors,
+        WriteCollection("accessors", asset.accessors.size(),
                         [&](std::size_t i) { WriteAccessorMembers(asset.accessors[i]); });
-        WriteCollection("animations", asset.animations.size(), Category::Animations,
+        WriteCollection("animations", asset.animations.size(),
                         [&](std::size_t i) { WriteAnimationMembers(asset.animations[i]); });
         if (embeddedBufferLength) {
-            WriteCollection("buffers", 1, Category::Buffers,
-                            [&](std::size_t) { IndexMember("byteLength", *embeddedBufferLength); });
+            WriteCollection("buffers", 1, [&](std::size_t) { IndexMember("byteLength", *embeddedBufferLength); });
         }
-        WriteCollection("bufferViews", asset.bufferViews.size(), Category::BufferViews,
+        WriteCollection("bufferViews", asset.bufferViews.size(),
                         [&](std::size_t i) { WriteBufferViewMembers(asset.bufferViews[i]); });
-        WriteCollection("meshes", asset.meshes.size(), Category::Meshes,
-                        [&](std::size_t i) { WriteMeshMembers(asset.meshes[i]); });
-        WriteCollection("nodes", asset.nodes.size(), Category::Nodes,
-                        [&](std::size_t i) { WriteNodeMembers(asset.nodes[i]); });
+        WriteCollection("meshes", asset.meshes.size(), [&](std::size_t i) { WriteMeshMembers(asset.meshes[i]); });
+        WriteCollection("nodes", asset.nodes.size(), [&](std::size_t i) { WriteNodeMembers(asset.nodes[i]); });
         EndObject();
         return error_;
     }
@@ -111,12 +104,6 @@ private:
     void Index(std::size_t value) {
         if (!Failed()) {
             writer_.Uint64(value);
-        }
-    }
-
-    void Bool(bool value) {
-        if (!Failed()) {
-            writer_.Bool(value);
         }
     }
 
@@ -192,41 +179,10 @@ private:
         EndArray();
     }
 
-    // The callback's text is parsed and re-emitted value by value, so what reaches the output is
-    // always well-formed JSON whatever the callback returned.
-    void ExtrasMember(std::size_t objectIndex, Category category) {
-        if (!extras_ || Failed()) {
-            return;
-        }
-        std::optional<std::string> text;
-        try {
-            text = extras_(objectIndex, category);
-        } catch (const std::bad_alloc&) {
-            throw;
-        } catch (...) {
-            Fail(WriteError::CallbackFailed);
-            return;
-        }
-        if (!text) {
-            return;
-        }
-        // The parser stops at a NUL byte, so one inside the text would hide whatever follows it.
-        if (text->find('\0') != std::string::npos) {
-            Fail(WriteError::InvalidExtras);
-            return;
-        }
-        Key("extras");
-        rapidjson::GenericStringStream<rapidjson::UTF8<>> stream(text->c_str());
-        rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, JsonWriteAllocator> reader;
-        if (reader.Parse<kExtrasParseFlags>(stream, writer_).IsError()) {
-            Fail(WriteError::InvalidExtras);
-        }
-    }
-
     // Writes the collection under key unless it is empty; writeMembers(i) writes the members of
-    // object i, which is then given its extras.
+    // object i.
     template <typename WriteMembers>
-    void WriteCollection(std::string_view key, std::size_t count, Category category, const WriteMembers& writeMembers) {
+    void WriteCollection(std::string_view key, std::size_t count, const WriteMembers& writeMembers) {
         if (count == 0) {
             return;
         }
@@ -235,7 +191,6 @@ private:
         for (std::size_t i = 0; i < count && !Failed(); ++i) {
             StartObject();
             writeMembers(i);
-            ExtrasMember(i, category);
             EndObject();
         }
         EndArray();
@@ -255,10 +210,6 @@ private:
         OptionalIndexMember("bufferView", accessor.bufferViewIndex);
         NonZeroIndexMember("byteOffset", accessor.byteOffset);
         ComponentTypeMember(accessor.componentType);
-        if (accessor.normalized) {
-            Key("normalized");
-            Bool(true);
-        }
         IndexMember("count", accessor.count);
         EnumNameMember("type", AccessorTypeJsonName(accessor.type));
         if (accessor.max) {
@@ -267,28 +218,6 @@ private:
         if (accessor.min) {
             NumberArrayMember("min", *accessor.min);
         }
-        if (accessor.sparse) {
-            WriteSparse(*accessor.sparse);
-        }
-        NameMember(accessor.name);
-    }
-
-    void WriteSparse(const SparseAccessor& sparse) {
-        Key("sparse");
-        StartObject();
-        IndexMember("count", sparse.count);
-        Key("indices");
-        StartObject();
-        IndexMember("bufferView", sparse.indicesBufferView);
-        NonZeroIndexMember("byteOffset", sparse.indicesByteOffset);
-        ComponentTypeMember(sparse.indexComponentType);
-        EndObject();
-        Key("values");
-        StartObject();
-        IndexMember("bufferView", sparse.valuesBufferView);
-        NonZeroIndexMember("byteOffset", sparse.valuesByteOffset);
-        EndObject();
-        EndObject();
     }
 
     void WriteAnimationMembers(const Animation& animation) {
@@ -311,9 +240,6 @@ private:
             StartObject();
             IndexMember("input", sampler.inputAccessor);
             IndexMember("output", sampler.outputAccessor);
-            if (sampler.interpolation != AnimationInterpolation::Linear) {
-                EnumNameMember("interpolation", AnimationInterpolationJsonName(sampler.interpolation));
-            }
             EndObject();
         }
         EndArray();
@@ -324,11 +250,6 @@ private:
         IndexMember("buffer", view.bufferIndex);
         NonZeroIndexMember("byteOffset", view.byteOffset);
         IndexMember("byteLength", view.byteLength);
-        OptionalIndexMember("byteStride", view.byteStride);
-        if (view.target) {
-            IndexMember("target", *view.target);
-        }
-        NameMember(view.name);
     }
 
     void WriteMeshMembers(const Mesh& mesh) {
@@ -339,6 +260,23 @@ private:
         }
         EndArray();
         NameMember(mesh.name);
+        TargetNamesExtrasMember();
+    }
+
+    // The morph target names, written as every mesh's extras.
+    void TargetNamesExtrasMember() {
+        if (meshTargetNames_.empty()) {
+            return;
+        }
+        Key("extras");
+        StartObject();
+        Key("targetNames");
+        StartArray();
+        for (const std::string& name : meshTargetNames_) {
+            String(name);
+        }
+        EndArray();
+        EndObject();
     }
 
     void WritePrimitive(const Primitive& primitive) {
@@ -349,13 +287,6 @@ private:
             IndexMember(attributeName, accessorIndex);
         }
         EndObject();
-        if (primitive.mode > PrimitiveMode::TriangleFan) {
-            Fail(WriteError::UnknownEnumValue);
-        } else if (primitive.mode != PrimitiveMode::Triangles) {
-            IndexMember("mode", static_cast<std::size_t>(primitive.mode));
-        }
-        OptionalIndexMember("indices", primitive.indicesAccessor);
-        OptionalIndexMember("material", primitive.materialIndex);
         EndObject();
     }
 
@@ -368,22 +299,19 @@ private:
         if (node.rotation != std::array<float, 4>{0.0f, 0.0f, 0.0f, 1.0f}) {
             FloatArrayMember("rotation", node.rotation);
         }
-        if (node.scale != std::array<float, 3>{1.0f, 1.0f, 1.0f}) {
-            FloatArrayMember("scale", node.scale);
-        }
     }
 
     JsonWriter writer_;
-    const ExtrasWriteCallback& extras_;
+    std::span<const std::string> meshTargetNames_;
     WriteError error_ = WriteError::None;
 };
 
 }  // namespace
 
 WriteError WriteDocumentJson(const Asset& asset, const std::string& generator,
-                             std::optional<std::size_t> embeddedBufferLength, const ExtrasWriteCallback& extras,
-                             JsonTextBuffer& out) {
-    DocumentJsonWriter writer(out, extras);
+                             std::optional<std::size_t> embeddedBufferLength,
+                             std::span<const std::string> meshTargetNames, JsonTextBuffer& out) {
+    DocumentJsonWriter writer(out, meshTargetNames);
     return writer.Write(asset, generator, embeddedBufferLength);
 }
 

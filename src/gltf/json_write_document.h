@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "gltf/document.h"
@@ -11,11 +12,11 @@
 
 namespace gltf {
 
-// Appends the JSON text of the asset to out. The asset's buffers are not looked at: one buffer of
-// embeddedBufferLength bytes is written when that is set, none otherwise. On an error, out holds an
-// incomplete text that must be discarded.
+// Appends the JSON text of the asset to out, as WriteGlb describes it. The asset's buffers are not
+// looked at: one buffer of embeddedBufferLength bytes is written when that is set, none otherwise. On
+// an error, out holds an incomplete text that must be discarded.
 WriteError WriteDocumentJson(const Asset& asset, const std::string& generator,
-                             std::optional<std::size_t> embeddedBufferLength, const ExtrasWriteCallback& extras,
-                             JsonTextBuffer& out);
+                             std::optional<std::size_t> embeddedBufferLength,
+                             std::span<const std::string> meshTargetNames, JsonTextBuffer& out);
 
 }  // namespace gltf

@@ -25,13 +25,4 @@ const char* AnimationPathJsonName(AnimationPath path) {
     return nullptr;
 }
 
-const char* AnimationInterpolationJsonName(AnimationInterpolation interpolation) {
-    switch (interpolation) {
-        case AnimationInterpolation::Linear: return "LINEAR";
-        case AnimationInterpolation::Step: return "STEP";
-        case AnimationInterpolation::CubicSpline: return "CUBICSPLINE";
-    }
-    return nullptr;
-}
-
 }  // namespace gltf

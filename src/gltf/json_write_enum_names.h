@@ -8,6 +8,5 @@ namespace gltf {
 // Each returns null for a value outside its enumeration.
 const char* AccessorTypeJsonName(AccessorType type);
 const char* AnimationPathJsonName(AnimationPath path);
-const char* AnimationInterpolationJsonName(AnimationInterpolation interpolation);
 
 }  // namespace gltf

@@ -19,11 +19,15 @@ double Determinant(const Basis& m) {
            m[2][0] * (m[0][1] * m[1][2] - m[1][1] * m[0][2]);
 }
 
+// Unitless, as the basis is: the chosen radicand of a rotation is at least 1, so this floor only
+// catches sheared bases, and it keeps every divisor at least 2e-6.
+constexpr double kSmallestRadicand = 1e-12;
+
 // The standard branch on the largest diagonal term keeps the divisor away from zero for a rotation
 // matrix; the radicand is clamped so a matrix with shear still gives a finite quaternion.
 std::array<double, 4> RotationToQuaternion(const Basis& basis) {
     const auto r = [&basis](int row, int column) { return basis[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)]; };
-    const auto root = [](double radicand) { return std::sqrt(std::max(radicand, 1e-12)) * 2.0; };
+    const auto root = [](double radicand) { return std::sqrt(std::max(radicand, kSmallestRadicand)) * 2.0; };
     const double trace = r(0, 0) + r(1, 1) + r(2, 2);
     if (trace > 0.0) {
         const double s = root(trace + 1.0);

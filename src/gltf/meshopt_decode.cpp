@@ -9,6 +9,7 @@
 namespace gltf::parse {
 namespace {
 
+// Bytes per element: the largest vertex stride the codec decodes.
 constexpr std::size_t kMostAttributeBytes = 256;
 
 // The codec and its filters accept these element sizes only; anything else would trip their own

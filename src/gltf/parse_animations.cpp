@@ -22,69 +22,53 @@ std::optional<AnimationInterpolation> ToInterpolation(std::string_view name) {
     return std::nullopt;
 }
 
-bool ParseChannel(const JsonValue& object, AnimationChannel& channel) {
-    if (!object.IsObject()) {
-        return false;
-    }
+// Neither holds anything charged to the budget.
+ParseError ParseChannel(const JsonValue& object, AnimationChannel& channel, budget::ResourceBudget&) {
     const JsonValue* target = FindMember(object, "target");
-    if (!RequireSize(object, "sampler", channel.samplerIndex) || target == nullptr || !target->IsObject() ||
-        !ReadSize(*target, "node", channel.nodeIndex)) {
-        return false;
-    }
     std::string_view pathName;
-    if (!RequireString(*target, "path", pathName)) {
-        return false;
+    if (!RequireSize(object, "sampler", channel.samplerIndex) || target == nullptr || !target->IsObject() ||
+        !ReadSize(*target, "node", channel.nodeIndex) || !RequireString(*target, "path", pathName)) {
+        return ParseError::InvalidGltf;
     }
     const std::optional<AnimationPath> path = ToPath(pathName);
     if (!path) {
-        return false;
+        return ParseError::InvalidGltf;
     }
     channel.path = *path;
-    return true;
+    return ParseError::None;
 }
 
-bool ParseSampler(const JsonValue& object, AnimationSampler& sampler) {
+ParseError ParseSampler(const JsonValue& object, AnimationSampler& sampler, budget::ResourceBudget&) {
     std::optional<std::string_view> interpolationName;
-    if (!object.IsObject() || !RequireSize(object, "input", sampler.inputAccessor) ||
-        !RequireSize(object, "output", sampler.outputAccessor) || !ReadString(object, "interpolation", interpolationName)) {
-        return false;
+    if (!RequireSize(object, "input", sampler.inputAccessor) ||
+        !RequireSize(object, "output", sampler.outputAccessor) ||
+        !ReadString(object, "interpolation", interpolationName)) {
+        return ParseError::InvalidGltf;
     }
     if (!interpolationName) {
-        return true;
+        return ParseError::None;
     }
     const std::optional<AnimationInterpolation> interpolation = ToInterpolation(*interpolationName);
     if (!interpolation) {
-        return false;
-    }
-    sampler.interpolation = *interpolation;
-    return true;
-}
-
-// "channels" and "samplers" are both required arrays of objects.
-template <typename Element, typename ParseOne>
-bool ParseRequiredArray(const JsonValue& object, const char* key, std::vector<Element>& out, ParseOne parseOne,
-                        budget::ResourceBudget& budget) {
-    const JsonValue* array = FindMember(object, key);
-    if (array == nullptr || !array->IsArray()) {
-        return false;
-    }
-    budget.ChargeArray(array->Size(), sizeof(Element));
-    out.reserve(array->Size());
-    for (const JsonValue& element : array->GetArray()) {
-        if (!parseOne(element, out.emplace_back())) {
-            return false;
-        }
-    }
-    return true;
-}
-
-ParseError ParseAnimation(const JsonValue& object, Animation& animation, budget::ResourceBudget& budget) {
-    if (!ParseRequiredArray(object, "channels", animation.channels, ParseChannel, budget) ||
-        !ParseRequiredArray(object, "samplers", animation.samplers, ParseSampler, budget) ||
-        !ReadName(object, animation.name, budget)) {
         return ParseError::InvalidGltf;
     }
+    sampler.interpolation = *interpolation;
     return ParseError::None;
+}
+
+// "channels" and "samplers" are both required.
+ParseError ParseAnimation(const JsonValue& object, Animation& animation, budget::ResourceBudget& budget) {
+    if (const ParseError error =
+            ParseObjects(object, "channels", Presence::Required, budget, animation.channels, ParseChannel);
+        error != ParseError::None) {
+        return error;
+    }
+    if (const ParseError error =
+            ParseObjects(object, "samplers", Presence::Required, budget, animation.samplers, ParseSampler);
+        error != ParseError::None) {
+        return error;
+    }
+    return ReadName(object, animation.name, budget) ? ParseError::None : ParseError::InvalidGltf;
 }
 
 }  // namespace

@@ -19,12 +19,15 @@ std::optional<std::uint32_t> ParseNumber(std::string_view digits) {
     if (digits.empty()) {
         return std::nullopt;
     }
+    // A version number far above any glTF has: past it the value stops growing, long before
+    // value * 10 + 9 could pass 32 bits.
+    constexpr std::uint32_t kSaturation = 100000;
     std::uint32_t value = 0;
     for (const char c : digits) {
         if (c < '0' || c > '9') {
             return std::nullopt;
         }
-        value = value > 100000 ? value : value * 10 + static_cast<std::uint32_t>(c - '0');
+        value = value > kSaturation ? value : value * 10 + static_cast<std::uint32_t>(c - '0');
     }
     return value;
 }

@@ -4,25 +4,18 @@
 #include <cstdint>
 
 #include "gltf/glb_container.h"
+#include "gltf/little_endian.h"
 
 namespace gltf::parse {
 namespace {
-
-// The caller guarantees four readable bytes at `offset`.
-std::uint32_t ReadU32(std::span<const std::byte> bytes, std::size_t offset) {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-        value |= std::to_integer<std::uint32_t>(bytes[offset + i]) << (8 * i);
-    }
-    return value;
-}
 
 GlbReadResult Fail() { return {ParseError::InvalidGlb, {}}; }
 
 }  // namespace
 
 ContentKind DetectContent(std::span<const std::byte> bytes) {
-    if (bytes.size() >= 13 && ReadU32(bytes, 0) == kGlbMagic) {
+    // The magic with nothing behind the 12-byte header is not taken for a container.
+    if (bytes.size() > kGlbHeaderSize && ReadU32(bytes.data()) == kGlbMagic) {
         return ContentKind::Glb;
     }
     const auto head = bytes.first(std::min<std::size_t>(bytes.size(), 4));
@@ -33,10 +26,11 @@ ContentKind DetectContent(std::span<const std::byte> bytes) {
 }
 
 GlbReadResult ReadGlbLayout(std::span<const std::byte> bytes) {
-    if (bytes.size() < kGlbHeaderSize || ReadU32(bytes, 0) != kGlbMagic || ReadU32(bytes, 4) != kGlbVersion) {
+    if (bytes.size() < kGlbHeaderSize || ReadU32(bytes.data()) != kGlbMagic ||
+        ReadU32(bytes.data() + 4) != kGlbVersion) {
         return Fail();
     }
-    const std::size_t end = ReadU32(bytes, 8);
+    const std::size_t end = ReadU32(bytes.data() + 8);
     if (end > bytes.size() || end < kGlbHeaderSize + kGlbChunkHeaderSize) {
         return Fail();
     }
@@ -49,8 +43,8 @@ GlbReadResult ReadGlbLayout(std::span<const std::byte> bytes) {
         if (end - offset < kGlbChunkHeaderSize) {
             return Fail();
         }
-        const std::size_t length = ReadU32(bytes, offset);
-        const std::uint32_t type = ReadU32(bytes, offset + 4);
+        const std::size_t length = ReadU32(bytes.data() + offset);
+        const std::uint32_t type = ReadU32(bytes.data() + offset + 4);
         const std::size_t body = offset + kGlbChunkHeaderSize;
         if (length > end - body) {
             return Fail();

@@ -1,8 +1,9 @@
 #pragma once
-// Walks one top-level collection of the document ("nodes", "meshes", ...) and reports each object's
-// extras to the caller's callback.
+// Walks an array of objects: a top-level collection of the document ("nodes", "meshes", ...), whose
+// objects' extras go to the caller's callback, or an array inside an object (an animation's channels).
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -40,36 +41,56 @@ inline ParseError ReportExtras(const JsonValue& object, std::size_t index, Categ
     return ParseError::None;
 }
 
-// root[key] absent gives no objects; present, it must be an array of objects.
-// parseOne(object, element, budget) fills one element and returns its error; the first error stops the
-// walk.
-template <typename Element, typename ParseOne>
-ParseError ParseObjectArray(const JsonValue& root, const char* key, Category category, ParseContext& context,
-                            std::vector<Element>& out, ParseOne parseOne) {
-    const JsonValue* array = FindMember(root, key);
+// Whether an array member may be left out, which gives no objects.
+enum class Presence : std::uint8_t { Optional, Required };
+
+// parent[key] as an array of objects, InvalidGltf when it is something else (or absent and Required).
+// parseOne(object, element, budget) fills one element and returns its error; afterEach(object, index)
+// follows each parsed element and returns its own. The first error stops the walk.
+template <typename Element, typename ParseOne, typename AfterEach>
+ParseError ParseObjects(const JsonValue& parent, const char* key, Presence presence, budget::ResourceBudget& budget,
+                        std::vector<Element>& out, ParseOne parseOne, AfterEach afterEach) {
+    const JsonValue* array = FindMember(parent, key);
     if (array == nullptr) {
-        return ParseError::None;
+        return presence == Presence::Optional ? ParseError::None : ParseError::InvalidGltf;
     }
     if (!array->IsArray()) {
         return ParseError::InvalidGltf;
     }
     // An element of the model is several times the size of the empty object it may come from.
-    context.budget.ChargeArray(array->Size(), sizeof(Element));
+    budget.ChargeArray(array->Size(), sizeof(Element));
     out.reserve(array->Size());
     for (const JsonValue& object : array->GetArray()) {
         if (!object.IsObject()) {
             return ParseError::InvalidGltf;
         }
         Element& element = out.emplace_back();
-        if (const ParseError error = parseOne(object, element, context.budget); error != ParseError::None) {
+        if (const ParseError error = parseOne(object, element, budget); error != ParseError::None) {
             return error;
         }
-        if (const ParseError error = ReportExtras(object, out.size() - 1, category, context.extras);
-            error != ParseError::None) {
+        if (const ParseError error = afterEach(object, out.size() - 1); error != ParseError::None) {
             return error;
         }
     }
     return ParseError::None;
+}
+
+// The arrays inside an object (an animation's channels and samplers) report no extras.
+template <typename Element, typename ParseOne>
+ParseError ParseObjects(const JsonValue& parent, const char* key, Presence presence, budget::ResourceBudget& budget,
+                        std::vector<Element>& out, ParseOne parseOne) {
+    return ParseObjects(parent, key, presence, budget, out, parseOne,
+                        [](const JsonValue&, std::size_t) { return ParseError::None; });
+}
+
+// A top-level collection: optional, each object's extras reported under `category`.
+template <typename Element, typename ParseOne>
+ParseError ParseObjectArray(const JsonValue& root, const char* key, Category category, ParseContext& context,
+                            std::vector<Element>& out, ParseOne parseOne) {
+    return ParseObjects(root, key, Presence::Optional, context.budget, out, parseOne,
+                        [&](const JsonValue& object, std::size_t index) {
+                            return ReportExtras(object, index, category, context.extras);
+                        });
 }
 
 }  // namespace gltf::parse

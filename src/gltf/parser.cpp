@@ -30,7 +30,10 @@ using JsonReader = rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>
 // arrive as text and are converted exactly (ExactNumberHandler).
 constexpr unsigned kJsonParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
                                      rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag;
+// Bytes: the first capacity of the document's and the reader's stacks, which grow as the nesting
+// needs (rapidjson's own default for a document).
 constexpr std::size_t kStackInitialBytes = 1024;
+// Bytes: the value pool takes its blocks, each charged to the budget, this large (rapidjson's default).
 constexpr std::size_t kPoolChunkBytes = 64 * 1024;
 
 // Whether text[offset...] is JSON whitespace only. Checking it also rejects a NUL byte a stream would
@@ -186,27 +189,9 @@ ParseResult Parse(std::vector<std::byte> bytes, budget::ResourceBudget& budget, 
     }
 }
 
-ParseResult Parse(std::vector<std::byte> bytes, const ExtrasParseCallback& extras) {
+ParseResult Parse(std::vector<std::byte> bytes) {
     budget::ResourceBudget budget = budget::ResourceBudget::ForContent(bytes.size());
-    return Parse(std::move(bytes), budget, extras);
-}
-
-const char* ParseErrorName(ParseError error) {
-    switch (error) {
-        case ParseError::None: return "None";
-        case ParseError::InvalidFileData: return "InvalidFileData";
-        case ParseError::InvalidGlb: return "InvalidGlb";
-        case ParseError::InvalidJson: return "InvalidJson";
-        case ParseError::InvalidOrMissingAsset: return "InvalidOrMissingAsset";
-        case ParseError::MissingExtension: return "MissingExtension";
-        case ParseError::InvalidGltf: return "InvalidGltf";
-        case ParseError::UnsupportedComponentType: return "UnsupportedComponentType";
-        case ParseError::OutOfMemory: return "OutOfMemory";
-        case ParseError::TooLarge: return "TooLarge";
-        case ParseError::CallbackFailed: return "CallbackFailed";
-        case ParseError::UndecodableBufferView: return "UndecodableBufferView";
-    }
-    return "Unknown";
+    return Parse(std::move(bytes), budget);
 }
 
 }  // namespace gltf

@@ -1,6 +1,7 @@
 #pragma once
 // Parses glTF 2.0 (JSON text or the GLB container) held in memory into the document model.
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -30,6 +31,27 @@ enum class ParseError {
     CallbackFailed,         // the extras callback threw
     UndecodableBufferView,  // the codec rejected an EXT_meshopt_compression buffer view's compressed bytes
 };
+
+// The enumerators' names, in their order, for messages that name an error.
+inline constexpr std::array kParseErrorNames{"None",
+                                             "InvalidFileData",
+                                             "InvalidGlb",
+                                             "InvalidJson",
+                                             "InvalidOrMissingAsset",
+                                             "MissingExtension",
+                                             "InvalidGltf",
+                                             "UnsupportedComponentType",
+                                             "OutOfMemory",
+                                             "TooLarge",
+                                             "CallbackFailed",
+                                             "UndecodableBufferView"};
+static_assert(kParseErrorNames.size() == static_cast<std::size_t>(ParseError::UndecodableBufferView) + 1,
+              "every ParseError has a name");
+// A value cast from outside the enumerators is named "Unknown" rather than read past the table.
+inline const char* ErrorName(ParseError error) {
+    const auto index = static_cast<std::size_t>(error);
+    return index < kParseErrorNames.size() ? kParseErrorNames[index] : "Unknown";
+}
 
 // Which required extensions a parse reads. The defaults are the library's: any extension listed under
 // "extensionsRequired" refuses the document.
@@ -72,9 +94,7 @@ struct ParseResult {
 // parse fails. A charge the budget refuses ends the parse with TooLarge.
 ParseResult Parse(std::vector<std::byte> bytes, budget::ResourceBudget& budget, const ExtrasParseCallback& extras = {},
                   const ParseOptions& options = {});
-// The same with the budget of content of this size (ResourceBudget::ForContent).
-ParseResult Parse(std::vector<std::byte> bytes, const ExtrasParseCallback& extras = {});
-
-const char* ParseErrorName(ParseError error);
+// The same with the budget of content of this size (ResourceBudget::ForContent), without extras.
+ParseResult Parse(std::vector<std::byte> bytes);
 
 }  // namespace gltf

@@ -13,7 +13,6 @@ bool AdditiveAnimationBuilder::operator()(const RawAnimation& input, std::span<c
 
     // Built aside so that output may alias input and is only replaced on success.
     RawAnimation additive;
-    additive.name = input.name;
     additive.duration = input.duration;
     additive.tracks.resize(input.tracks.size());
     for (std::size_t i = 0; i < input.tracks.size(); ++i) {
@@ -29,10 +28,6 @@ bool AdditiveAnimationBuilder::operator()(const RawAnimation& input, std::span<c
         target.rotations.reserve(source.rotations.size());
         for (const RotationKey& key : source.rotations) {
             target.rotations.push_back({key.time, Multiply(inversePoseRotation, key.value)});
-        }
-        target.scales.reserve(source.scales.size());
-        for (const ScaleKey& key : source.scales) {
-            target.scales.push_back({key.time, Divide(key.value, pose.scale)});
         }
     }
 

@@ -12,9 +12,9 @@ class AdditiveAnimationBuilder {
 public:
     // Refuses (false, output untouched) a null output, an input that does not validate or one with
     // more tracks than reference transforms.
-    // Otherwise output gets the same name, duration, track count, key times and positions, with
-    // translation - reference, conjugate(reference rotation) × rotation, scale / reference scale;
-    // the output is validated before true is returned.
+    // Otherwise output gets the same duration, track count, key times and positions, with
+    // translation - reference translation and conjugate(reference rotation) × rotation; the output is
+    // validated before true is returned.
     bool operator()(const RawAnimation& input, std::span<const Transform> reference, RawAnimation* output) const;
 };
 

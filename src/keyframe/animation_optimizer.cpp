@@ -13,6 +13,16 @@
 namespace keyframe {
 namespace {
 
+// The evaluations a list of keyCount keys may take; 0 below two keys, which need none.
+std::size_t ReductionBudget(std::size_t keyCount) {
+    // ⌈log2 n⌉ in integers, so the budget is the same on every platform; n · ⌈log2 n⌉ >= n from two
+    // keys on, enough for the first segment. The product would need a list of 2^51 keys to overflow.
+    if (keyCount < 2) {
+        return 0;
+    }
+    return kReductionWorkFactor * keyCount * static_cast<std::size_t>(std::bit_width(keyCount - 1));
+}
+
 // Keeps the first and last keys and, within each kept segment, the interior key farthest from the
 // interpolation of the segment's ends while that distance exceeds the tolerance, until the next
 // segment would take the list past its budget: then every interior key of the open segments stays.
@@ -85,15 +95,6 @@ std::vector<Key> ReduceKeys(const std::vector<Key>& keys, float tolerance, const
 
 }  // namespace
 
-std::size_t ReductionBudget(std::size_t keyCount) {
-    // ⌈log2 n⌉ in integers, so the budget is the same on every platform; n · ⌈log2 n⌉ >= n from two
-    // keys on, enough for the first segment. The product would need a list of 2^51 keys to overflow.
-    if (keyCount < 2) {
-        return 0;
-    }
-    return kReductionWorkFactor * keyCount * static_cast<std::size_t>(std::bit_width(keyCount - 1));
-}
-
 bool AnimationOptimizer::operator()(const RawAnimation& input, const Skeleton& skeleton, RawAnimation* output,
                                     std::vector<TrackWork>* work) const {
     if (output == nullptr || !input.Validate() ||
@@ -106,7 +107,6 @@ bool AnimationOptimizer::operator()(const RawAnimation& input, const Skeleton& s
 
     // Built aside so that output may alias input and is only replaced on success.
     RawAnimation reduced;
-    reduced.name = input.name;
     reduced.duration = input.duration;
     reduced.tracks.reserve(input.tracks.size());
     std::vector<TrackWork> trackWork(work != nullptr ? input.tracks.size() : 0);
@@ -117,7 +117,6 @@ bool AnimationOptimizer::operator()(const RawAnimation& input, const Skeleton& s
         reduced.tracks.push_back({
             ReduceKeys<VectorKeyScanner>(track.translations, setting.tolerance, vectorDistance, counted.translations),
             ReduceKeys<RotationKeyScanner>(track.rotations, setting.tolerance, rotationDistance, counted.rotations),
-            ReduceKeys<VectorKeyScanner>(track.scales, setting.tolerance, vectorDistance, counted.scales),
         });
     }
     *output = std::move(reduced);

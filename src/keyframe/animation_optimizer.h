@@ -12,42 +12,42 @@ namespace keyframe {
 // The work of reducing one key list, in distance evaluations: keys measured against the
 // interpolation of a segment's ends.
 struct ListWork {
-    std::size_t evaluations = 0;  // never above ReductionBudget of the list's key count
+    std::size_t evaluations = 0;  // never above the list's budget, kReductionWorkFactor · n · ⌈log2 n⌉ for n keys
     bool budgetReached = false;   // splitting stopped and the segments still open kept all their keys
 };
 
 struct TrackWork {
     ListWork translations;
     ListWork rotations;
-    ListWork scales;
 };
 
-// Evaluations per key and per doubling of the list: a list of n keys may take
-// kReductionWorkFactor · n · ⌈log2 n⌉ of them. Over the sample corpus and the benchmark's clips, at
-// every level, the most a list whose splits land on turning points takes is 14.7 · n · log2 n (the
-// benchmark's smooth rotations of 3,000 keys; the corpus stays below 1.6), a margin of almost 9.
-// That share grows with the list on periodic motion, since each split takes off about half a period:
-// the same curves reach 128 only past 100,000 keys. A list whose keys all stay and tie on error (a
-// held rotation not of exactly unit length, as additive conversion leaves some) peels one key per
-// split, n²/2 evaluations; its budget stops it with every key kept, as the rule would keep them. At
-// 1,000,000 alternating keys the budget is 2.6 · 10^9 evaluations instead of 5 · 10^11.
+// Over the sample corpus and the benchmark's clips, at every level, the most a list whose splits land
+// on turning points takes is 14.7 · n · log2 n evaluations (the benchmark's smooth rotations of 3,000
+// keys; the corpus stays below 1.6). That share grows with the list on periodic motion, since each
+// split takes off about half a period: the same curves reach 128 only past 100,000 keys. A list whose
+// keys all stay and tie on error (a held rotation not of exactly unit length, as additive conversion
+// leaves some) peels one key per split, n²/2 evaluations; its budget stops it with every key kept, as
+// the rule would keep them. At 1,000,000 alternating keys the budget is 2.6 · 10^9 evaluations instead
+// of 5 · 10^11.
+//
+// Distance evaluations per key and per doubling of the list (n keys may take
+// kReductionWorkFactor · n · ⌈log2 n⌉): almost 9 times what a real list takes, a bound on one that is not.
 inline constexpr std::size_t kReductionWorkFactor = 128;
-
-// The evaluations a list of keyCount keys may take; 0 below two keys, which need none.
-std::size_t ReductionBudget(std::size_t keyCount);
 
 class AnimationOptimizer {
 public:
     struct Setting {
-        float tolerance = 0.001f;  // in the skeleton's length unit
-        float distance = 0.1f;     // radius at which a rotation error is measured
+        // Metres: how far a removed key may lie from its restoration (a rotation's as the chord at distance).
+        float tolerance = 0.001f;
+        // Metres: the radius at which a rotation error is measured as a chord, so it compares with tolerance.
+        float distance = 0.1f;
     };
     Setting setting{};
 
     // Refuses (false, output and work untouched) a null output, an input that does not validate or
     // one whose track count differs from the skeleton's joint count. Otherwise output gets the
-    // input's name, duration and track count, with each joint's translation, rotation and scale lists
-    // reduced independently; lists of fewer than two keys are copied. Output may be the input itself.
+    // input's duration and track count, with each joint's translation and rotation lists reduced
+    // independently; lists of fewer than two keys are copied. Output may be the input itself.
     // A non-null work gets one entry per track, in track order.
     //
     // Each list keeps its first and last keys and, within each kept segment, the interior key

@@ -122,17 +122,11 @@ std::vector<float> Times(const std::vector<Key>& keys) {
 
 }  // namespace
 
-template <typename Key>
-void VectorKeyScanner::Load(const std::vector<Key>& keys) {
-    times_ = Times(keys);
-    x_ = ComponentArray(keys, [](const Key& key) { return key.value.x; });
-    y_ = ComponentArray(keys, [](const Key& key) { return key.value.y; });
-    z_ = ComponentArray(keys, [](const Key& key) { return key.value.z; });
-}
-
-VectorKeyScanner::VectorKeyScanner(const std::vector<TranslationKey>& keys, const VectorKeyDistance&) { Load(keys); }
-
-VectorKeyScanner::VectorKeyScanner(const std::vector<ScaleKey>& keys, const VectorKeyDistance&) { Load(keys); }
+VectorKeyScanner::VectorKeyScanner(const std::vector<TranslationKey>& keys, const VectorKeyDistance&)
+    : times_(Times(keys)),
+      x_(ComponentArray(keys, [](const TranslationKey& key) { return key.value.x; })),
+      y_(ComponentArray(keys, [](const TranslationKey& key) { return key.value.y; })),
+      z_(ComponentArray(keys, [](const TranslationKey& key) { return key.value.z; })) {}
 
 FarthestKey VectorKeyScanner::Farthest(std::size_t left, std::size_t right) const {
     const Float3 leftValue{x_[left], y_[left], z_[left]};

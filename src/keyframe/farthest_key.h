@@ -15,20 +15,16 @@
 
 namespace keyframe {
 
-// Translation and scale lists.
+// Translation lists.
 class VectorKeyScanner {
 public:
     // The distance has no setting; it is taken for symmetry with the rotation scanner.
     VectorKeyScanner(const std::vector<TranslationKey>& keys, const VectorKeyDistance& distance);
-    VectorKeyScanner(const std::vector<ScaleKey>& keys, const VectorKeyDistance& distance);
 
     // left < right, both indices of the list (of at least two keys).
     FarthestKey Farthest(std::size_t left, std::size_t right) const;
 
 private:
-    template <typename Key>
-    void Load(const std::vector<Key>& keys);
-
     // The path selected when the scanner was built; a build without lanes has only one.
     [[maybe_unused]] ScanPath path_ = SelectedScanPath();
     // Times and components of the keys, with room after the last key for a full block of lanes.

@@ -9,7 +9,7 @@
 namespace keyframe {
 
 #if defined(__x86_64__)
-// Translations and scales: the length of (delta · alpha + start) - key.
+// Translations: the length of (delta · alpha + start) - key.
 FarthestKey FarthestVectorKeyAvx2(const KeyLanes& keys, const LaneSegment& segment);
 
 // Rotations: `scale` · sqrt(1 - min(1, d²)), with d the dot product of the normalised

@@ -14,7 +14,7 @@ struct FarthestKey {
     float error = 0.0f;  // -infinity when index is left
 };
 
-// A key list, one array per component: x, y, z, w (translations and scales use the first three).
+// A key list, one array per component: x, y, z, w (translations use the first three).
 // Every array holds at least 7 values past the list's last key, so a block of up to 8 lanes that
 // starts at an interior key of a segment reads inside the array.
 struct KeyLanes {

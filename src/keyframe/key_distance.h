@@ -7,7 +7,7 @@
 
 namespace keyframe {
 
-// Translations and scales: linear interpolation, error = Euclidean length of the difference.
+// Translations: linear interpolation, error = Euclidean length of the difference.
 struct VectorKeyDistance {
     Float3 Interpolate(const Float3& left, const Float3& right, float alpha) const;
     float Error(const Float3& restored, const Float3& key) const;
@@ -17,7 +17,7 @@ struct VectorKeyDistance {
 // 2·distance·sqrt(1 - min(1, d²)) with d = dot(restored, key as stored), so a key that is not of
 // exactly unit length shows an error even against itself.
 struct RotationKeyDistance {
-    float distance = 1.0f;  // radius at which the chord is measured
+    float distance = 1.0f;  // metres: the radius at which the chord is measured, so the error is a length
 
     Quaternion Interpolate(const Quaternion& left, const Quaternion& right, float alpha) const;
     float Error(const Quaternion& restored, const Quaternion& key) const;

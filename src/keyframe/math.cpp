@@ -6,8 +6,6 @@ namespace keyframe {
 
 Float3 Subtract(const Float3& a, const Float3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
-Float3 Divide(const Float3& a, const Float3& b) { return {a.x / b.x, a.y / b.y, a.z / b.z}; }
-
 Float3 Lerp(const Float3& a, const Float3& b, float alpha) {
     return {(b.x - a.x) * alpha + a.x, (b.y - a.y) * alpha + a.y, (b.z - a.z) * alpha + a.z};
 }

@@ -14,16 +14,13 @@ struct Quaternion {
     friend bool operator==(const Quaternion&, const Quaternion&) = default;
 };
 
+// A rest pose: the clip carries no scale, so neither does its reference.
 struct Transform {
     Float3 translation{};
     Quaternion rotation{};
-    Float3 scale{1.0f, 1.0f, 1.0f};
-    static Transform Identity() { return {}; }
 };
 
 Float3 Subtract(const Float3& a, const Float3& b);
-// Component-wise a / b.
-Float3 Divide(const Float3& a, const Float3& b);
 // (b - a)·alpha + a, per component.
 Float3 Lerp(const Float3& a, const Float3& b, float alpha);
 float Length(const Float3& v);

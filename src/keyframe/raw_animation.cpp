@@ -27,8 +27,7 @@ bool RawAnimation::Validate() const {
         return false;
     }
     for (const JointTrack& track : tracks) {
-        if (!KeyTimesValid(track.translations, duration) || !KeyTimesValid(track.rotations, duration) ||
-            !KeyTimesValid(track.scales, duration)) {
+        if (!KeyTimesValid(track.translations, duration) || !KeyTimesValid(track.rotations, duration)) {
             return false;
         }
     }

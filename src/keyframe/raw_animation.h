@@ -1,7 +1,6 @@
 #pragma once
 // Offline (editable) clip data: per-joint key lists with times in seconds.
 
-#include <string>
 #include <vector>
 
 #include "keyframe/math.h"
@@ -18,24 +17,18 @@ struct RotationKey {
     Quaternion value{};
 };
 
-struct ScaleKey {
-    float time = 0.0f;
-    Float3 value{1.0f, 1.0f, 1.0f};
-};
-
-// An empty list means the neutral value to consumers (identity for rotation and scale).
+// An empty list means the neutral value to consumers (identity for rotation).
 struct JointTrack {
     std::vector<TranslationKey> translations;
     std::vector<RotationKey> rotations;
-    std::vector<ScaleKey> scales;
 };
 
 struct RawAnimation {
+    // Tracks: one per joint of a skeleton of at most Skeleton::kMaxJoints joints.
     static constexpr int kMaxTracks = 1024;
 
     std::vector<JointTrack> tracks;
     float duration = 1.0f;
-    std::string name;
 
     // Duration above 0, at most kMaxTracks tracks, and in every key list each time within
     // [0, duration] and strictly above the one before it. A NaN time or duration fails.

@@ -2,7 +2,6 @@
 // An offline float track: keyframes at ratios 0..1 of a duration kept by the owner.
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace keyframe {
@@ -17,7 +16,6 @@ struct RawFloatKeyframe {
 
 struct RawFloatTrack {
     std::vector<RawFloatKeyframe> keyframes;
-    std::string name;
 };
 
 }  // namespace keyframe

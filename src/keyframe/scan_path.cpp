@@ -27,20 +27,11 @@ std::atomic<ScanPath>& Selection() {
 
 }  // namespace
 
-bool ScanPathAvailable(ScanPath path) {
-    switch (path) {
-        case ScanPath::kBaseline:
-            return true;
-        case ScanPath::kAvx2:
-            return CpuRunsAvx2();
-    }
-    return false;
-}
-
 ScanPath SelectedScanPath() { return Selection().load(std::memory_order_relaxed); }
 
 bool UseScanPath(ScanPath path) {
-    if (!ScanPathAvailable(path)) {
+    // The baseline runs everywhere.
+    if (path == ScanPath::kAvx2 && !CpuRunsAvx2()) {
         return false;
     }
     Selection().store(path, std::memory_order_relaxed);

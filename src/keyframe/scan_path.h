@@ -9,14 +9,12 @@ enum class ScanPath : unsigned char {
     kAvx2,      // eight keys at once, on x86-64 CPUs with AVX2
 };
 
-// Whether this build and this CPU run `path`. The CPU is asked once per process.
-bool ScanPathAvailable(ScanPath path);
-
 // The path that scanners built from now on take.
 ScanPath SelectedScanPath();
 
-// Selects `path` for the scanners built from now on, so that the paths can be compared on the same
-// inputs; false, changing nothing, when `path` is not available.
+// Selects `path` for the scanners built from now on; false, changing nothing, when this build or this
+// CPU does not run it (the CPU is asked once per process). The pipeline never calls it: it is how
+// the paths are compared on the same inputs, the baseline included on a CPU that starts on AVX2.
 bool UseScanPath(ScanPath path);
 
 }  // namespace keyframe

@@ -1,49 +1,33 @@
 #pragma once
-// The runtime skeleton (joint names and parents, depth-first order) and its builder.
+// The runtime skeleton: its joint names, in joint index order, and its builder. Joints have no parent
+// and no rest pose here: each joint's track is reduced and written on its own, and the rest pose an
+// additive clip needs travels beside the skeleton (Animation::SkeletonData).
 
-#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "keyframe/math.h"
-
 namespace keyframe {
-
-struct RawSkeleton {
-    struct Joint {
-        std::string name;
-        Transform transform{};
-        std::vector<Joint> children;
-    };
-    std::vector<Joint> roots;
-
-    int NumJoints() const;
-};
 
 class Skeleton {
 public:
+    // Joints: the most a skeleton may have; a clip reduced against it holds one track per joint,
+    // within RawAnimation::kMaxTracks.
     static constexpr int kMaxJoints = 1024;
-    static constexpr std::int16_t kNoParent = -1;
 
     int NumJoints() const { return static_cast<int>(names_.size()); }
     std::span<const std::string> JointNames() const { return names_; }
-    std::span<const std::int16_t> JointParents() const { return parents_; }
-    std::span<const Transform> JointRestPoses() const { return restPoses_; }
 
 private:
     friend class SkeletonBuilder;
     std::vector<std::string> names_;
-    std::vector<std::int16_t> parents_;
-    std::vector<Transform> restPoses_;
 };
 
 class SkeletonBuilder {
 public:
-    // Joints in depth-first order (each joint, then its children); empty when the raw skeleton has
-    // more than Skeleton::kMaxJoints joints.
-    std::unique_ptr<Skeleton> operator()(const RawSkeleton& raw) const;
+    // One joint per name, in list order; empty when there are more than Skeleton::kMaxJoints names.
+    std::unique_ptr<Skeleton> operator()(std::vector<std::string> names) const;
 };
 
 }  // namespace keyframe

@@ -9,12 +9,9 @@ namespace {
 
 using Animation::ReductionResult;
 
+// The reduction reads only the joint count.
 std::unique_ptr<keyframe::Skeleton> FlatSkeleton(int joints) {
-    keyframe::RawSkeleton raw;
-    for (int i = 0; i < joints; ++i) {
-        raw.roots.push_back({"joint" + std::to_string(i), keyframe::Transform::Identity(), {}});
-    }
-    return keyframe::SkeletonBuilder()(raw);
+    return keyframe::SkeletonBuilder()(std::vector<std::string>(static_cast<std::size_t>(joints)));
 }
 
 // One joint with a constant translation and identity rotations at 0, 0.5, 1 s, plus a moving morph track.

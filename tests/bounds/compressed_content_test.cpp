@@ -57,7 +57,7 @@ TEST(CompressedContentBound, ExpansionPastTheLimitStaysWithinTwiceTheLimit) {
         fixture::WriteFileBytes(dir.File("bomb.gz"), bomb.stored);
         const heap_meter::PeakHeapMeter meter;
         const compressed_file::ReadResult result = compressed_file::ReadFile(dir.File("bomb.gz"));
-        EXPECT_EQ(result.error, bomb.expected) << bomb.name << ": " << compressed_file::ReadErrorName(result.error);
+        EXPECT_EQ(result.error, bomb.expected) << bomb.name << ": " << compressed_file::ErrorName(result.error);
         EXPECT_LE(meter.PeakAbove(meter.StartBytes()), kPeakLimit) << bomb.name;
     }
 }

@@ -4,11 +4,14 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "cli_fixtures.h"
+#include "compressed_file/file_reader.h"
 #include "preview_fixtures.h"
 #include "run_command.h"
 #include "support/bytes.h"
+#include "support/compression.h"
 #include "support/temp_files.h"
 
 namespace {
@@ -166,6 +169,37 @@ TEST(PreviewModel, AHostileModelIsRefusedBeforeItIsParsedIntoTooMuch) {
         const auto preview = RunPreview({dir.File("model.gltf").string(), clip}, dir.File("walk.preview.glb"));
         EXPECT_EQ(preview.exitCode, 1) << hostile.what;
         EXPECT_NE(preview.err.find(hostile.reason), std::string::npos) << hostile.what << ": " << preview.err;
+    }
+}
+
+// A model the command cannot read gets the reason a clip it cannot read gets, in the same words.
+TEST(PreviewModel, AnUnreadableModelIsNamedAsAnUnreadableClipIs) {
+    fixture::TempDir dir;
+    const std::string model = preview_test::Model().WriteFile(dir.File("model.glb"), Container::Glb).string();
+    const std::string clip = preview_test::Clip().WriteFile(dir.File("walk.glb"), Container::Glb).string();
+    std::vector<std::byte> cut = fixture::GzipBytes(preview_test::Model().Bytes(Container::Glb));
+    cut.resize(cut.size() / 2);
+    fixture::WriteFileBytes(dir.File("cut.glb.gz"), cut);
+    const std::vector<std::byte> zeros(compressed_file::kContentFloorBytes + 1);
+    fixture::WriteFileBytes(dir.File("bomb.glb.gz"), fixture::GzipBytes(zeros));
+    fs::create_directories(dir.File("folder.glb"));
+    const struct {
+        const char* file;
+        const char* reason;
+    } kCases[] = {
+        {"missing.glb", "(missing or unreadable)"},
+        {"folder.glb", "(not a regular file)"},
+        {"cut.glb.gz", "(its gzip or zlib data is corrupt)"},
+        {"bomb.glb.gz", "(it would need far more memory than a file of its size may take)"},
+    };
+    for (const auto& unreadable : kCases) {
+        const std::string file = dir.File(unreadable.file).string();
+        const auto asModel = RunPreview({file, clip}, dir.File("a.preview.glb"));
+        EXPECT_EQ(asModel.exitCode, 1) << unreadable.file;
+        EXPECT_NE(asModel.err.find(unreadable.reason), std::string::npos) << unreadable.file << ": " << asModel.err;
+        const auto asClip = RunPreview({model, file}, dir.File("b.preview.glb"));
+        EXPECT_EQ(asClip.exitCode, 1) << unreadable.file;
+        EXPECT_NE(asClip.err.find(unreadable.reason), std::string::npos) << unreadable.file << ": " << asClip.err;
     }
 }
 

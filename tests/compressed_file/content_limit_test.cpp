@@ -49,7 +49,7 @@ struct LimitCase {
 
 void ExpectDecodes(const LimitCase& c) {
     const ReadResult result = Decode(c.stored);
-    EXPECT_EQ(result.error, c.expected) << c.name << ": " << ReadErrorName(result.error);
+    EXPECT_EQ(result.error, c.expected) << c.name << ": " << ErrorName(result.error);
     if (c.expected == ReadError::None) {
         EXPECT_EQ(result.bytes.size(), c.contentSize) << c.name;
         EXPECT_LE(result.bytes.capacity(), ContentLimit(c.stored.size())) << c.name;
@@ -106,7 +106,7 @@ TEST(ReadFile, CompressedContentFarPastTheLimitIsTooLarge) {
         ASSERT_EQ(ContentLimit(c.stored.size()), kContentFloorBytes) << c.name;
         fixture::WriteFileBytes(dir.File("bomb.gz"), c.stored);
         const ReadResult result = ReadFile(dir.File("bomb.gz"));
-        EXPECT_EQ(result.error, ReadError::TooLarge) << c.name << ": " << ReadErrorName(result.error);
+        EXPECT_EQ(result.error, ReadError::TooLarge) << c.name << ": " << ErrorName(result.error);
         EXPECT_TRUE(result.bytes.empty()) << c.name;
     }
 }

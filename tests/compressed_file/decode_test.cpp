@@ -125,7 +125,7 @@ TEST(Decode, EveryZlibLevelAndWindowSizeDecodes) {
             headers.emplace(std::to_integer<unsigned>(stream[0]), std::to_integer<unsigned>(stream[1]));
             const ReadResult result = Decode(stream);
             const std::string name = "level " + std::to_string(level) + ", window bits " + std::to_string(windowBits);
-            EXPECT_EQ(result.error, ReadError::None) << name << ": " << ReadErrorName(result.error);
+            EXPECT_EQ(result.error, ReadError::None) << name << ": " << ErrorName(result.error);
             EXPECT_EQ(result.compression, Compression::Zlib) << name;
             EXPECT_TRUE(result.bytes == content) << name;
         }
@@ -203,7 +203,7 @@ TEST(Decode, DamagedStreamsFailWithoutContent) {
     };
     for (const Case& c : cases) {
         const ReadResult result = Decode(c.stored);
-        EXPECT_EQ(result.error, c.expected) << c.name << ": " << ReadErrorName(result.error);
+        EXPECT_EQ(result.error, c.expected) << c.name << ": " << ErrorName(result.error);
         EXPECT_TRUE(result.bytes.empty()) << c.name;
     }
 }

@@ -40,7 +40,7 @@ TEST(Decode, OptionalGzipHeaderFieldsAreRead) {
     };
     for (const Case& c : cases) {
         const ReadResult result = Decode(c.stored);
-        EXPECT_EQ(result.error, ReadError::None) << c.name << ": " << ReadErrorName(result.error);
+        EXPECT_EQ(result.error, ReadError::None) << c.name << ": " << ErrorName(result.error);
         EXPECT_TRUE(result.bytes == c.expected) << c.name;
     }
 }
@@ -66,7 +66,7 @@ TEST(Decode, EveryCutOfAMemberIsTruncated) {
             const std::vector<std::byte> cut(c.member.begin(), c.member.begin() + static_cast<std::ptrdiff_t>(length));
             const ReadResult result = Decode(Concatenated(c.before, cut));
             EXPECT_EQ(result.error, ReadError::TruncatedStream)
-                << c.name << ", first " << length << " bytes: " << ReadErrorName(result.error);
+                << c.name << ", first " << length << " bytes: " << ErrorName(result.error);
             EXPECT_TRUE(result.bytes.empty()) << c.name << ", first " << length << " bytes";
         }
     }
@@ -91,7 +91,7 @@ TEST(Decode, DamagedFramingIsCorrupt) {
     };
     for (const auto& c : cases) {
         const ReadResult result = Decode(c.stored);
-        EXPECT_EQ(result.error, ReadError::CorruptStream) << c.name << ": " << ReadErrorName(result.error);
+        EXPECT_EQ(result.error, ReadError::CorruptStream) << c.name << ": " << ErrorName(result.error);
         EXPECT_TRUE(result.bytes.empty()) << c.name;
     }
 }
@@ -104,7 +104,7 @@ TEST(Decode, AnyChangedByteOfTheDataOrTrailerFailsTheRead) {
     for (std::size_t at = framed.headerSize; at < framed.bytes.size(); ++at) {
         const ReadResult result = Decode(Flipped(framed.bytes, at));
         EXPECT_TRUE(result.error == ReadError::CorruptStream || result.error == ReadError::TruncatedStream)
-            << "byte " << at << ": " << ReadErrorName(result.error);
+            << "byte " << at << ": " << ErrorName(result.error);
         EXPECT_TRUE(result.bytes.empty()) << "byte " << at;
     }
 }

@@ -133,7 +133,7 @@ TEST(ReadFile, WhatIsNotARegularFileIsRefused) {
 #endif
     for (const auto& [name, path] : paths) {
         const ReadResult result = ReadFile(path);
-        EXPECT_EQ(result.error, ReadError::NotRegularFile) << name << ": " << ReadErrorName(result.error);
+        EXPECT_EQ(result.error, ReadError::NotRegularFile) << name << ": " << ErrorName(result.error);
         EXPECT_TRUE(result.bytes.empty()) << name;
     }
 }

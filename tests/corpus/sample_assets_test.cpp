@@ -156,7 +156,6 @@ void ExpectImported(const ExpectedClip& expected, const Animation::RawOzzAnimati
             ExpectSameKeys(expected.tracks[joint].translations, translations, what + " translations");
             ExpectSameKeys(expected.tracks[joint].rotations, rotations, what + " rotations");
         }
-        EXPECT_TRUE(raw.tracks[joint].scales.empty()) << what;
     }
 }
 

@@ -10,11 +10,7 @@
 namespace exporttest {
 
 std::unique_ptr<keyframe::Skeleton> FlatSkeleton(const std::vector<std::string>& names) {
-    keyframe::RawSkeleton raw;
-    for (const std::string& name : names) {
-        raw.roots.push_back({name, keyframe::Transform::Identity(), {}});
-    }
-    return keyframe::SkeletonBuilder()(raw);
+    return keyframe::SkeletonBuilder()(names);
 }
 
 Animation::RawOzzAnimation JointClip(std::vector<keyframe::JointTrack> tracks, float duration) {
@@ -111,7 +107,7 @@ std::optional<WrittenFile> ReadBack(std::vector<std::byte> glb) {
     std::string json = GlbJsonText(glb);
     gltf::ParseResult parsed = gltf::Parse(std::move(glb));
     if (parsed.error != gltf::ParseError::None) {
-        ADD_FAILURE() << "the written file does not parse: " << gltf::ParseErrorName(parsed.error);
+        ADD_FAILURE() << "the written file does not parse: " << gltf::ErrorName(parsed.error);
         return std::nullopt;
     }
     return WrittenFile{std::move(parsed.asset), std::move(json)};

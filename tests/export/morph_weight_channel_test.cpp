@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <optional>
-
-#include <rapidjson/document.h>
 
 #include "animation/morph_target_names.h"
 #include "entry/face_morph_targets.h"
@@ -14,7 +11,6 @@ namespace {
 
 using Serialization::AddMorphWeightChannel;
 using Serialization::AssetBuilder;
-using Serialization::WriteTargetNamesExtras;
 using MorphKeys = std::vector<std::pair<float, float>>;  // {ratio, value}
 
 // The weights channel added on its own to an asset without joints.
@@ -55,25 +51,23 @@ TEST_F(MorphWeightChannel, ExportsTheTracksThatMoveInTrackOrder) {
     struct Case {
         const char* what;
         std::vector<std::pair<std::string, MorphKeys>> moving;
-        std::vector<std::string> names;
-        const char* extras;
+        std::vector<std::string> names;  // empty: nothing is exported
     };
     const Case cases[] = {
-        {"all at rest", {}, {}, nullptr},
-        {"a held expression", {{"Hat", {{0.0f, 0.5f}}}}, {"Hat"}, R"({"targetNames":["Hat"]})"},
+        {"all at rest", {}, {}},
+        {"a held expression", {{"Hat", {{0.0f, 0.5f}}}}, {"Hat"}},
         {"track order, not the order they were set",
          {{"eyeUp", {{0.0f, 0.1f}, {1.0f, 0.2f}}}, {"Mask", {{0.0f, 0.3f}}}, {"eyeDown", {{0.0f, 0.4f}, {1.0f, 0.0f}}}},
-         {"eyeDown", "eyeUp", "Mask"},
-         R"({"targetNames":["eyeDown","eyeUp","Mask"]})"},
-        {"a single -0 is at rest", {{"jawOpen", {{0.0f, -0.0f}}}}, {}, nullptr},
-        {"a single NaN moves", {{"jawOpen", {{0.0f, nan}}}}, {"jawOpen"}, R"({"targetNames":["jawOpen"]})"},
-        {"two zero keyframes move", {{"jawOpen", {{0.0f, 0.0f}, {1.0f, 0.0f}}}}, {"jawOpen"}, R"({"targetNames":["jawOpen"]})"},
+         {"eyeDown", "eyeUp", "Mask"}},
+        {"a single -0 is at rest", {{"jawOpen", {{0.0f, -0.0f}}}}, {}},
+        {"a single NaN moves", {{"jawOpen", {{0.0f, nan}}}}, {"jawOpen"}},
+        {"two zero keyframes move", {{"jawOpen", {{0.0f, 0.0f}, {1.0f, 0.0f}}}}, {"jawOpen"}},
     };
     for (const Case& c : cases) {
         Animation::RawOzzAnimation clip = Clip(c.moving);
         const MorphExport out(clip);
         EXPECT_EQ(out.names, c.names) << c.what;
-        if (c.extras == nullptr) {
+        if (c.names.empty()) {
             EXPECT_TRUE(out.Asset().nodes.empty()) << c.what;
             EXPECT_TRUE(out.Asset().meshes.empty()) << c.what;
             EXPECT_TRUE(out.Asset().accessors.empty()) << c.what;
@@ -81,7 +75,6 @@ TEST_F(MorphWeightChannel, ExportsTheTracksThatMoveInTrackOrder) {
             EXPECT_TRUE(out.Animation().channels.empty()) << c.what;
             continue;
         }
-        EXPECT_EQ(WriteTargetNamesExtras(0, gltf::Category::Meshes, out.names), std::string(c.extras)) << c.what;
         EXPECT_EQ(out.Weights().size(), out.Times().size() * c.names.size()) << c.what;
     }
 }
@@ -188,33 +181,6 @@ TEST_F(MorphWeightChannel, WalksTheNameTableAlongTheTracks) {
             continue;
         }
         EXPECT_EQ(out.Weights().size(), c.columns) << c.what;
-    }
-}
-
-TEST(WriteTargetNamesExtras, OnlyTheMeshGetsExtras) {
-    const std::vector<std::string> names = {"browLowererL", "jawOpen"};
-    for (std::size_t index : {0u, 3u}) {
-        EXPECT_EQ(WriteTargetNamesExtras(index, gltf::Category::Meshes, names),
-                  std::string(R"({"targetNames":["browLowererL","jawOpen"]})"));
-    }
-    for (gltf::Category category : {gltf::Category::Buffers, gltf::Category::BufferViews, gltf::Category::Accessors,
-                                    gltf::Category::Animations, gltf::Category::Nodes, gltf::Category::Scenes,
-                                    gltf::Category::Asset}) {
-        EXPECT_EQ(WriteTargetNamesExtras(0, category, names), std::nullopt);
-    }
-}
-
-TEST(WriteTargetNamesExtras, NamesThatNeedEscapingStayValidJson) {
-    const std::vector<std::string> names = {"say \"hi\"", "back\\slash", "line\nbreak", std::string("nul\0byte", 8)};
-    const std::optional<std::string> text = WriteTargetNamesExtras(0, gltf::Category::Meshes, names);
-    ASSERT_TRUE(text);
-    rapidjson::Document json;
-    json.Parse(text->data(), text->size());
-    ASSERT_FALSE(json.HasParseError()) << *text;
-    const rapidjson::Value& list = json["targetNames"];
-    ASSERT_EQ(list.Size(), names.size());
-    for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
-        EXPECT_EQ(std::string(list[i].GetString(), list[i].GetStringLength()), names[i]);
     }
 }
 

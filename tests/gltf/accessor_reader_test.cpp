@@ -36,11 +36,12 @@ gltf::Asset OneAccessor(std::vector<std::byte> bytes, ComponentType componentTyp
     return asset;
 }
 
-// Element by element; the bulk read of the same elements must give the same bits.
-std::vector<float> ReadAll(const AccessorReader& reader) {
-    std::vector<float> values(reader.Count() * reader.Components());
+// Element by element, `components` floats each; the bulk read of the same elements must give the
+// same bits.
+std::vector<float> ReadAll(const AccessorReader& reader, std::size_t components) {
+    std::vector<float> values(reader.Count() * components);
     for (std::size_t i = 0; i < reader.Count(); ++i) {
-        reader.Read(i, values.data() + i * reader.Components());
+        reader.Read(i, values.data() + i * components);
     }
     std::vector<float> bulk(values.size(), 7.0f);
     reader.ReadRange(0, reader.Count(), bulk.data());
@@ -51,7 +52,7 @@ std::vector<float> ReadAll(const AccessorReader& reader) {
 std::vector<float> ReadAll(const gltf::Asset& asset, std::size_t components) {
     const std::optional<AccessorReader> reader = AccessorReader::Create(asset, 0, components);
     EXPECT_TRUE(reader);
-    return reader ? ReadAll(*reader) : std::vector<float>{};
+    return reader ? ReadAll(*reader, components) : std::vector<float>{};
 }
 
 struct ConversionCase {

@@ -9,8 +9,10 @@
 
 namespace gltf_test {
 
+// With the budget the library gives content of this size.
 inline gltf::ParseResult ParseText(std::string_view text, const gltf::ExtrasParseCallback& extras = {}) {
-    return gltf::Parse(fixture::AsBytes(text), extras);
+    budget::ResourceBudget budget = budget::ResourceBudget::ForContent(text.size());
+    return gltf::Parse(fixture::AsBytes(text), budget, extras);
 }
 
 // A document holding the given members after a valid "asset", e.g. R"("nodes":[{}])".

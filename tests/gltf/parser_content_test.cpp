@@ -116,11 +116,27 @@ TEST(ParsedAccessor, OptionalMembersAndSparse) {
     EXPECT_EQ(accessor.sparse->indexComponentType, gltf::ComponentType::UnsignedByte);
     EXPECT_EQ(accessor.sparse->valuesBufferView, 2u);
     EXPECT_EQ(accessor.sparse->valuesByteOffset, 0u);
+    EXPECT_EQ(accessor.name, "n");
 
     const gltf::BufferView& view = result.asset.bufferViews[0];
     EXPECT_EQ(view.byteStride, 12u);
     EXPECT_EQ(view.target, 34962u);
     EXPECT_EQ(view.name, "v");
+}
+
+TEST(ParsedMesh, PrimitiveModeIndicesAndMaterial) {
+    const gltf::ParseResult result = ParseText(WithAsset(
+        R"("meshes":[{"primitives":[{"attributes":{"POSITION":0},"mode":0,"indices":2,"material":0},)"
+        R"({"attributes":{},"mode":6}]}])"));
+    ASSERT_EQ(result.error, ParseError::None);
+    const std::vector<gltf::Primitive>& primitives = result.asset.meshes.at(0).primitives;
+    ASSERT_EQ(primitives.size(), 2u);
+    EXPECT_EQ(primitives[0].mode, gltf::PrimitiveMode::Points);
+    EXPECT_EQ(primitives[0].indicesAccessor, 2u);
+    EXPECT_EQ(primitives[0].materialIndex, 0u);
+    EXPECT_EQ(primitives[1].mode, gltf::PrimitiveMode::TriangleFan);
+    EXPECT_FALSE(primitives[1].indicesAccessor);
+    EXPECT_FALSE(primitives[1].materialIndex);
 }
 
 TEST(ParsedAccessor, CountAndByteLengthZeroAreAccepted) {

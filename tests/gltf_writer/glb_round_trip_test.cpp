@@ -31,9 +31,6 @@ gltf::Asset RichAsset() {
     gltf::BufferView& values = asset.bufferViews.emplace_back();
     values.byteOffset = 8;
     values.byteLength = 34;
-    values.byteStride = 12;
-    values.target = 34962;
-    values.name = "values";
 
     gltf::Accessor& input = asset.accessors.emplace_back();
     input.count = 2;
@@ -47,19 +44,10 @@ gltf::Asset RichAsset() {
     output.byteOffset = 4;
     output.min = std::vector{-1e-300, 0.1, -0.0};
     output.max = std::vector{0.0};
-    output.name = "output";
     gltf::Accessor& packed = asset.accessors.emplace_back();
     packed.count = 1;
     packed.type = gltf::AccessorType::Vec4;
     packed.componentType = gltf::ComponentType::UnsignedByte;
-    packed.normalized = true;
-    gltf::SparseAccessor& sparse = packed.sparse.emplace();
-    sparse.count = 1;
-    sparse.indicesBufferView = 1;
-    sparse.indicesByteOffset = 2;
-    sparse.indexComponentType = gltf::ComponentType::UnsignedShort;
-    sparse.valuesBufferView = 1;
-    sparse.valuesByteOffset = 4;
 
     gltf::Animation& animation = asset.animations.emplace_back();
     animation.name = "Animation";
@@ -70,57 +58,43 @@ gltf::Asset RichAsset() {
     weights.samplerIndex = 1;
     weights.path = gltf::AnimationPath::Weights;
     animation.samplers.emplace_back().outputAccessor = 1;
-    gltf::AnimationSampler& step = animation.samplers.emplace_back();
-    step.inputAccessor = 0;
-    step.outputAccessor = 2;
-    step.interpolation = gltf::AnimationInterpolation::Step;
-    asset.animations.emplace_back().samplers.emplace_back().interpolation = gltf::AnimationInterpolation::CubicSpline;
+    gltf::AnimationSampler& packedSampler = animation.samplers.emplace_back();
+    packedSampler.inputAccessor = 0;
+    packedSampler.outputAccessor = 2;
+    asset.animations.emplace_back().samplers.emplace_back();
 
     gltf::Mesh& mesh = asset.meshes.emplace_back();
     mesh.name = "_MorphTarget_";
     gltf::Primitive& primitive = mesh.primitives.emplace_back();
     primitive.attributes = {{"POSITION", 0}, {"NORMAL", 1}};
-    primitive.mode = gltf::PrimitiveMode::Points;
-    primitive.indicesAccessor = 2;
-    primitive.materialIndex = 0;
 
     gltf::Node& hips = asset.nodes.emplace_back();
     hips.name = "Hips \"root\"\\\x01";
     hips.translation = {0.1f, -2.5f, 1e-7f};
     hips.rotation = {0.0f, 0.70710677f, 0.0f, 0.70710677f};
-    hips.scale = {1.0f, 3.0f, 1.0f};
     gltf::Node& holder = asset.nodes.emplace_back();
     holder.name = "Bj\xc3\xb8rn";
     holder.meshIndex = 0;
     return asset;
 }
 
-gltf::ParseResult WriteAndParse(const gltf::Asset& asset, const gltf::ExtrasWriteCallback& writeExtras = {},
+// Parsed as the library parses its inputs: with the budget of content of its size.
+gltf::ParseResult WriteAndParse(const gltf::Asset& asset, const std::vector<std::string>& targetNames = {},
                                 const gltf::ExtrasParseCallback& readExtras = {}) {
-    gltf::WriteResult written = gltf::WriteGlb(asset, "Clipwright", writeExtras);
+    gltf::WriteResult written = gltf::WriteGlb(asset, "Clipwright", targetNames);
     EXPECT_EQ(written.error, gltf::WriteError::None);
-    return gltf::Parse(std::move(written.bytes), readExtras);
+    budget::ResourceBudget budget = budget::ResourceBudget::ForContent(written.bytes.size());
+    return gltf::Parse(std::move(written.bytes), budget, readExtras);
 }
 
 void ExpectSameAccessor(const gltf::Accessor& read, const gltf::Accessor& written) {
     EXPECT_EQ(read.count, written.count);
     EXPECT_EQ(read.type, written.type);
     EXPECT_EQ(read.componentType, written.componentType);
-    EXPECT_EQ(read.normalized, written.normalized);
     EXPECT_EQ(read.byteOffset, written.byteOffset);
     EXPECT_EQ(read.bufferViewIndex, written.bufferViewIndex);
     EXPECT_EQ(read.min, written.min);
     EXPECT_EQ(read.max, written.max);
-    ASSERT_EQ(read.sparse.has_value(), written.sparse.has_value());
-    if (read.sparse) {
-        EXPECT_EQ(read.sparse->count, written.sparse->count);
-        EXPECT_EQ(read.sparse->indicesBufferView, written.sparse->indicesBufferView);
-        EXPECT_EQ(read.sparse->indicesByteOffset, written.sparse->indicesByteOffset);
-        EXPECT_EQ(read.sparse->indexComponentType, written.sparse->indexComponentType);
-        EXPECT_EQ(read.sparse->valuesBufferView, written.sparse->valuesBufferView);
-        EXPECT_EQ(read.sparse->valuesByteOffset, written.sparse->valuesByteOffset);
-    }
-    EXPECT_EQ(read.name, written.name);
 }
 
 void ExpectSameAnimation(const gltf::Animation& read, const gltf::Animation& written) {
@@ -135,14 +109,13 @@ void ExpectSameAnimation(const gltf::Animation& read, const gltf::Animation& wri
     for (std::size_t i = 0; i < read.samplers.size(); ++i) {
         EXPECT_EQ(read.samplers[i].inputAccessor, written.samplers[i].inputAccessor);
         EXPECT_EQ(read.samplers[i].outputAccessor, written.samplers[i].outputAccessor);
-        EXPECT_EQ(read.samplers[i].interpolation, written.samplers[i].interpolation);
     }
 }
 
 TEST(GlbRoundTrip, ParserReadsBackEverythingWritten) {
     const gltf::Asset asset = RichAsset();
     const gltf::ParseResult read = WriteAndParse(asset);
-    ASSERT_EQ(read.error, gltf::ParseError::None) << gltf::ParseErrorName(read.error);
+    ASSERT_EQ(read.error, gltf::ParseError::None) << gltf::ErrorName(read.error);
     const gltf::Asset& parsed = read.asset;
 
     ASSERT_EQ(parsed.buffers.size(), 1u);
@@ -159,9 +132,6 @@ TEST(GlbRoundTrip, ParserReadsBackEverythingWritten) {
         EXPECT_EQ(parsed.bufferViews[i].bufferIndex, asset.bufferViews[i].bufferIndex);
         EXPECT_EQ(parsed.bufferViews[i].byteOffset, asset.bufferViews[i].byteOffset);
         EXPECT_EQ(parsed.bufferViews[i].byteLength, asset.bufferViews[i].byteLength);
-        EXPECT_EQ(parsed.bufferViews[i].byteStride, asset.bufferViews[i].byteStride);
-        EXPECT_EQ(parsed.bufferViews[i].target, asset.bufferViews[i].target);
-        EXPECT_EQ(parsed.bufferViews[i].name, asset.bufferViews[i].name);
     }
     ASSERT_EQ(parsed.accessors.size(), asset.accessors.size());
     for (std::size_t i = 0; i < parsed.accessors.size(); ++i) {
@@ -178,9 +148,6 @@ TEST(GlbRoundTrip, ParserReadsBackEverythingWritten) {
     ASSERT_EQ(parsed.meshes[0].primitives.size(), 1u);
     const gltf::Primitive& primitive = parsed.meshes[0].primitives[0];
     EXPECT_EQ(primitive.attributes, asset.meshes[0].primitives[0].attributes);
-    EXPECT_EQ(primitive.mode, gltf::PrimitiveMode::Points);
-    EXPECT_EQ(primitive.indicesAccessor, 2u);
-    EXPECT_EQ(primitive.materialIndex, 0u);
     ASSERT_EQ(parsed.nodes.size(), asset.nodes.size());
     for (std::size_t i = 0; i < parsed.nodes.size(); ++i) {
         SCOPED_TRACE("node " + std::to_string(i));
@@ -188,38 +155,26 @@ TEST(GlbRoundTrip, ParserReadsBackEverythingWritten) {
         EXPECT_EQ(parsed.nodes[i].meshIndex, asset.nodes[i].meshIndex);
         EXPECT_EQ(parsed.nodes[i].translation, asset.nodes[i].translation);
         EXPECT_EQ(parsed.nodes[i].rotation, asset.nodes[i].rotation);
-        EXPECT_EQ(parsed.nodes[i].scale, asset.nodes[i].scale);
     }
 }
 
-TEST(GlbRoundTrip, ExtrasReadBackOnTheirObjects) {
-    const gltf::ExtrasWriteCallback write = [](std::size_t index, Category category) -> std::optional<std::string> {
-        if (category == Category::Meshes) {
-            return R"({"targetNames":["eyeDown","eyeUp","Mask"]})";
-        }
-        if (category == Category::Nodes && index == 1) {
-            return R"({"original_name":"Hips"})";
-        }
-        return std::nullopt;
-    };
-    std::vector<std::string> targetNames;
-    std::vector<std::pair<std::size_t, std::string>> originalNames;
+TEST(GlbRoundTrip, TargetNamesReadBackAsTheMeshExtras) {
+    std::vector<std::pair<std::size_t, std::vector<std::string>>> meshNames;
     std::size_t otherExtras = 0;
     const gltf::ExtrasParseCallback read = [&](const gltf::JsonValue& extras, std::size_t index, Category category) {
         if (category == Category::Meshes && extras.IsObject() && extras.HasMember("targetNames")) {
+            std::vector<std::string>& names = meshNames.emplace_back(index, std::vector<std::string>{}).second;
             for (const gltf::JsonValue& name : extras["targetNames"].GetArray()) {
-                targetNames.emplace_back(name.GetString());
+                names.emplace_back(name.GetString(), name.GetStringLength());
             }
-        } else if (category == Category::Nodes && extras.IsObject() && extras.HasMember("original_name")) {
-            originalNames.emplace_back(index, extras["original_name"].GetString());
         } else {
             ++otherExtras;
         }
     };
-    const gltf::ParseResult parsed = WriteAndParse(RichAsset(), write, read);
-    ASSERT_EQ(parsed.error, gltf::ParseError::None) << gltf::ParseErrorName(parsed.error);
-    EXPECT_EQ(targetNames, (std::vector<std::string>{"eyeDown", "eyeUp", "Mask"}));
-    EXPECT_EQ(originalNames, (std::vector<std::pair<std::size_t, std::string>>{{1, "Hips"}}));
+    const std::vector<std::string> written = {"eyeDown", "eyeUp", "Mask"};
+    const gltf::ParseResult parsed = WriteAndParse(RichAsset(), written, read);
+    ASSERT_EQ(parsed.error, gltf::ParseError::None) << gltf::ErrorName(parsed.error);
+    EXPECT_EQ(meshNames, (std::vector<std::pair<std::size_t, std::vector<std::string>>>{{0, written}}));
     EXPECT_EQ(otherExtras, 0u);
 }
 
@@ -232,7 +187,7 @@ TEST(GlbRoundTrip, EmptyClipReadsBack) {
     asset.animations.emplace_back().name = "Animation";
 
     const gltf::ParseResult read = WriteAndParse(asset);
-    ASSERT_EQ(read.error, gltf::ParseError::None) << gltf::ParseErrorName(read.error);
+    ASSERT_EQ(read.error, gltf::ParseError::None) << gltf::ErrorName(read.error);
     ASSERT_EQ(read.asset.buffers.size(), 1u);
     EXPECT_EQ(read.asset.buffers[0].byteLength, 0u);
     const std::optional<std::span<const std::byte>> bytes = gltf::BufferBytes(read.asset, 0);

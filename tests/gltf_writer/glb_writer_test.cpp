@@ -1,13 +1,10 @@
 #include "gltf/glb_writer.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
-#include <new>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <variant>
@@ -20,7 +17,6 @@
 
 namespace {
 
-using gltf::Category;
 using gltf::WriteError;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -72,10 +68,12 @@ gltf::Asset ExportShapedAsset() {
     return asset;
 }
 
+using Names = std::vector<std::string>;
+
 // Checks the container around the JSON and returns the parsed JSON chunk.
-rapidjson::Document WrittenJson(const gltf::Asset& asset, const gltf::ExtrasWriteCallback& extras = {},
+rapidjson::Document WrittenJson(const gltf::Asset& asset, const Names& targetNames = {},
                                 const std::string& generator = "Clipwright") {
-    const gltf::WriteResult result = gltf::WriteGlb(asset, generator, extras);
+    const gltf::WriteResult result = gltf::WriteGlb(asset, generator, targetNames);
     EXPECT_EQ(result.error, WriteError::None);
     const std::optional<writer_test::SplitGlb> glb = writer_test::Split(result.bytes);
     EXPECT_TRUE(glb);
@@ -90,7 +88,8 @@ rapidjson::Document WrittenJson(const gltf::Asset& asset, const gltf::ExtrasWrit
 std::string String(const rapidjson::Value& value) { return std::string(value.GetString(), value.GetStringLength()); }
 
 TEST(WriteGlb, WritesCompactJsonLeavingDefaultValuesOut) {
-    const gltf::WriteResult result = gltf::WriteGlb(ExportShapedAsset(), "Clipwright");
+    const gltf::WriteResult result =
+        gltf::WriteGlb(ExportShapedAsset(), "Clipwright", Names{"browLowererL", "jawOpen"});
     ASSERT_EQ(result.error, WriteError::None);
     const std::optional<writer_test::SplitGlb> glb = writer_test::Split(result.bytes);
     ASSERT_TRUE(glb);
@@ -104,7 +103,8 @@ TEST(WriteGlb, WritesCompactJsonLeavingDefaultValuesOut) {
               R"("animations":[{"channels":[{"sampler":0,"target":{"node":0,"path":"rotation"}}],)"
               R"("samplers":[{"input":0,"output":0}],"name":"Animation"}],)"
               R"("buffers":[{"byteLength":8}],"bufferViews":[{"buffer":0,"byteLength":8}],)"
-              R"("meshes":[{"primitives":[{"attributes":{"POSITION":0}}],"name":"_MorphTarget_"}],)"
+              R"("meshes":[{"primitives":[{"attributes":{"POSITION":0}}],"name":"_MorphTarget_",)"
+              R"("extras":{"targetNames":["browLowererL","jawOpen"]}}],)"
               R"("nodes":[{"name":"Hips"},{"name":"_MorphTarget_","mesh":0}]})");
 }
 
@@ -113,61 +113,39 @@ TEST(WriteGlb, WritesEveryValueThatDiffersFromItsDefault) {
     gltf::BufferView& view = asset.bufferViews.emplace_back();
     view.byteOffset = 4;
     view.byteLength = 12;
-    view.byteStride = 8;
-    view.target = 34962;
-    view.name = "view";
 
     gltf::Accessor& accessor = asset.accessors.emplace_back();
     accessor.count = 3;
     accessor.type = gltf::AccessorType::Vec4;
     accessor.componentType = gltf::ComponentType::UnsignedShort;
-    accessor.normalized = true;
     accessor.byteOffset = 16;
     accessor.min = std::vector{-0.0, 1e300, 0.1};
     accessor.max = std::vector<double>{};
-    gltf::SparseAccessor& sparse = accessor.sparse.emplace();
-    sparse.count = 1;
-    sparse.indicesBufferView = 1;
-    sparse.indicesByteOffset = 2;
-    sparse.indexComponentType = gltf::ComponentType::UnsignedByte;
-    sparse.valuesBufferView = 2;
-    accessor.name = "weights";
 
     gltf::Animation& animation = asset.animations.emplace_back();
     gltf::AnimationChannel& channel = animation.channels.emplace_back();
     channel.samplerIndex = 1;
     channel.path = gltf::AnimationPath::Weights;
     animation.samplers.resize(2);
-    animation.samplers[0].interpolation = gltf::AnimationInterpolation::Step;
-    animation.samplers[1].interpolation = gltf::AnimationInterpolation::CubicSpline;
 
-    gltf::Mesh& mesh = asset.meshes.emplace_back();
-    mesh.primitives.resize(2);
-    mesh.primitives[0].mode = gltf::PrimitiveMode::Points;
-    mesh.primitives[0].indicesAccessor = 5;
-    mesh.primitives[0].materialIndex = 6;
-    mesh.primitives[1].mode = gltf::PrimitiveMode::TriangleStrip;
+    asset.meshes.emplace_back().primitives.resize(2);
 
     gltf::Node& moved = asset.nodes.emplace_back();
     moved.translation = {0.1f, -2.0f, 3.0f};
     moved.rotation = {0.0f, 0.0f, 0.0f, -1.0f};
-    moved.scale = {1.0f, 1.0f, 0.5f};
-    asset.nodes.emplace_back().scale = {2.0f, 1.0f, 1.0f};
+    asset.nodes.emplace_back().rotation = {0.0f, 1.0f, 0.0f, 0.0f};
 
     const rapidjson::Document json = WrittenJson(asset);
     ASSERT_TRUE(json.IsObject());
 
     const rapidjson::Value& jsonView = json["bufferViews"][0];
     EXPECT_EQ(jsonView["byteOffset"].GetUint(), 4u);
-    EXPECT_EQ(jsonView["byteStride"].GetUint(), 8u);
-    EXPECT_EQ(jsonView["target"].GetUint(), 34962u);
-    EXPECT_EQ(String(jsonView["name"]), "view");
+    EXPECT_EQ(jsonView["byteLength"].GetUint(), 12u);
 
     const rapidjson::Value& jsonAccessor = json["accessors"][0];
     EXPECT_FALSE(jsonAccessor.HasMember("bufferView"));
     EXPECT_EQ(jsonAccessor["byteOffset"].GetUint(), 16u);
     EXPECT_EQ(jsonAccessor["componentType"].GetUint(), 5123u);
-    EXPECT_TRUE(jsonAccessor["normalized"].GetBool());
     EXPECT_EQ(String(jsonAccessor["type"]), "VEC4");
     ASSERT_EQ(jsonAccessor["min"].Size(), 3u);
     EXPECT_TRUE(std::signbit(jsonAccessor["min"][0].GetDouble()));
@@ -175,41 +153,48 @@ TEST(WriteGlb, WritesEveryValueThatDiffersFromItsDefault) {
     EXPECT_EQ(jsonAccessor["min"][2].GetDouble(), 0.1);
     EXPECT_TRUE(jsonAccessor["max"].IsArray());
     EXPECT_TRUE(jsonAccessor["max"].Empty());
-    const rapidjson::Value& jsonSparse = jsonAccessor["sparse"];
-    EXPECT_EQ(jsonSparse["count"].GetUint(), 1u);
-    EXPECT_EQ(jsonSparse["indices"]["bufferView"].GetUint(), 1u);
-    EXPECT_EQ(jsonSparse["indices"]["byteOffset"].GetUint(), 2u);
-    EXPECT_EQ(jsonSparse["indices"]["componentType"].GetUint(), 5121u);
-    EXPECT_EQ(jsonSparse["values"]["bufferView"].GetUint(), 2u);
-    EXPECT_FALSE(jsonSparse["values"].HasMember("byteOffset"));
-    EXPECT_EQ(String(jsonAccessor["name"]), "weights");
 
     const rapidjson::Value& jsonAnimation = json["animations"][0];
     EXPECT_FALSE(jsonAnimation.HasMember("name"));
     const rapidjson::Value& target = jsonAnimation["channels"][0]["target"];
     EXPECT_FALSE(target.HasMember("node"));
     EXPECT_EQ(String(target["path"]), "weights");
-    EXPECT_EQ(String(jsonAnimation["samplers"][0]["interpolation"]), "STEP");
-    EXPECT_EQ(String(jsonAnimation["samplers"][1]["interpolation"]), "CUBICSPLINE");
+    EXPECT_EQ(jsonAnimation["samplers"].Size(), 2u);
 
     const rapidjson::Value& primitives = json["meshes"][0]["primitives"];
-    EXPECT_EQ(primitives[0]["mode"].GetUint(), 0u);
-    EXPECT_EQ(primitives[0]["indices"].GetUint(), 5u);
-    EXPECT_EQ(primitives[0]["material"].GetUint(), 6u);
+    ASSERT_EQ(primitives.Size(), 2u);
     EXPECT_TRUE(primitives[0]["attributes"].ObjectEmpty());
-    EXPECT_EQ(primitives[1]["mode"].GetUint(), 5u);
-    EXPECT_FALSE(primitives[1].HasMember("indices"));
 
     const rapidjson::Value& jsonMoved = json["nodes"][0];
     EXPECT_FALSE(jsonMoved.HasMember("name"));
     EXPECT_EQ(jsonMoved["translation"][0].GetDouble(), static_cast<double>(0.1f));
     EXPECT_EQ(jsonMoved["translation"][1].GetDouble(), -2.0);
     EXPECT_EQ(jsonMoved["rotation"][3].GetDouble(), -1.0);
-    EXPECT_EQ(jsonMoved["scale"][2].GetDouble(), 0.5);
-    const rapidjson::Value& jsonScaled = json["nodes"][1];
-    EXPECT_FALSE(jsonScaled.HasMember("translation"));
-    EXPECT_FALSE(jsonScaled.HasMember("rotation"));
-    EXPECT_EQ(jsonScaled["scale"][0].GetDouble(), 2.0);
+    const rapidjson::Value& jsonTurned = json["nodes"][1];
+    EXPECT_FALSE(jsonTurned.HasMember("translation"));
+    EXPECT_EQ(jsonTurned["rotation"][1].GetDouble(), 1.0);
+}
+
+// The writer covers what the export's files hold; the model's other members leave the bytes as they are.
+TEST(WriteGlb, MembersItDoesNotWriteLeaveTheBytesUnchanged) {
+    gltf::Asset asset = ExportShapedAsset();
+    asset.bufferViews[0].byteStride = 8;
+    asset.bufferViews[0].target = 34962;
+    asset.bufferViews[0].name = "view";
+    gltf::Accessor& accessor = asset.accessors[0];
+    accessor.normalized = true;
+    accessor.sparse.emplace().indexComponentType = static_cast<gltf::ComponentType>(7);
+    accessor.name = "times";
+    asset.animations[0].samplers[0].interpolation = gltf::AnimationInterpolation::Step;
+    gltf::Primitive& primitive = asset.meshes[0].primitives[0];
+    primitive.mode = static_cast<gltf::PrimitiveMode>(9);
+    primitive.indicesAccessor = 5;
+    primitive.materialIndex = 6;
+    asset.nodes[0].scale = {2.0f, 1.0f, 1.0f};
+
+    const gltf::WriteResult written = gltf::WriteGlb(asset, "Clipwright");
+    ASSERT_EQ(written.error, WriteError::None);
+    EXPECT_EQ(written.bytes, gltf::WriteGlb(ExportShapedAsset(), "Clipwright").bytes);
 }
 
 TEST(WriteGlb, EscapesStringsSoTheyReadBackUnchanged) {
@@ -222,29 +207,37 @@ TEST(WriteGlb, EscapesStringsSoTheyReadBackUnchanged) {
         gltf::Asset asset;
         asset.nodes.push_back(NamedNode(text));
         asset.meshes.push_back(MeshWithAttribute(text));
-        const rapidjson::Document json = WrittenJson(asset, {}, text);
+        const rapidjson::Document json = WrittenJson(asset, {text, "jawOpen"}, text);
         ASSERT_TRUE(json.IsObject());
         EXPECT_EQ(String(json["asset"]["generator"]), text);
         EXPECT_EQ(String(json["nodes"][0]["name"]), text);
         const rapidjson::Value& attributes = json["meshes"][0]["primitives"][0]["attributes"];
         ASSERT_EQ(attributes.MemberCount(), 1u);
         EXPECT_EQ(String(attributes.MemberBegin()->name), text);
+        const rapidjson::Value& targetNames = json["meshes"][0]["extras"]["targetNames"];
+        ASSERT_EQ(targetNames.Size(), 2u);
+        EXPECT_EQ(String(targetNames[0]), text);
     }
 }
 
+// What a write is given; as made, the export-shaped asset and its target names, which write cleanly.
+struct WriteInputs {
+    gltf::Asset asset = ExportShapedAsset();
+    std::string generator = "Clipwright";
+    Names targetNames = {"jawOpen"};
+};
+
 struct FailureCase {
     const char* what;
-    std::function<void(gltf::Asset&, std::string& generator)> change;
+    std::function<void(WriteInputs&)> change;
     WriteError error;
 };
 
-// Each case starts from the export-shaped asset, which writes cleanly.
 void ExpectFailures(const std::vector<FailureCase>& cases) {
     for (const FailureCase& c : cases) {
-        gltf::Asset asset = ExportShapedAsset();
-        std::string generator = "Clipwright";
-        c.change(asset, generator);
-        const gltf::WriteResult result = gltf::WriteGlb(asset, generator);
+        WriteInputs in;
+        c.change(in);
+        const gltf::WriteResult result = gltf::WriteGlb(in.asset, in.generator, in.targetNames);
         EXPECT_EQ(result.error, c.error) << c.what;
         EXPECT_TRUE(result.bytes.empty()) << c.what;
     }
@@ -252,61 +245,48 @@ void ExpectFailures(const std::vector<FailureCase>& cases) {
 
 TEST(WriteGlb, RefusesValuesThatWouldMakeInvalidJsonOrGltf) {
     using Path = gltf::AnimationPath;
-    using Interpolation = gltf::AnimationInterpolation;
     ExpectFailures({
-        {"NaN bound", [](gltf::Asset& a, std::string&) { a.accessors[0].min = std::vector{0.0, kNaN}; },
+        {"NaN bound", [](WriteInputs& in) { in.asset.accessors[0].min = std::vector{0.0, kNaN}; },
          WriteError::NonFiniteNumber},
-        {"infinite bound", [](gltf::Asset& a, std::string&) { a.accessors[0].max = std::vector{kInfinity}; },
+        {"infinite bound", [](WriteInputs& in) { in.asset.accessors[0].max = std::vector{kInfinity}; },
          WriteError::NonFiniteNumber},
         {"infinite translation",
-         [](gltf::Asset& a, std::string&) { a.nodes[1].translation[2] = -std::numeric_limits<float>::infinity(); },
+         [](WriteInputs& in) { in.asset.nodes[1].translation[2] = -std::numeric_limits<float>::infinity(); },
          WriteError::NonFiniteNumber},
         {"NaN rotation",
-         [](gltf::Asset& a, std::string&) { a.nodes[0].rotation[3] = std::numeric_limits<float>::quiet_NaN(); },
+         [](WriteInputs& in) { in.asset.nodes[0].rotation[3] = std::numeric_limits<float>::quiet_NaN(); },
          WriteError::NonFiniteNumber},
-        {"infinite scale",
-         [](gltf::Asset& a, std::string&) { a.nodes[0].scale[0] = std::numeric_limits<float>::infinity(); },
-         WriteError::NonFiniteNumber},
-        {"stray byte in a name", [](gltf::Asset& a, std::string&) { a.nodes[0].name = "Hips\xff"; }, WriteError::InvalidUtf8},
+        {"stray byte in a name", [](WriteInputs& in) { in.asset.nodes[0].name = "Hips\xff"; }, WriteError::InvalidUtf8},
         {"truncated sequence in an attribute name",
-         [](gltf::Asset& a, std::string&) { a.meshes[0].primitives[0].attributes[0].first = "POS\xc3"; },
+         [](WriteInputs& in) { in.asset.meshes[0].primitives[0].attributes[0].first = "POS\xc3"; },
          WriteError::InvalidUtf8},
-        {"encoded surrogate in the generator", [](gltf::Asset&, std::string& g) { g = "gen\xed\xa0\x80"; },
+        {"encoded surrogate in the generator", [](WriteInputs& in) { in.generator = "gen\xed\xa0\x80"; },
          WriteError::InvalidUtf8},
-        {"accessor type", [](gltf::Asset& a, std::string&) { a.accessors[0].type = static_cast<gltf::AccessorType>(99); },
+        {"overlong encoding in a target name", [](WriteInputs& in) { in.targetNames.push_back("eye\xc0\xafL"); },
+         WriteError::InvalidUtf8},
+        {"accessor type", [](WriteInputs& in) { in.asset.accessors[0].type = static_cast<gltf::AccessorType>(99); },
          WriteError::UnknownEnumValue},
         {"component type",
-         [](gltf::Asset& a, std::string&) { a.accessors[0].componentType = static_cast<gltf::ComponentType>(1234); },
+         [](WriteInputs& in) { in.asset.accessors[0].componentType = static_cast<gltf::ComponentType>(1234); },
          WriteError::UnknownEnumValue},
-        {"sparse index component type",
-         [](gltf::Asset& a, std::string&) {
-             a.accessors[0].sparse.emplace().indexComponentType = static_cast<gltf::ComponentType>(7);
-         },
-         WriteError::UnknownEnumValue},
-        {"channel path", [](gltf::Asset& a, std::string&) { a.animations[0].channels[0].path = static_cast<Path>(9); },
-         WriteError::UnknownEnumValue},
-        {"interpolation",
-         [](gltf::Asset& a, std::string&) { a.animations[0].samplers[0].interpolation = static_cast<Interpolation>(7); },
-         WriteError::UnknownEnumValue},
-        {"primitive mode",
-         [](gltf::Asset& a, std::string&) { a.meshes[0].primitives[0].mode = static_cast<gltf::PrimitiveMode>(9); },
+        {"channel path", [](WriteInputs& in) { in.asset.animations[0].channels[0].path = static_cast<Path>(9); },
          WriteError::UnknownEnumValue},
     });
 }
 
 TEST(WriteGlb, RefusesBuffersItCannotEmbed) {
     ExpectFailures({
-        {"two buffers", [](gltf::Asset& a, std::string&) { a.buffers.push_back(OwnedBuffer({})); }, WriteError::TooManyBuffers},
+        {"two buffers", [](WriteInputs& in) { in.asset.buffers.push_back(OwnedBuffer({})); }, WriteError::TooManyBuffers},
         {"external file",
-         [](gltf::Asset& a, std::string&) {
-             a.buffers[0].uri = "clip.bin";
-             a.buffers[0].data = std::monostate{};
+         [](WriteInputs& in) {
+             in.asset.buffers[0].uri = "clip.bin";
+             in.asset.buffers[0].data = std::monostate{};
          },
          WriteError::BufferWithoutBytes},
         {"range outside the loaded file",
-         [](gltf::Asset& a, std::string&) {
-             a.sourceBytes.resize(10);
-             a.buffers[0].data = gltf::SourceRange{4, 8};
+         [](WriteInputs& in) {
+             in.asset.sourceBytes.resize(10);
+             in.asset.buffers[0].data = gltf::SourceRange{4, 8};
          },
          WriteError::BufferWithoutBytes},
     });
@@ -372,108 +352,28 @@ TEST(WriteGlb, AssetWithoutContentStillGivesAValidGlb) {
     EXPECT_EQ(bare.MemberCount(), 1u);
 }
 
-TEST(WriteGlb, PlacesExtrasTextOnTheObjectsTheCallbackNames) {
+TEST(WriteGlb, TargetNamesAreTheExtrasOfEveryMeshAndNothingElse) {
     gltf::Asset asset = ExportShapedAsset();
-    asset.accessors.push_back(asset.accessors[0]);
-    std::vector<std::pair<std::size_t, Category>> calls;
-    const gltf::ExtrasWriteCallback extras = [&](std::size_t index, Category category) -> std::optional<std::string> {
-        calls.emplace_back(index, category);
-        if (category == Category::Meshes) {
-            return R"({"targetNames":["browLowererL","jawOpen"]})";
-        }
-        if (category == Category::Nodes && index == 1) {
-            return " 7 ";
-        }
-        return std::nullopt;
-    };
-    const rapidjson::Document json = WrittenJson(asset, extras);
+    asset.meshes.push_back(MeshWithAttribute("POSITION"));
+    const rapidjson::Document json = WrittenJson(asset, {"browLowererL", "jawOpen"});
     ASSERT_TRUE(json.IsObject());
-
-    std::sort(calls.begin(), calls.end());
-    const std::vector<std::pair<std::size_t, Category>> expected = {
-        {0, Category::Buffers}, {0, Category::BufferViews}, {0, Category::Accessors}, {0, Category::Animations},
-        {0, Category::Meshes},  {0, Category::Nodes},       {1, Category::Accessors}, {1, Category::Nodes},
-    };
-    EXPECT_EQ(calls, expected);
-
-    const rapidjson::Value& names = json["meshes"][0]["extras"]["targetNames"];
-    ASSERT_EQ(names.Size(), 2u);
-    EXPECT_EQ(String(names[0]), "browLowererL");
-    EXPECT_EQ(String(names[1]), "jawOpen");
-    EXPECT_EQ(json["nodes"][1]["extras"].GetInt(), 7);
-    EXPECT_FALSE(json["nodes"][0].HasMember("extras"));
-    for (const char* collection : {"accessors", "animations", "buffers", "bufferViews"}) {
+    for (const rapidjson::Value& mesh : json["meshes"].GetArray()) {
+        const rapidjson::Value& names = mesh["extras"]["targetNames"];
+        ASSERT_EQ(names.Size(), 2u);
+        EXPECT_EQ(String(names[0]), "browLowererL");
+        EXPECT_EQ(String(names[1]), "jawOpen");
+    }
+    for (const char* collection : {"accessors", "animations", "buffers", "bufferViews", "nodes"}) {
         for (const rapidjson::Value& object : json[collection].GetArray()) {
             EXPECT_FALSE(object.HasMember("extras")) << collection;
         }
     }
-}
+    EXPECT_FALSE(json.HasMember("extras"));
 
-TEST(WriteGlb, WritesAnySingleJsonValueAsExtras) {
-    const std::string values[] = {
-        "null", "-0.5", " [1, \"x\", {\"k\": true}]\n", R"("\u0000\ud83e\uddb4")", R"({"a":{"b":[]}})",
-    };
-    for (const std::string& text : values) {
-        SCOPED_TRACE(text);
-        const rapidjson::Document json =
-            WrittenJson(ExportShapedAsset(), [&](std::size_t, Category category) -> std::optional<std::string> {
-                return category == Category::Meshes ? std::optional<std::string>(text) : std::nullopt;
-            });
-        ASSERT_TRUE(json.IsObject());
-        rapidjson::Document expected;
-        expected.Parse(text.c_str());
-        EXPECT_TRUE(json["meshes"][0]["extras"] == expected);
-    }
-}
-
-TEST(WriteGlb, WritesDeeplyNestedExtrasWithoutRecursion) {
-    constexpr std::size_t kDepth = 1000000;
-    const std::string text = std::string(kDepth, '[') + std::string(kDepth, ']');
-    const rapidjson::Document json =
-        WrittenJson(ExportShapedAsset(), [&](std::size_t, Category category) -> std::optional<std::string> {
-            return category == Category::Nodes ? std::optional<std::string>(text) : std::nullopt;
-        });
-    ASSERT_TRUE(json.IsObject());
-    const rapidjson::Value* level = &json["nodes"][1]["extras"];
-    std::size_t depth = 1;
-    while (level->IsArray() && !level->Empty()) {
-        level = &(*level)[0];
-        ++depth;
-    }
-    EXPECT_EQ(depth, kDepth);
-}
-
-TEST(WriteGlb, ReportsAnExtrasCallbackThatThrows) {
-    const std::pair<std::function<void()>, WriteError> cases[] = {
-        {[] { throw std::runtime_error("no extras"); }, WriteError::CallbackFailed},
-        {[] { throw std::bad_alloc(); }, WriteError::OutOfMemory},
-    };
-    for (const auto& [throwing, error] : cases) {
-        const std::function<void()>& callbackBody = throwing;
-        const gltf::WriteResult result =
-            gltf::WriteGlb(ExportShapedAsset(), "Clipwright", [&](std::size_t, Category category) {
-                if (category == Category::Meshes) {
-                    callbackBody();
-                }
-                return std::optional<std::string>();
-            });
-        EXPECT_EQ(result.error, error);
-        EXPECT_TRUE(result.bytes.empty());
-    }
-}
-
-TEST(WriteGlb, RefusesExtrasTextThatIsNotOneJsonValue) {
-    const std::string texts[] = {
-        "", "   ", "{", "{} {}", "[1,]", "NaN", "Infinity", "{'a':1}", "1e400", "// note\n1", "\"a\nb\"",
-        "\"\xff\"", R"("\ud800")", std::string("1\0", 2), std::string("{}\0{", 4),
-    };
-    for (const std::string& text : texts) {
-        const gltf::WriteResult result =
-            gltf::WriteGlb(ExportShapedAsset(), "Clipwright", [&](std::size_t index, Category category) {
-                return category == Category::Nodes && index == 1 ? std::optional<std::string>(text) : std::nullopt;
-            });
-        EXPECT_EQ(result.error, WriteError::InvalidExtras) << text;
-        EXPECT_TRUE(result.bytes.empty()) << text;
+    const rapidjson::Document withoutNames = WrittenJson(asset);
+    ASSERT_TRUE(withoutNames.IsObject());
+    for (const rapidjson::Value& mesh : withoutNames["meshes"].GetArray()) {
+        EXPECT_FALSE(mesh.HasMember("extras"));
     }
 }
 

@@ -16,14 +16,11 @@ using keyframe::Transform;
 
 constexpr float kHalfSqrt2 = 0.70710678f;
 
-Transform Pose(Float3 translation, Quaternion rotation, Float3 scale = {1.0f, 1.0f, 1.0f}) {
-    return {translation, rotation, scale};
-}
+Transform Pose(Float3 translation, Quaternion rotation) { return {translation, rotation}; }
 
 // One track per pose whose translation and rotation lists hold that pose at 0, 0.25 and 2 s.
 RawAnimation RestPoseClip(const std::vector<Transform>& poses) {
     RawAnimation clip;
-    clip.name = "walk";
     clip.duration = 2.0f;
     for (const Transform& pose : poses) {
         JointTrack track;
@@ -46,7 +43,6 @@ TEST(AdditiveAnimationBuilder, RestPoseKeysBecomeZeroDeltas) {
 
     RawAnimation output;
     ASSERT_TRUE(AdditiveAnimationBuilder()(input, rest, &output));
-    EXPECT_EQ(output.name, "walk");
     EXPECT_EQ(output.duration, 2.0f);
     ASSERT_EQ(output.tracks.size(), 2u);
     for (std::size_t joint = 0; joint < rest.size(); ++joint) {
@@ -56,7 +52,6 @@ TEST(AdditiveAnimationBuilder, RestPoseKeysBecomeZeroDeltas) {
         const JointTrack& track = output.tracks[joint];
         ASSERT_EQ(track.translations.size(), 3u);
         ASSERT_EQ(track.rotations.size(), 3u);
-        EXPECT_TRUE(track.scales.empty());
         for (std::size_t k = 0; k < 3; ++k) {
             EXPECT_EQ(track.translations[k].time, input.tracks[joint].translations[k].time);
             EXPECT_EQ(track.rotations[k].time, input.tracks[joint].rotations[k].time);
@@ -76,13 +71,12 @@ TEST(AdditiveAnimationBuilder, DeltasPutTheReferenceOnTheLeft) {
     // Reference: 90° about z; key: 90° about x. conjugate(reference) × key differs from
     // key × conjugate(reference) in the sign of y and z.
     const std::vector<Transform> rest = {
-        Pose({0.5f, 1.0f, -1.0f}, {0.0f, 0.0f, kHalfSqrt2, kHalfSqrt2}, {2.0f, 0.5f, 4.0f}),
+        Pose({0.5f, 1.0f, -1.0f}, {0.0f, 0.0f, kHalfSqrt2, kHalfSqrt2}),
     };
     RawAnimation input;
     input.tracks.resize(1);
     input.tracks[0].translations = {{0.5f, {1.5f, 3.0f, 2.0f}}};
     input.tracks[0].rotations = {{0.0f, {kHalfSqrt2, 0.0f, 0.0f, kHalfSqrt2}}, {1.0f, {0.0f, 0.0f, 0.0f, 1.0f}}};
-    input.tracks[0].scales = {{0.75f, {2.0f, 3.0f, -4.0f}}};
 
     RawAnimation output;
     ASSERT_TRUE(AdditiveAnimationBuilder()(input, rest, &output));
@@ -102,39 +96,34 @@ TEST(AdditiveAnimationBuilder, DeltasPutTheReferenceOnTheLeft) {
     EXPECT_EQ(unturned.y, 0.0f);
     EXPECT_FLOAT_EQ(unturned.z, -kHalfSqrt2);
     EXPECT_FLOAT_EQ(unturned.w, kHalfSqrt2);
-
-    ASSERT_EQ(track.scales.size(), 1u);
-    EXPECT_EQ(track.scales[0].time, 0.75f);
-    EXPECT_EQ(track.scales[0].value, (Float3{1.0f, 6.0f, -1.0f}));
 }
 
 TEST(AdditiveAnimationBuilder, EmptyListsAndSpareReferencesAreFine) {
     RawAnimation input;
     input.tracks.resize(2);
     input.tracks[1].rotations = {{0.0f, {0.0f, 0.0f, 0.0f, 1.0f}}};
-    const std::vector<Transform> rest(5, Transform::Identity());
+    const std::vector<Transform> rest(5);
 
     RawAnimation output;
     ASSERT_TRUE(AdditiveAnimationBuilder()(input, rest, &output));
     ASSERT_EQ(output.tracks.size(), 2u);
     EXPECT_TRUE(output.tracks[0].translations.empty());
     EXPECT_TRUE(output.tracks[0].rotations.empty());
-    EXPECT_TRUE(output.tracks[0].scales.empty());
     EXPECT_TRUE(output.tracks[1].translations.empty());
     EXPECT_EQ(output.tracks[1].rotations.size(), 1u);
 }
 
 TEST(AdditiveAnimationBuilder, RefusesAndLeavesOutputUntouched) {
-    const std::vector<Transform> rest(2, Transform::Identity());
+    const std::vector<Transform> rest(2);
     RawAnimation unordered = RestPoseClip(rest);
     unordered.tracks[1].rotations[2].time = 0.25f;
-    const RawAnimation tooManyTracks = RestPoseClip(std::vector<Transform>(3, Transform::Identity()));
+    const RawAnimation tooManyTracks = RestPoseClip(std::vector<Transform>(3));
 
     for (const RawAnimation* input : std::initializer_list<const RawAnimation*>{&unordered, &tooManyTracks}) {
         RawAnimation output;
-        output.name = "untouched";
+        output.duration = 7.0f;
         EXPECT_FALSE(AdditiveAnimationBuilder()(*input, rest, &output));
-        EXPECT_EQ(output.name, "untouched");
+        EXPECT_EQ(output.duration, 7.0f);
         EXPECT_TRUE(output.tracks.empty());
     }
     EXPECT_FALSE(AdditiveAnimationBuilder()(RestPoseClip(rest), rest, nullptr));

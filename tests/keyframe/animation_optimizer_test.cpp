@@ -28,12 +28,9 @@ using restoration_check::Vec4d;
 // The tolerances the optimisation levels use.
 constexpr float kLevelTolerances[] = {0.0f, 1.0e-7f, 1.0e-6f, 1.0e-5f};
 
+// The optimiser reads only the joint count.
 std::unique_ptr<Skeleton> FlatSkeleton(int joints) {
-    keyframe::RawSkeleton raw;
-    for (int i = 0; i < joints; ++i) {
-        raw.roots.push_back({"joint" + std::to_string(i), keyframe::Transform::Identity(), {}});
-    }
-    return keyframe::SkeletonBuilder()(raw);
+    return keyframe::SkeletonBuilder()(std::vector<std::string>(static_cast<std::size_t>(joints)));
 }
 
 RawAnimation Optimize(const RawAnimation& input, float tolerance, float distance = 1.0f) {
@@ -82,9 +79,9 @@ TEST(AnimationOptimizer, RefusesAndLeavesOutputUntouched) {
                              Case{"fewer joints", good, *noJoints}}) {
         SCOPED_TRACE(test.label);
         RawAnimation output;
-        output.name = "untouched";
+        output.duration = 7.0f;
         EXPECT_FALSE(optimizer(test.input, test.skeleton, &output));
-        EXPECT_EQ(output.name, "untouched");
+        EXPECT_EQ(output.duration, 7.0f);
         EXPECT_TRUE(output.tracks.empty());
     }
     EXPECT_FALSE(optimizer(good, *oneJoint, nullptr));
@@ -92,15 +89,13 @@ TEST(AnimationOptimizer, RefusesAndLeavesOutputUntouched) {
 
 TEST(AnimationOptimizer, KeepsClipShapeAndCopiesShortLists) {
     RawAnimation input;
-    input.name = "idle";
     input.duration = 3.0f;
     input.tracks.resize(3);
     input.tracks[1].translations = {{0.0001f, {1.0f, 2.0f, 3.0f}}};
     input.tracks[1].rotations = {{2.5f, {0.0f, 0.0f, 0.0f, 0.5f}}};
-    input.tracks[2].scales = {{3.0f, {2.0f, 2.0f, 2.0f}}};
+    input.tracks[2].translations = {{3.0f, {2.0f, 2.0f, 2.0f}}};
 
     const RawAnimation output = Optimize(input, 1.0e-5f);
-    EXPECT_EQ(output.name, "idle");
     EXPECT_EQ(output.duration, 3.0f);
     ASSERT_EQ(output.tracks.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
@@ -109,7 +104,6 @@ TEST(AnimationOptimizer, KeepsClipShapeAndCopiesShortLists) {
         const JointTrack& out = output.tracks[i];
         ASSERT_EQ(out.translations.size(), in.translations.size());
         ASSERT_EQ(out.rotations.size(), in.rotations.size());
-        ASSERT_EQ(out.scales.size(), in.scales.size());
         for (std::size_t k = 0; k < in.translations.size(); ++k) {
             EXPECT_EQ(out.translations[k].time, in.translations[k].time);
             EXPECT_EQ(out.translations[k].value, in.translations[k].value);
@@ -117,10 +111,6 @@ TEST(AnimationOptimizer, KeepsClipShapeAndCopiesShortLists) {
         for (std::size_t k = 0; k < in.rotations.size(); ++k) {
             EXPECT_EQ(out.rotations[k].time, in.rotations[k].time);
             EXPECT_EQ(out.rotations[k].value, in.rotations[k].value);
-        }
-        for (std::size_t k = 0; k < in.scales.size(); ++k) {
-            EXPECT_EQ(out.scales[k].time, in.scales[k].time);
-            EXPECT_EQ(out.scales[k].value, in.scales[k].value);
         }
     }
 }
@@ -143,7 +133,6 @@ TEST(AnimationOptimizer, ConstantListsShrinkToTheirFirstKey) {
             const float time = 0.1f + 0.3f * static_cast<float>(k);
             track.translations.push_back({time, {0.3f, -1.7f, 2.1f}});
             track.rotations.push_back({time, {0.0f, 0.0f, 0.0f, 1.0f}});
-            track.scales.push_back({time, {1.5f, 0.25f, 3.0f}});
         }
         const RawAnimation input = OneTrack(track, 3.0f);
         for (float tolerance : kLevelTolerances) {
@@ -151,13 +140,10 @@ TEST(AnimationOptimizer, ConstantListsShrinkToTheirFirstKey) {
             const JointTrack out = Optimize(input, tolerance).tracks[0];
             ASSERT_EQ(out.translations.size(), 1u);
             ASSERT_EQ(out.rotations.size(), 1u);
-            ASSERT_EQ(out.scales.size(), 1u);
             EXPECT_EQ(out.translations[0].time, 0.1f);
             EXPECT_EQ(out.translations[0].value, track.translations[0].value);
             EXPECT_EQ(out.rotations[0].time, 0.1f);
             EXPECT_EQ(out.rotations[0].value, track.rotations[0].value);
-            EXPECT_EQ(out.scales[0].time, 0.1f);
-            EXPECT_EQ(out.scales[0].value, track.scales[0].value);
         }
     }
 }
@@ -289,17 +275,14 @@ std::vector<TrackShape> Shapes() {
         TrackShape shape{"random walk " + std::to_string(trial), {}, 0.0f};
         const std::vector<float> times = RandomTimes(random, 400);
         Float3 position{};
-        Float3 scale{1.0f, 1.0f, 1.0f};
         Quaternion rotation{};
         for (float time : times) {
             const double jump = rare(random) ? 0.5 : 0.01;
             position = {position.x + float(step(random) * jump), position.y + float(step(random) * jump),
                         position.z + float(step(random) * 0.01)};
-            scale = {scale.x + float(step(random) * 0.005), scale.y, scale.z + float(step(random) * 0.005)};
             rotation = Compose(rotation, AxisAngle(step(random), step(random), step(random),
                                                    step(random) * jump));
             shape.track.translations.push_back({time, position});
-            shape.track.scales.push_back({time, scale});
             shape.track.rotations.push_back({time, rotation});
         }
         shape.duration = times.back();
@@ -309,9 +292,8 @@ std::vector<TrackShape> Shapes() {
     TrackShape handMade{"sine, steps, spin and spike", {}, 0.0f};
     for (int k = 0; k <= 300; ++k) {
         const float time = static_cast<float>(k) / 60.0f;
-        handMade.track.translations.push_back({time, {std::sin(time * 4.0f), k < 150 ? 0.0f : 1.0f, 0.0f}});
         const float spike = k == 200 ? 0.3f : 0.0f;
-        handMade.track.scales.push_back({time, {1.0f + spike, 1.0f, 1.0f}});
+        handMade.track.translations.push_back({time, {std::sin(time * 4.0f), k < 150 ? 0.0f : 1.0f, spike}});
         // A steady spin about y, broken by a wobble in the middle.
         const double wobble = (k > 100 && k < 130) ? 0.2 * std::sin(k) : 0.0;
         handMade.track.rotations.push_back({time, AxisAngle(wobble, 1.0, 0.0, 1.5 * time)});
@@ -341,7 +323,6 @@ TEST(AnimationOptimizer, ReducedTracksRestoreEveryKeyWithinTheTolerance) {
             auto rotationBlend = [](const Vec4d& a, const Vec4d& b, double alpha) { return Blend(a, b, alpha); };
             ExpectRestoresWithinTolerance(in.translations, out.translations, setting.tolerance, 1e-5, vectorGap,
                                           vectorBlend);
-            ExpectRestoresWithinTolerance(in.scales, out.scales, setting.tolerance, 1e-5, vectorGap, vectorBlend);
             // Single-precision dot products near 1 resolve chords only to a few 1e-4.
             ExpectRestoresWithinTolerance(in.rotations, out.rotations, setting.tolerance, 2e-3 * setting.distance,
                                           rotationGap, rotationBlend);

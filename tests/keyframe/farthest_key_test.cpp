@@ -268,7 +268,7 @@ constexpr std::size_t kLongestList = 40;
 constexpr int kListsPerLength = 3;
 
 TEST(FarthestKey, Avx2TranslationScansMatchTheBaselineOnRandomLists) {
-    if (!keyframe::ScanPathAvailable(ScanPath::kAvx2)) {
+    if (!scan_path_guard::Avx2Available()) {
         GTEST_SKIP() << "this CPU does not run AVX2";
     }
     RandomKeys random(0x5eed0001u);
@@ -285,7 +285,7 @@ TEST(FarthestKey, Avx2TranslationScansMatchTheBaselineOnRandomLists) {
 }
 
 TEST(FarthestKey, Avx2RotationScansMatchTheBaselineOnRandomLists) {
-    if (!keyframe::ScanPathAvailable(ScanPath::kAvx2)) {
+    if (!scan_path_guard::Avx2Available()) {
         GTEST_SKIP() << "this CPU does not run AVX2";
     }
     RandomKeys random(0x5eed0002u);

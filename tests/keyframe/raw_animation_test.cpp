@@ -14,7 +14,7 @@ using keyframe::RawAnimation;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-// Two tracks whose three lists hold keys at 0, 0.5 and 1 s of a 1 s clip.
+// Two tracks whose two lists hold keys at 0, 0.5 and 1 s of a 1 s clip.
 RawAnimation GoodClip() {
     RawAnimation clip;
     clip.duration = 1.0f;
@@ -22,7 +22,6 @@ RawAnimation GoodClip() {
     for (float time : {0.0f, 0.5f, 1.0f}) {
         track.translations.push_back({time, {}});
         track.rotations.push_back({time, {}});
-        track.scales.push_back({time, {}});
     }
     clip.tracks = {track, track};
     return clip;
@@ -32,7 +31,6 @@ TEST(RawAnimationValidate, FreshClipIsEmptyAndValid) {
     const RawAnimation clip;
     EXPECT_TRUE(clip.tracks.empty());
     EXPECT_EQ(clip.duration, 1.0f);
-    EXPECT_TRUE(clip.name.empty());
     EXPECT_TRUE(clip.Validate());
 }
 
@@ -59,7 +57,7 @@ TEST(RawAnimationValidate, DurationAndTrackCount) {
     }
 }
 
-// Gives one list of the track (0 translations, 1 rotations, 2 scales) keys at the given times.
+// Gives one list of the track (0 translations, 1 rotations) keys at the given times.
 void SetTimes(JointTrack& track, int list, const std::vector<float>& times) {
     auto assign = [&times](auto& keys) {
         keys.resize(times.size());
@@ -67,10 +65,10 @@ void SetTimes(JointTrack& track, int list, const std::vector<float>& times) {
             keys[i].time = times[i];
         }
     };
-    switch (list) {
-        case 0: assign(track.translations); break;
-        case 1: assign(track.rotations); break;
-        default: assign(track.scales); break;
+    if (list == 0) {
+        assign(track.translations);
+    } else {
+        assign(track.rotations);
     }
 }
 
@@ -92,8 +90,8 @@ TEST(RawAnimationValidate, KeyTimesInEveryList) {
         {"equal times", {0.0f, 0.5f, 0.5f}, false},
         {"decreasing", {0.0f, 0.6f, 0.5f}, false},
     };
-    const char* listNames[] = {"translations", "rotations", "scales"};
-    for (int list = 0; list < 3; ++list) {
+    const char* listNames[] = {"translations", "rotations"};
+    for (int list = 0; list < 2; ++list) {
         for (const Case& test : cases) {
             SCOPED_TRACE(std::string(listNames[list]) + ": " + test.label);
             RawAnimation clip = GoodClip();

@@ -41,11 +41,9 @@ struct Reduction {
 };
 
 Reduction Reduce(const RawAnimation& input) {
-    keyframe::RawSkeleton raw;
-    for (std::size_t i = 0; i < input.tracks.size(); ++i) {
-        raw.roots.push_back({"joint" + std::to_string(i), keyframe::Transform::Identity(), {}});
-    }
-    const std::unique_ptr<keyframe::Skeleton> skeleton = keyframe::SkeletonBuilder()(raw);
+    // The optimiser reads only the joint count.
+    const std::unique_ptr<keyframe::Skeleton> skeleton =
+        keyframe::SkeletonBuilder()(std::vector<std::string>(input.tracks.size()));
     AnimationOptimizer optimizer;
     optimizer.setting.tolerance = kTolerance;
     optimizer.setting.distance = 1.0f;
@@ -57,7 +55,7 @@ Reduction Reduce(const RawAnimation& input) {
 
 RawAnimation OneTrack(JointTrack track) {
     RawAnimation clip;
-    const std::size_t keys = std::max({track.translations.size(), track.rotations.size(), track.scales.size()});
+    const std::size_t keys = std::max(track.translations.size(), track.rotations.size());
     clip.duration = static_cast<float>(keys) / kKeysPerSecond;
     clip.tracks.push_back(std::move(track));
     return clip;
@@ -120,7 +118,6 @@ TEST(ReductionWork, CountsTheKeysMeasuredPerList) {
         EXPECT_EQ(reduction.work[i].translations.evaluations, cases[i].evaluations);
         EXPECT_FALSE(reduction.work[i].translations.budgetReached);
         EXPECT_EQ(reduction.work[i].rotations.evaluations, 0u);
-        EXPECT_EQ(reduction.work[i].scales.evaluations, 0u);
     }
     EXPECT_EQ(reduction.work.back().rotations.evaluations, 0u);
     EXPECT_FALSE(reduction.work.back().rotations.budgetReached);
@@ -188,28 +185,32 @@ TEST(ReductionWork, SegmentsClosedBeforeTheBudgetStayReduced) {
 // stay far below the budget, so the rule runs to its end.
 TEST(ReductionWork, NormalListsStayFarBelowTheBudget) {
     constexpr std::size_t kKeys = 3000;
-    JointTrack track;
+    RawAnimation clip;
+    clip.duration = static_cast<float>(kKeys) / kKeysPerSecond;
+    clip.tracks.resize(2);
+    JointTrack& smooth = clip.tracks[0];
+    JointTrack& piecewiseLinear = clip.tracks[1];
     for (std::size_t k = 0; k < kKeys; ++k) {
         const double time = KeyTime(k);
         const double segment = std::fmod(time, 0.7) / 0.7;
-        track.translations.push_back({KeyTime(k),
-                                      {static_cast<float>(0.2 * std::sin(2.0 * time)),
-                                       static_cast<float>(0.1 * std::sin(3.4 * time + 1.0)),
-                                       static_cast<float>(0.2 * std::cos(1.2 * time))}});
-        track.rotations.push_back({KeyTime(k), AboutZ(0.8 * std::sin(1.5 * time))});
-        track.scales.push_back({KeyTime(k), {1.0f + static_cast<float>(segment), 1.0f, 1.0f}});
+        smooth.translations.push_back({KeyTime(k),
+                                       {static_cast<float>(0.2 * std::sin(2.0 * time)),
+                                        static_cast<float>(0.1 * std::sin(3.4 * time + 1.0)),
+                                        static_cast<float>(0.2 * std::cos(1.2 * time))}});
+        smooth.rotations.push_back({KeyTime(k), AboutZ(0.8 * std::sin(1.5 * time))});
+        piecewiseLinear.translations.push_back({KeyTime(k), {1.0f + static_cast<float>(segment), 1.0f, 1.0f}});
     }
-    const Reduction reduction = Reduce(OneTrack(track));
-    const TrackWork& work = reduction.work[0];
-    for (const keyframe::ListWork& list : {work.translations, work.rotations, work.scales}) {
+    const Reduction reduction = Reduce(clip);
+    for (const keyframe::ListWork& list :
+         {reduction.work[0].translations, reduction.work[0].rotations, reduction.work[1].translations}) {
         EXPECT_FALSE(list.budgetReached);
         EXPECT_LT(list.evaluations, StatedBudget(kKeys) / 8);
     }
-    const JointTrack& out = reduction.output.tracks[0];
     // At this tolerance the smooth lists keep most keys; the piecewise-linear one keeps its corners.
-    EXPECT_LT(out.scales.size(), kKeys / 4);
-    ExpectTranslationsRestored(track, out);
-    ExpectRotationsRestored(track, out);
+    EXPECT_LT(reduction.output.tracks[1].translations.size(), kKeys / 4);
+    ExpectTranslationsRestored(smooth, reduction.output.tracks[0]);
+    ExpectRotationsRestored(smooth, reduction.output.tracks[0]);
+    ExpectTranslationsRestored(piecewiseLinear, reduction.output.tracks[1]);
 }
 
 }  // namespace

@@ -13,10 +13,19 @@ using keyframe::ScanPath;
 
 inline const char* Name(ScanPath path) { return path == ScanPath::kAvx2 ? "AVX2" : "baseline"; }
 
+// Whether this build and this CPU run AVX2: asked by selecting it, then the path selected before is
+// restored.
+inline bool Avx2Available() {
+    const ScanPath previous = keyframe::SelectedScanPath();
+    const bool available = keyframe::UseScanPath(ScanPath::kAvx2);
+    keyframe::UseScanPath(previous);
+    return available;
+}
+
 // The baseline, then AVX2 where this CPU runs it.
 inline std::vector<ScanPath> AvailableScanPaths() {
     std::vector<ScanPath> paths{ScanPath::kBaseline};
-    if (keyframe::ScanPathAvailable(ScanPath::kAvx2)) {
+    if (Avx2Available()) {
         paths.push_back(ScanPath::kAvx2);
     }
     return paths;

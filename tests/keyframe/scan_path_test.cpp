@@ -27,9 +27,11 @@ using keyframe::TrackWork;
 using scan_path_guard::ScopedScanPath;
 
 TEST(ScanPath, TheProcessStartsOnTheFastestPathItsCpuRuns) {
-    EXPECT_TRUE(keyframe::ScanPathAvailable(ScanPath::kBaseline));
     EXPECT_EQ(keyframe::SelectedScanPath(),
-              keyframe::ScanPathAvailable(ScanPath::kAvx2) ? ScanPath::kAvx2 : ScanPath::kBaseline);
+              scan_path_guard::Avx2Available() ? ScanPath::kAvx2 : ScanPath::kBaseline);
+    // The baseline runs everywhere: it can be selected whatever the process started on.
+    const ScopedScanPath baseline(ScanPath::kBaseline);
+    EXPECT_EQ(keyframe::SelectedScanPath(), ScanPath::kBaseline);
 }
 
 #if defined(__linux__) && defined(__x86_64__)
@@ -47,7 +49,7 @@ TEST(ScanPath, Avx2IsAvailableExactlyWhenTheSystemListsIt) {
     for (std::string flag; flags >> flag;) {
         listed = listed || flag == "avx2";
     }
-    EXPECT_EQ(keyframe::ScanPathAvailable(ScanPath::kAvx2), listed);
+    EXPECT_EQ(scan_path_guard::Avx2Available(), listed);
 }
 #endif
 
@@ -71,14 +73,12 @@ JointTrack Track(Motion motion, std::size_t keys, float salt) {
                 track.translations.push_back(
                     {t, {0.2f * std::sin(1.3f * t + salt), 0.1f * std::cos(0.7f * t), 0.05f * t}});
                 track.rotations.push_back({t, AxisAngle(0.6f, 0.0f, 0.8f, 0.9f * std::sin(0.8f * t + salt))});
-                track.scales.push_back({t, {1.0f + 0.1f * std::sin(t), 1.0f, 1.0f}});
                 break;
             case Motion::kOscillating: {
                 const float decay = std::exp(-0.2f * t);
                 track.translations.push_back(
                     {t, {0.03f * decay * std::sin(19.0f * t + salt), 0.0f, 0.01f * std::sin(7.0f * t)}});
                 track.rotations.push_back({t, AxisAngle(0.0f, 1.0f, 0.0f, 2.5f * decay * std::sin(11.0f * t + salt))});
-                track.scales.push_back({t, {1.0f, 1.0f + 0.02f * std::sin(23.0f * t), 1.0f}});
                 break;
             }
             case Motion::kPiecewiseLinear: {
@@ -86,14 +86,12 @@ JointTrack Track(Motion motion, std::size_t keys, float salt) {
                 const float ramp = phase < 0.5f ? phase : 1.0f - phase;
                 track.translations.push_back({t, {ramp, -0.5f * ramp, 0.25f}});
                 track.rotations.push_back({t, AxisAngle(1.0f, 0.0f, 0.0f, 3.0f * ramp)});
-                track.scales.push_back({t, {1.0f + ramp, 1.0f + ramp, 1.0f + ramp}});
                 break;
             }
             case Motion::kHeld:
                 // Not of exactly unit length, as additive conversion leaves some: every error ties.
                 track.translations.push_back({t, {0.1f, 0.2f, 0.3f}});
                 track.rotations.push_back({t, {0.0f, 0.0f, 0.0f, 0.9999f}});
-                track.scales.push_back({t, {1.0f, 1.0f, 1.0f}});
                 break;
         }
     }
@@ -133,16 +131,10 @@ std::vector<std::uint64_t> Decisions(const RawAnimation& clip, const std::vector
             add(key.value.z);
             add(key.value.w);
         }
-        for (const auto& key : track.scales) {
-            add(key.time);
-            add(key.value.x);
-            add(key.value.y);
-            add(key.value.z);
-        }
-        decisions.push_back(track.translations.size() << 32 | track.rotations.size() << 16 | track.scales.size());
+        decisions.push_back(track.translations.size() << 32 | track.rotations.size());
     }
     for (const TrackWork& lists : work) {
-        for (const keyframe::ListWork& list : {lists.translations, lists.rotations, lists.scales}) {
+        for (const keyframe::ListWork& list : {lists.translations, lists.rotations}) {
             decisions.push_back(list.evaluations << 1 | (list.budgetReached ? 1u : 0u));
         }
     }
@@ -162,16 +154,13 @@ std::vector<std::uint64_t> ReduceOn(ScanPath path, const RawAnimation& input, co
 }
 
 TEST(ScanPath, TheReductionKeepsTheSameKeysOnEveryPath) {
-    if (!keyframe::ScanPathAvailable(ScanPath::kAvx2)) {
+    if (!scan_path_guard::Avx2Available()) {
         GTEST_SKIP() << "this CPU does not run AVX2";
     }
     const RawAnimation input = CorpusLikeClip();
     ASSERT_TRUE(input.Validate());
-    keyframe::RawSkeleton raw;
-    for (std::size_t i = 0; i < input.tracks.size(); ++i) {
-        raw.roots.push_back({"joint" + std::to_string(i), keyframe::Transform::Identity(), {}});
-    }
-    const std::unique_ptr<keyframe::Skeleton> skeleton = keyframe::SkeletonBuilder()(raw);
+    const std::unique_ptr<keyframe::Skeleton> skeleton =
+        keyframe::SkeletonBuilder()(std::vector<std::string>(input.tracks.size()));
     // Every level's tolerance and a coarse one, at the rotation radii of the levels and of a unit.
     for (const float tolerance : {0.0f, 1.0e-7f, 1.0e-6f, 1.0e-5f, 1.0e-3f}) {
         for (const float distance : {0.1f, 1.0f}) {

@@ -1,5 +1,6 @@
-// rapidjson's value pool hands out a null block when memory runs out and the document then writes
-// through it. A document too large for the memory left must fail to parse with OutOfMemory instead.
+// rapidjson's value pool and string buffer hand out a null block when memory runs out and rapidjson
+// then writes through it. A document too large for the memory left must fail to parse with
+// OutOfMemory instead, and JSON text too large for it must fail to be written with OutOfMemory.
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include <sys/resource.h>
 
+#include "gltf/glb_writer.h"
 #include "gltf/parser.h"
 #include "support/bytes.h"
 
@@ -61,7 +64,7 @@ void ParseWithLittleMemory(std::vector<std::byte> bytes) {
     if (setrlimit(RLIMIT_AS, &space) != 0) {
         std::_Exit(2);
     }
-    budget::ResourceBudget unlimited = budget::ResourceBudget::Unlimited();
+    budget::ResourceBudget unlimited(std::numeric_limits<std::size_t>::max());
     const gltf::ParseResult result = gltf::Parse(std::move(bytes), unlimited);
     std::_Exit(result.error == gltf::ParseError::OutOfMemory ? 0 : 1);
 }
@@ -71,11 +74,37 @@ TEST(JsonMemoryExhaustion, ParseFailsInsteadOfWritingThroughNull) {
     EXPECT_EXIT(ParseWithLittleMemory(std::move(bytes)), ::testing::ExitedWithCode(0), "");
 }
 
+// Writes a mesh whose target name is 128 MB, as the export writes its file, with 32 MB of address
+// space to spare, so that the JSON text cannot grow to hold the name: exit code 0 for OutOfMemory.
+void WriteWithLittleMemory() {
+    gltf::Asset asset;
+    gltf::Buffer& buffer = asset.buffers.emplace_back();
+    buffer.byteLength = 4;
+    buffer.data = std::vector<std::byte>(4);
+    asset.meshes.emplace_back().primitives.emplace_back().attributes.emplace_back("POSITION", 0);
+    const std::vector<std::string> targetNames = {std::string(std::size_t{128} << 20, 'a')};
+    const rlim_t limit = AddressSpaceInUse() + (std::size_t{32} << 20);
+    const rlimit space{limit, limit};
+    if (setrlimit(RLIMIT_AS, &space) != 0) {
+        std::_Exit(2);
+    }
+    const gltf::WriteResult result = gltf::WriteGlbConsumingBuffer(asset, "Clipwright", targetNames);
+    std::_Exit(result.error == gltf::WriteError::OutOfMemory && result.bytes.empty() ? 0 : 1);
+}
+
+TEST(JsonMemoryExhaustion, WriteFailsInsteadOfWritingThroughNull) {
+    EXPECT_EXIT(WriteWithLittleMemory(), ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
 
 #else
 
 TEST(JsonMemoryExhaustion, ParseFailsInsteadOfWritingThroughNull) {
+    GTEST_SKIP() << "needs a POSIX address-space limit, which AddressSanitizer's shadow memory rules out";
+}
+
+TEST(JsonMemoryExhaustion, WriteFailsInsteadOfWritingThroughNull) {
     GTEST_SKIP() << "needs a POSIX address-space limit, which AddressSanitizer's shadow memory rules out";
 }
 

@@ -53,7 +53,7 @@ TEST(MisreadNumbers, ReadAsTheirExactValue) {
         const std::string json = WithAccessor("1", c.text);
         for (const auto& bytes : {fixture::AsBytes(json), fixture::AssembleGlb(json)}) {
             const gltf::ParseResult result = gltf::Parse(bytes);
-            ASSERT_EQ(result.error, gltf::ParseError::None) << c.text << ": " << gltf::ParseErrorName(result.error);
+            ASSERT_EQ(result.error, gltf::ParseError::None) << c.text << ": " << gltf::ErrorName(result.error);
             const double read = result.asset.accessors.at(0).max->at(0);
             EXPECT_EQ(read, c.value) << c.text;
             EXPECT_EQ(std::signbit(read), std::signbit(c.value)) << c.text;

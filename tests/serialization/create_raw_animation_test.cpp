@@ -67,7 +67,6 @@ TEST(CreateRawAnimation, JointsWithoutChannelsGetRestKeys) {
     EXPECT_EQ(missing.translations[0].value, (keyframe::Float3{0, 0, 0}));
     EXPECT_EQ(missing.rotations[0].value, (keyframe::Quaternion{0, 0, 0, 1}));
     EXPECT_EQ(missing.rotations[0].time, kRest);
-    EXPECT_TRUE(missing.scales.empty());
 }
 
 TEST(CreateRawAnimation, ChannelsReachJointsByName) {
@@ -87,7 +86,6 @@ TEST(CreateRawAnimation, ChannelsReachJointsByName) {
     ASSERT_EQ(raw.tracks[0].translations.size(), 3u);
     EXPECT_EQ(raw.tracks[0].translations[2].time, 1.5f);
     EXPECT_EQ(raw.tracks[0].translations[2].value, (keyframe::Float3{3, 0, 0}));
-    EXPECT_TRUE(raw.tracks[0].scales.empty());
     ASSERT_EQ(raw.tracks[1].rotations.size(), 2u);
     EXPECT_EQ(raw.tracks[1].rotations[1].value, (keyframe::Quaternion{0, 0, 1, 0}));
     EXPECT_EQ(raw.tracks[1].translations[0].time, kRest);

@@ -18,11 +18,7 @@ inline std::unique_ptr<Serialization::LoadedGLTF> Load(const fixture::GltfBuilde
 }
 
 inline std::unique_ptr<keyframe::Skeleton> FlatSkeleton(const std::vector<std::string>& names) {
-    keyframe::RawSkeleton raw;
-    for (const std::string& name : names) {
-        raw.roots.push_back({name, keyframe::Transform::Identity(), {}});
-    }
-    return keyframe::SkeletonBuilder()(raw);
+    return keyframe::SkeletonBuilder()(names);
 }
 
 }  // namespace import_test

@@ -1,7 +1,6 @@
 #include "serialization/export/gltf_export.h"
 
 #include <algorithm>
-#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -144,10 +143,7 @@ std::vector<std::byte> GLTFExport::CreateOptimizedAsset(Animation::RawOzzAnimati
 
         const std::vector<std::string> targetNames = AddMorphWeightChannel(builder, animation, *clip);
         MergeBuffers(builder);
-        written = gltf::WriteGlbConsumingBuffer(asset, kGenerator,
-                                                [&targetNames](std::size_t objectIndex, gltf::Category category) {
-                                                    return WriteTargetNamesExtras(objectIndex, category, targetNames);
-                                                });
+        written = gltf::WriteGlbConsumingBuffer(asset, kGenerator, targetNames);
     }
     if (written.error != gltf::WriteError::None) {
         return {};

@@ -1,12 +1,10 @@
 #include "serialization/export/morph_weight_channel.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 
-#include <rapidjson/writer.h>
-
 #include "animation/morph_target_names.h"
-#include "gltf/json_write_allocator.h"
 
 namespace Serialization {
 
@@ -101,25 +99,6 @@ std::vector<std::string> AddMorphWeightChannel(AssetBuilder& builder, gltf::Anim
     channel.path = gltf::AnimationPath::Weights;
     animation.channels.push_back(channel);
     return names;
-}
-
-std::optional<std::string> WriteTargetNamesExtras(std::size_t /*objectIndex*/, gltf::Category category,
-                                                  const std::vector<std::string>& targetNames) {
-    if (category != gltf::Category::Meshes) {
-        return std::nullopt;
-    }
-    // Exhausted memory throws std::bad_alloc out of the callback, which ends the write with OutOfMemory.
-    gltf::JsonTextBuffer text;
-    rapidjson::Writer<gltf::JsonTextBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, gltf::JsonWriteAllocator> writer(text);
-    writer.StartObject();
-    writer.Key("targetNames");
-    writer.StartArray();
-    for (const std::string& name : targetNames) {
-        writer.String(name.data(), static_cast<rapidjson::SizeType>(name.size()));
-    }
-    writer.EndArray();
-    writer.EndObject();
-    return std::string(text.GetString(), text.GetSize());
 }
 
 }  // namespace Serialization

@@ -66,8 +66,9 @@ std::optional<JointChannel> OpenJointChannel(const gltf::Asset& asset, const glt
     return opened;
 }
 
-// Keys are read a block at a time: one ReadRange per block instead of a call per element, and a
-// fixed amount of memory beside the keys however long the channel is.
+// Keys per block (20 KiB of times and values on the stack). Keys are read a block at a time: one
+// ReadRange per block instead of a call per element, and a fixed amount of memory beside the keys
+// however long the channel is.
 constexpr std::size_t kBlockKeys = 1024;
 
 // Appends one channel's keys to its joint track.
@@ -163,15 +164,14 @@ KeyPlan PlanKeys(const LoadedGLTF& source, const gltf::Animation& animation,
         }
         bool fits = true;
         if (channel.path == gltf::AnimationPath::Weights) {
-            const std::optional<WeightsTargets> targets = SelectWeightsTargets(source, animation, channel, nullptr);
+            std::optional<WeightsTargets> targets = SelectWeightsTargets(source, animation, channel, nullptr);
             if (!targets) {
                 continue;
             }
             if (const std::string* external = ExternalBufferOf(asset, *targets->sampler)) {
                 return Refused(ImportError::ExternalBuffer, *external);
             }
-            const std::optional<WeightsChannel> opened =
-                OpenWeightsChannel(source, animation, channel, nullptr, readers);
+            const std::optional<WeightsChannel> opened = OpenWeightsChannel(asset, std::move(*targets), readers);
             if (!opened) {
                 continue;
             }

@@ -1,5 +1,7 @@
 #include <string>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "serialization/import/gltf_import.h"
 
@@ -9,7 +11,7 @@ std::unique_ptr<Animation::SkeletonData> GLTFImport::CreateSkeleton(const Loaded
     auto data = std::make_unique<Animation::SkeletonData>();
     // The first node that bears a name defines the joint; later nodes with that name add nothing.
     std::unordered_set<std::string> taken;
-    keyframe::RawSkeleton raw;
+    std::vector<std::string> names;
     const std::vector<gltf::Node>& nodes = source.asset.nodes;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const gltf::Node& node = nodes[i];
@@ -22,9 +24,9 @@ std::unique_ptr<Animation::SkeletonData> GLTFImport::CreateSkeleton(const Loaded
         rest.translation = {node.translation[0], node.translation[1], node.translation[2]};
         rest.rotation = {node.rotation[0], node.rotation[1], node.rotation[2], node.rotation[3]};
         data->restPose.push_back(rest);
-        raw.roots.push_back({name, keyframe::Transform::Identity(), {}});
+        names.push_back(name);
     }
-    data->skeleton = keyframe::SkeletonBuilder()(raw);
+    data->skeleton = keyframe::SkeletonBuilder()(std::move(names));
     return data;
 }
 

@@ -44,7 +44,9 @@ struct ImportRefusal {
 
 class GLTFImport {
 public:
+    // Seconds: a clip whose keys all sit at 0 still has the positive duration a keyframe clip needs.
     static constexpr float kMinClipDuration = 0.001f;
+    // Seconds: the one key of a joint no channel animates; inside kMinClipDuration, so every clip holds it.
     static constexpr float kRestKeyTime = 0.0001f;
 
     // Empty on every failure; never throws. On MissingExtension, `missingExtension` (when given)

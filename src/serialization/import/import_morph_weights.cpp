@@ -2,6 +2,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "serialization/import/gltf_import.h"
@@ -23,8 +24,12 @@ ChannelFault GLTFImport::ImportMorphWeights(const LoadedGLTF& source, const gltf
                                             const gltf::AnimationChannel& channel, Animation::RawOzzAnimation& clip,
                                             AccessorReaderCache& readers) {
     ChannelFault fault = ChannelFault::None;
-    const std::optional<WeightsChannel> opened =
-        OpenWeightsChannel(source, animation, channel, clip.morphTracks.get(), readers, &fault);
+    std::optional<WeightsTargets> targets =
+        SelectWeightsTargets(source, animation, channel, clip.morphTracks.get(), &fault);
+    if (!targets) {
+        return fault;
+    }
+    const std::optional<WeightsChannel> opened = OpenWeightsChannel(source.asset, std::move(*targets), readers, &fault);
     if (!opened) {
         return fault;
     }

@@ -22,7 +22,8 @@ enum class ChannelFault {
     NoTargetNames,       // weights on a node without a mesh, or on a mesh without a "targetNames" list of strings
     NoTimeBound,         // weights whose input has no floating-point "max"
 };
-inline constexpr std::size_t kChannelFaultCount = 11;  // None included
+// Every fault, None included: the last one's position plus one.
+inline constexpr std::size_t kChannelFaultCount = static_cast<std::size_t>(ChannelFault::NoTimeBound) + 1;
 
 // A node or an animation, by its name, or by its index when its name is empty.
 struct ItemName {

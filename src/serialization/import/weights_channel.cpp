@@ -72,19 +72,12 @@ std::optional<WeightsTargets> SelectWeightsTargets(const LoadedGLTF& source, con
     return targets;
 }
 
-std::optional<WeightsChannel> OpenWeightsChannel(const LoadedGLTF& source, const gltf::Animation& animation,
-                                                 const gltf::AnimationChannel& channel,
-                                                 const Animation::MorphTracks* filled, AccessorReaderCache& readers,
-                                                 ChannelFault* fault) {
-    std::optional<WeightsTargets> targets = SelectWeightsTargets(source, animation, channel, filled, fault);
-    if (!targets) {
-        return std::nullopt;
-    }
-    const gltf::Asset& asset = source.asset;
-    const gltf::AnimationSampler& sampler = *targets->sampler;
+std::optional<WeightsChannel> OpenWeightsChannel(const gltf::Asset& asset, WeightsTargets targets,
+                                                 AccessorReaderCache& readers, ChannelFault* fault) {
+    const gltf::AnimationSampler& sampler = *targets.sampler;
     WeightsChannel opened;
-    opened.targetCount = targets->targetCount;
-    opened.accepted = std::move(targets->accepted);
+    opened.targetCount = targets.targetCount;
+    opened.accepted = std::move(targets.accepted);
     opened.times = ChannelReader(asset, readers, sampler.inputAccessor, 1);
     opened.weights = ChannelReader(asset, readers, sampler.outputAccessor, 1);
     if (opened.times == nullptr) {

@@ -1,6 +1,7 @@
 #pragma once
 // A "weights" channel as import reads it. The key count charged before the import and the import
-// itself open channels through this one function, so the two agree on which channels add keys.
+// itself open channels through SelectWeightsTargets and OpenWeightsChannel, so the two agree on which
+// channels add keys.
 
 #include <cstddef>
 #include <optional>
@@ -57,12 +58,10 @@ std::optional<WeightsTargets> SelectWeightsTargets(const LoadedGLTF& source, con
                                                    const Animation::MorphTracks* filled,
                                                    ChannelFault* fault = nullptr);
 
-// The channel, or nothing when import skips it: SelectWeightsTargets gives nothing, an accessor cannot
-// be read or holds matrices, counts do not match (a CUBICSPLINE output holds three values per key) or
-// the input has no floating-point "max". `fault` as for SelectWeightsTargets.
-std::optional<WeightsChannel> OpenWeightsChannel(const LoadedGLTF& source, const gltf::Animation& animation,
-                                                 const gltf::AnimationChannel& channel,
-                                                 const Animation::MorphTracks* filled, AccessorReaderCache& readers,
-                                                 ChannelFault* fault = nullptr);
+// The channel feeding `targets` (as SelectWeightsTargets gave them), or nothing when import skips it:
+// an accessor cannot be read or holds matrices, counts do not match (a CUBICSPLINE output holds three
+// values per key) or the input has no floating-point "max". `fault` as for SelectWeightsTargets.
+std::optional<WeightsChannel> OpenWeightsChannel(const gltf::Asset& asset, WeightsTargets targets,
+                                                 AccessorReaderCache& readers, ChannelFault* fault = nullptr);
 
 }  // namespace Serialization
