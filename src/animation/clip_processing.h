@@ -16,7 +16,7 @@ inline constexpr float kReductionDistance = 1.0f;
 
 // Replaces the joint tracks by their deltas against skeleton.restPose. False, with the clip unchanged,
 // when the clip does not validate or has more tracks than rest-pose transforms.
-bool MakeAdditive(RawOzzAnimation& clip, const SkeletonData& skeleton);
+[[nodiscard]] bool MakeAdditive(RawOzzAnimation& clip, const SkeletonData& skeleton);
 
 // The reduction tolerance of a level, in metres (level 0 has none and reduces nothing).
 float ReductionTolerance(OptimizationLevel level);

@@ -35,7 +35,7 @@ inline constexpr std::uint32_t kUnableToMoveReplacement = 1176;
 // replace and before the backup is removed leaves the backup (the old content) beside the target; one
 // killed inside the system's replace may leave the target missing, its old content under the backup
 // name and the new one under its temporary name.
-bool ReplaceThroughBackup(const std::filesystem::path& replacement, const std::filesystem::path& target,
+[[nodiscard]] bool ReplaceThroughBackup(const std::filesystem::path& replacement, const std::filesystem::path& target,
                           const BackupReplaceSteps& steps);
 
 }  // namespace compressed_file

@@ -11,7 +11,7 @@ namespace compressed_file {
 
 enum class Compression { None, Gzip, Zlib };
 
-enum class ReadError {
+enum class [[nodiscard]] ReadError {
     None,
     CannotOpen,      // missing or not readable
     NotRegularFile,  // a directory, FIFO, device or socket: only regular files are read
@@ -33,7 +33,7 @@ inline const char* ErrorName(ReadError error) {
     return index < kReadErrorNames.size() ? kReadErrorNames[index] : "Unknown";
 }
 
-struct ReadResult {
+struct [[nodiscard]] ReadResult {
     ReadError error = ReadError::None;
     Compression compression = Compression::None;
     std::vector<std::byte> bytes;  // the (decompressed) content; empty on error

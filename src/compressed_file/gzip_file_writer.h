@@ -8,7 +8,7 @@
 
 namespace compressed_file {
 
-enum class WriteError {
+enum class [[nodiscard]] WriteError {
     None,
     CannotOpen,      // the target is read-only, a directory, or its directory is not writable
     WriteFailed,     // writing or flushing the new file failed
@@ -28,7 +28,7 @@ enum class WriteError {
 WriteError ReplaceWithGzip(const std::filesystem::path& target, std::span<const std::byte> content);
 
 // The same gzip member in memory; empty only when memory runs out (a member is never empty).
-std::vector<std::byte> GzipCompress(std::span<const std::byte> content);
+[[nodiscard]] std::vector<std::byte> GzipCompress(std::span<const std::byte> content);
 
 // The length of that member, compressed exactly as ReplaceWithGzip writes it; 0 only when memory runs
 // out.

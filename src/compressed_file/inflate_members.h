@@ -9,7 +9,7 @@
 
 namespace compressed_file {
 
-struct InflateResult {
+struct [[nodiscard]] InflateResult {
     ReadError error = ReadError::None;
     std::vector<std::byte> bytes;  // the decompressed content; empty on error
 };

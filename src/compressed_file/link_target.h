@@ -8,6 +8,6 @@ namespace compressed_file {
 
 // `path` itself when it is not a symbolic link (also when it does not exist); otherwise the end of its
 // chain of links, which may not exist yet. Empty for a chain that loops or a link that cannot be read.
-std::optional<std::filesystem::path> ResolveLinkTarget(const std::filesystem::path& path);
+[[nodiscard]] std::optional<std::filesystem::path> ResolveLinkTarget(const std::filesystem::path& path);
 
 }  // namespace compressed_file

@@ -12,13 +12,13 @@ namespace compressed_file {
 // persisted; where the file system refuses unnamed files, a named one as CreateNamedFileBeside makes.
 // An existing target's owner and group are given to the new file where the process may, then its
 // permission bits.
-std::optional<NewFile> CreateNewFileBeside(const std::filesystem::path& target);
+[[nodiscard]] std::optional<NewFile> CreateNewFileBeside(const std::filesystem::path& target);
 
 // A new file under a unique hidden name beside the target, persistent from the start, with the same
 // owner, group and permission bits as CreateNewFileBeside gives.
-std::optional<NewFile> CreateNamedFileBeside(const std::filesystem::path& target);
+[[nodiscard]] std::optional<NewFile> CreateNamedFileBeside(const std::filesystem::path& target);
 
 // Links an unnamed file to a unique hidden name beside the target; a named file already has one.
-bool PersistNewFile(NewFile& file, const std::filesystem::path& target);
+[[nodiscard]] bool PersistNewFile(NewFile& file, const std::filesystem::path& target);
 
 }  // namespace compressed_file

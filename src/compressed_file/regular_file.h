@@ -27,7 +27,7 @@ public:
     std::uint64_t SizeWhenOpened() const { return sizeWhenOpened_; }
     // Reads up to buffer.size() bytes at the current position: the count read, 0 at the end of the
     // file, nothing on an I/O error. Only for an open file.
-    std::optional<std::size_t> Read(std::span<std::byte> buffer);
+    [[nodiscard]] std::optional<std::size_t> Read(std::span<std::byte> buffer);
 
 private:
     // A descriptor on POSIX, a HANDLE on Windows; owned while openError_ is None.

@@ -41,7 +41,7 @@ std::string ExternalBufferReason(std::string_view file);
 
 Animation::OptimizationLevel ClampLevel(std::int32_t level);
 
-struct SkeletonLoad {
+struct [[nodiscard]] SkeletonLoad {
     std::unique_ptr<Animation::SkeletonData> skeleton;  // empty on failure
     Failure failure = Failure::None;
     Serialization::LoadError loadError = Serialization::LoadError::None;  // why SkeletonUnreadable
@@ -73,7 +73,7 @@ struct ClipStatistics {
     Serialization::LeftOut leftOut;
 };
 
-struct ClipResult {
+struct [[nodiscard]] ClipResult {
     Failure failure = Failure::None;
     ClipStatistics statistics;
     Serialization::LoadError loadError = Serialization::LoadError::None;      // why AnimationUnreadable

@@ -29,7 +29,7 @@ namespace gltf {
 class AccessorReader {
 public:
     // components: how many floats Read writes per element, 1 to 16.
-    static std::optional<AccessorReader> Create(const Asset& asset, std::size_t accessorIndex, std::size_t components);
+    [[nodiscard]] static std::optional<AccessorReader> Create(const Asset& asset, std::size_t accessorIndex, std::size_t components);
 
     std::size_t Count() const { return count_; }
     // Writes the `components` floats given to Create of element `index` to out. An index not below

@@ -10,6 +10,6 @@ namespace gltf {
 
 // Padding with '=' is optional; anything else outside the alphabet, a length that leaves a single
 // trailing character, or characters after the padding make the text invalid (an empty optional).
-std::optional<std::vector<std::byte>> DecodeBase64(std::string_view text);
+[[nodiscard]] std::optional<std::vector<std::byte>> DecodeBase64(std::string_view text);
 
 }  // namespace gltf

@@ -142,6 +142,6 @@ struct Asset {
 
 // The bytes a buffer carries, or nothing when it carries none (an external file) or its range does
 // not lie inside the loaded file.
-std::optional<std::span<const std::byte>> BufferBytes(const Asset& asset, std::size_t bufferIndex);
+[[nodiscard]] std::optional<std::span<const std::byte>> BufferBytes(const Asset& asset, std::size_t bufferIndex);
 
 }  // namespace gltf

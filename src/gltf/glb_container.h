@@ -20,7 +20,7 @@ inline constexpr std::size_t kGlbChunkHeaderSize = 8;  // bytes: chunk length an
 
 // The total length of a GLB whose JSON text and binary data have the given lengths (no binary chunk
 // when binaryLength is absent), or nothing when it does not fit the header's 32-bit length field.
-std::optional<std::uint32_t> GlbTotalLength(std::size_t jsonLength, std::optional<std::size_t> binaryLength);
+[[nodiscard]] std::optional<std::uint32_t> GlbTotalLength(std::size_t jsonLength, std::optional<std::size_t> binaryLength);
 
 // The complete container. totalLength is GlbTotalLength of the two lengths; the output is reserved
 // once at that size and the binary data is copied once.

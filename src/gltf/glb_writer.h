@@ -10,7 +10,7 @@
 
 namespace gltf {
 
-enum class WriteError {
+enum class [[nodiscard]] WriteError {
     None,
     TooManyBuffers,     // a GLB holds at most one buffer, as its binary chunk
     BufferWithoutBytes,
@@ -21,7 +21,7 @@ enum class WriteError {
     OutOfMemory,
 };
 
-struct WriteResult {
+struct [[nodiscard]] WriteResult {
     WriteError error = WriteError::None;
     std::vector<std::byte> bytes;
 };

@@ -14,10 +14,10 @@ namespace gltf::parse {
 
 // The texts are JSON numbers, as the reader has checked them.
 // An integer text (no fraction, no exponent) that fits 64 bits: signed when negative, else unsigned.
-bool ParseInteger(std::string_view text, std::int64_t& signedOut, std::uint64_t& unsignedOut, bool& isSigned);
+[[nodiscard]] bool ParseInteger(std::string_view text, std::int64_t& signedOut, std::uint64_t& unsignedOut, bool& isSigned);
 // The double nearest the text's exact value; a number too small for a double is a zero of its sign.
 // False when it is too large for a double.
-bool ToExactDouble(std::string_view text, double& out);
+[[nodiscard]] bool ToExactDouble(std::string_view text, double& out);
 
 // Forwards every reader event to the document. Integers that fit 64 bits stay integers, as rapidjson
 // keeps them; every other number becomes the double nearest its exact value.

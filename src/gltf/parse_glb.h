@@ -23,7 +23,7 @@ struct GlbLayout {
     std::optional<SourceRange> binary;
 };
 
-struct GlbReadResult {
+struct [[nodiscard]] GlbReadResult {
     ParseError error = ParseError::None;
     GlbLayout layout;
 };

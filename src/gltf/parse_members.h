@@ -29,7 +29,7 @@ inline const JsonValue* FindMember(const JsonValue& object, const char* key) {
 }
 
 // A non-negative integer that fits std::size_t.
-inline bool ToSize(const JsonValue& value, std::size_t& out) {
+[[nodiscard]] inline bool ToSize(const JsonValue& value, std::size_t& out) {
     if (!value.IsUint64() || value.GetUint64() > std::numeric_limits<std::size_t>::max()) {
         return false;
     }
@@ -38,7 +38,7 @@ inline bool ToSize(const JsonValue& value, std::size_t& out) {
 }
 
 // A number that is finite as a 32-bit float.
-inline bool ToFloat(const JsonValue& value, float& out) {
+[[nodiscard]] inline bool ToFloat(const JsonValue& value, float& out) {
     if (!value.IsNumber()) {
         return false;
     }
@@ -50,17 +50,17 @@ inline bool ToFloat(const JsonValue& value, float& out) {
     return true;
 }
 
-inline bool RequireSize(const JsonValue& object, const char* key, std::size_t& out) {
+[[nodiscard]] inline bool RequireSize(const JsonValue& object, const char* key, std::size_t& out) {
     const JsonValue* value = FindMember(object, key);
     return value != nullptr && ToSize(*value, out);
 }
 
-inline bool ReadSize(const JsonValue& object, const char* key, std::size_t& out) {
+[[nodiscard]] inline bool ReadSize(const JsonValue& object, const char* key, std::size_t& out) {
     const JsonValue* value = FindMember(object, key);
     return value == nullptr || ToSize(*value, out);
 }
 
-inline bool ReadSize(const JsonValue& object, const char* key, std::optional<std::size_t>& out) {
+[[nodiscard]] inline bool ReadSize(const JsonValue& object, const char* key, std::optional<std::size_t>& out) {
     const JsonValue* value = FindMember(object, key);
     if (value == nullptr) {
         return true;
@@ -73,7 +73,7 @@ inline bool ReadSize(const JsonValue& object, const char* key, std::optional<std
     return true;
 }
 
-inline bool ReadUint32(const JsonValue& object, const char* key, std::optional<std::uint32_t>& out) {
+[[nodiscard]] inline bool ReadUint32(const JsonValue& object, const char* key, std::optional<std::uint32_t>& out) {
     const JsonValue* value = FindMember(object, key);
     if (value == nullptr) {
         return true;
@@ -85,7 +85,7 @@ inline bool ReadUint32(const JsonValue& object, const char* key, std::optional<s
     return true;
 }
 
-inline bool ReadBool(const JsonValue& object, const char* key, bool& out) {
+[[nodiscard]] inline bool ReadBool(const JsonValue& object, const char* key, bool& out) {
     const JsonValue* value = FindMember(object, key);
     if (value == nullptr) {
         return true;
@@ -98,7 +98,7 @@ inline bool ReadBool(const JsonValue& object, const char* key, bool& out) {
 }
 
 // Points `out` into the document; valid while the document lives.
-inline bool RequireString(const JsonValue& object, const char* key, std::string_view& out) {
+[[nodiscard]] inline bool RequireString(const JsonValue& object, const char* key, std::string_view& out) {
     const JsonValue* value = FindMember(object, key);
     if (value == nullptr || !value->IsString()) {
         return false;
@@ -107,7 +107,7 @@ inline bool RequireString(const JsonValue& object, const char* key, std::string_
     return true;
 }
 
-inline bool ReadString(const JsonValue& object, const char* key, std::optional<std::string_view>& out) {
+[[nodiscard]] inline bool ReadString(const JsonValue& object, const char* key, std::optional<std::string_view>& out) {
     const JsonValue* value = FindMember(object, key);
     if (value == nullptr) {
         return true;
@@ -120,7 +120,7 @@ inline bool ReadString(const JsonValue& object, const char* key, std::optional<s
 }
 
 // The copy is charged to the budget.
-inline bool ReadName(const JsonValue& object, std::string& out, budget::ResourceBudget& budget) {
+[[nodiscard]] inline bool ReadName(const JsonValue& object, std::string& out, budget::ResourceBudget& budget) {
     std::optional<std::string_view> name;
     if (!ReadString(object, "name", name)) {
         return false;
@@ -134,7 +134,7 @@ inline bool ReadName(const JsonValue& object, std::string& out, budget::Resource
 
 // An array of exactly N numbers, each finite as a float.
 template <std::size_t N>
-bool ReadFloats(const JsonValue& object, const char* key, std::optional<std::array<float, N>>& out) {
+[[nodiscard]] bool ReadFloats(const JsonValue& object, const char* key, std::optional<std::array<float, N>>& out) {
     const JsonValue* value = FindMember(object, key);
     if (value == nullptr) {
         return true;
@@ -153,7 +153,7 @@ bool ReadFloats(const JsonValue& object, const char* key, std::optional<std::arr
 }
 
 // An array of numbers of any length, charged to the budget.
-inline bool ReadDoubles(const JsonValue& object, const char* key, std::optional<std::vector<double>>& out,
+[[nodiscard]] inline bool ReadDoubles(const JsonValue& object, const char* key, std::optional<std::vector<double>>& out,
                         budget::ResourceBudget& budget) {
     const JsonValue* value = FindMember(object, key);
     if (value == nullptr) {

@@ -17,7 +17,7 @@
 
 namespace gltf {
 
-enum class ParseError {
+enum class [[nodiscard]] ParseError {
     None,
     InvalidFileData,        // neither the GLB magic nor an opening brace within the first four bytes
     InvalidGlb,             // container header, lengths or chunk order wrong, or a binary chunk shorter than buffer 0
@@ -73,7 +73,7 @@ struct ParseOptions {
 // std::bad_alloc, TooLarge for budget::BudgetExceeded).
 using ExtrasParseCallback = std::function<void(const JsonValue& extras, std::size_t objectIndex, Category category)>;
 
-struct ParseResult {
+struct [[nodiscard]] ParseResult {
     ParseError error = ParseError::None;
     Asset asset;
     // MissingExtension: the first extension "extensionsRequired" lists that the options do not accept,

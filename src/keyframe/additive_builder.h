@@ -15,7 +15,7 @@ public:
     // Otherwise output gets the same duration, track count, key times and positions, with
     // translation - reference translation and conjugate(reference rotation) × rotation; the output is
     // validated before true is returned.
-    bool operator()(const RawAnimation& input, std::span<const Transform> reference, RawAnimation* output) const;
+    [[nodiscard]] bool operator()(const RawAnimation& input, std::span<const Transform> reference, RawAnimation* output) const;
 };
 
 }  // namespace keyframe

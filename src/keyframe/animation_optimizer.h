@@ -55,7 +55,7 @@ public:
     // tolerance. A list whose next segment would take it past its budget stops splitting and keeps
     // every interior key of the segments still open. Then the last kept key goes too when it lies
     // within the tolerance of the kept key before it.
-    bool operator()(const RawAnimation& input, const Skeleton& skeleton, RawAnimation* output,
+    [[nodiscard]] bool operator()(const RawAnimation& input, const Skeleton& skeleton, RawAnimation* output,
                     std::vector<TrackWork>* work = nullptr) const;
 };
 

@@ -27,7 +27,7 @@ private:
 class SkeletonBuilder {
 public:
     // One joint per name, in list order; empty when there are more than Skeleton::kMaxJoints names.
-    std::unique_ptr<Skeleton> operator()(std::vector<std::string> names) const;
+    [[nodiscard]] std::unique_ptr<Skeleton> operator()(std::vector<std::string> names) const;
 };
 
 }  // namespace keyframe

@@ -43,7 +43,8 @@ TEST(InvalidSamples, RejectedOrReadInsideTheirBytes) {
             ReadEveryElement(loaded->asset);
             const auto skeleton = GLTFImport::CreateSkeleton(*loaded);
             for (std::size_t a = 0; skeleton->skeleton && a < loaded->asset.animations.size(); ++a) {
-                GLTFImport::CreateRawAnimation(*loaded, loaded->asset.animations[a], *skeleton->skeleton);
+                // Any outcome will do, as long as the import neither crashes nor reads out of bounds.
+                static_cast<void>(GLTFImport::CreateRawAnimation(*loaded, loaded->asset.animations[a], *skeleton->skeleton));
             }
         }
         // The file as its own skeleton and clip; whether the call succeeds depends on the damage.

@@ -18,7 +18,7 @@ public:
     // reduction refuses the clip, when the clip's track count differs from the skeleton's joint count,
     // or when the GLB writer fails. Changes the clip: the reduction may replace its joint tracks, and
     // the ratios of the morph keyframes written as key times become seconds.
-    static std::vector<std::byte> CreateOptimizedAsset(Animation::RawOzzAnimation* clip,
+    [[nodiscard]] static std::vector<std::byte> CreateOptimizedAsset(Animation::RawOzzAnimation* clip,
                                                        const keyframe::Skeleton* skeleton, unsigned char level);
 };
 

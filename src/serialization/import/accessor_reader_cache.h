@@ -23,7 +23,7 @@ public:
     // The reader of `accessor` giving `components` floats per element, or nullptr when the accessor
     // cannot be read (gltf::AccessorReader::Create refuses it). The pointer stays valid while the
     // cache lives.
-    const gltf::AccessorReader* Reader(std::size_t accessor, std::size_t components);
+    [[nodiscard]] const gltf::AccessorReader* Reader(std::size_t accessor, std::size_t components);
 
     // How many readers were built: one for each distinct (accessor, components) asked for.
     std::size_t ReadersBuilt() const { return readers_.size(); }

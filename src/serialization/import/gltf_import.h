@@ -17,7 +17,7 @@
 namespace Serialization {
 
 // Why a load failed; the pipeline only needs to know that it did.
-enum class LoadError {
+enum class [[nodiscard]] LoadError {
     None,
     CannotRead,          // missing or unreadable
     NotRegularFile,      // a directory, FIFO, device or socket
@@ -51,14 +51,14 @@ public:
 
     // Empty on every failure; never throws. On MissingExtension, `missingExtension` (when given)
     // receives the first extension the file requires (empty when the file does not name it as a string).
-    static std::unique_ptr<LoadedGLTF> LoadGLTF(const std::filesystem::path& path, LoadError* error = nullptr,
+    [[nodiscard]] static std::unique_ptr<LoadedGLTF> LoadGLTF(const std::filesystem::path& path, LoadError* error = nullptr,
                                                 std::string* missingExtension = nullptr);
     // The same on file content already in memory (plain, gzip or zlib).
-    static std::unique_ptr<LoadedGLTF> LoadGLTFFromMemory(std::vector<std::byte> content, LoadError* error = nullptr,
+    [[nodiscard]] static std::unique_ptr<LoadedGLTF> LoadGLTFFromMemory(std::vector<std::byte> content, LoadError* error = nullptr,
                                                           std::string* missingExtension = nullptr);
 
     // Always returns a SkeletonData; its skeleton is empty when the builder refuses the joint list.
-    static std::unique_ptr<Animation::SkeletonData> CreateSkeleton(const LoadedGLTF& source);
+    [[nodiscard]] static std::unique_ptr<Animation::SkeletonData> CreateSkeleton(const LoadedGLTF& source);
 
     // Malformed channels are skipped; so are channels whose accessors hold matrices, which are never
     // channel data. Before anything is allocated, the bytes of every key the clip will hold are charged
@@ -69,14 +69,14 @@ public:
     // back on return: from then on the caller owns the clip. When the clip is built, `leftOut` (when
     // given, and empty) receives what the file holds that the clip does not carry, all but its
     // animations; collecting it changes nothing in the clip.
-    static std::unique_ptr<Animation::RawOzzAnimation> CreateRawAnimation(LoadedGLTF& source,
+    [[nodiscard]] static std::unique_ptr<Animation::RawOzzAnimation> CreateRawAnimation(LoadedGLTF& source,
                                                                           const gltf::Animation& animation,
                                                                           const keyframe::Skeleton& skeleton,
                                                                           ImportRefusal* refusal = nullptr,
                                                                           LeftOut* leftOut = nullptr);
     // The same, with readers kept by the caller: `readers` must be built over source.asset, and may
     // serve every animation of that file.
-    static std::unique_ptr<Animation::RawOzzAnimation> CreateRawAnimation(LoadedGLTF& source,
+    [[nodiscard]] static std::unique_ptr<Animation::RawOzzAnimation> CreateRawAnimation(LoadedGLTF& source,
                                                                           const gltf::Animation& animation,
                                                                           const keyframe::Skeleton& skeleton,
                                                                           AccessorReaderCache& readers,

@@ -9,7 +9,7 @@
 namespace Serialization {
 
 // Why import could not read a channel it would otherwise have taken keys from.
-enum class ChannelFault {
+enum class [[nodiscard]] ChannelFault {
     None,
     NoTargetNode,        // the channel names no node
     DanglingNode,        // its node index is past the node list
