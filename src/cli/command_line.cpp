@@ -13,6 +13,7 @@
 namespace cli {
 namespace {
 
+// Files at a time: each job holds a whole clip in memory, and past the core count more only contend.
 constexpr unsigned kMostJobs = 1024;
 
 unsigned DefaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }

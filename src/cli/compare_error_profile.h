@@ -10,6 +10,7 @@ namespace cli {
 
 class ErrorProfile {
 public:
+    // Time bins across the clip: about one per two pixels of the page's plot.
     static constexpr std::size_t kBins = 240;
 
     ErrorProfile() : ErrorProfile(0.0, 1.0) {}

@@ -11,6 +11,7 @@
 
 namespace cli {
 
+// Joints: past 200 the bars are too thin to read, and the page stays small for rigs of any size.
 inline constexpr std::size_t kMostBarJoints = 200;
 
 // For each kind the largest error over time with the tolerance of request.level, the keys per joint

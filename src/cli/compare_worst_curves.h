@@ -28,6 +28,7 @@ struct WorstCurve {
 
 class WorstCurves {
 public:
+    // Curves: the page and the report list this many, enough to find where a level costs most.
     static constexpr std::size_t kCount = 10;
 
     // Kept when its error is above 0 and among the kCount largest so far; of equal errors, the one

@@ -84,7 +84,9 @@ std::size_t ArrayBytesBound(const Animation::RawOzzAnimation& clip) {
 // binary chunk header is kept behind them: a guess from the joints, the objects each one brings and
 // their names. A longer JSON text only costs one reallocation.
 std::size_t GlbFrameBytesGuess(std::span<const std::string> jointNames) {
+    // Bytes: the asset, the animation and the accessors every file has, well inside 16 KiB.
     constexpr std::size_t kFixedBytes = 16 * 1024;
+    // Bytes: a joint's node, channels, samplers and accessors take a few hundred in the JSON text.
     constexpr std::size_t kBytesPerJoint = 1024;
     std::size_t bytes = kFixedBytes;
     for (const std::string& name : jointNames) {
