@@ -34,10 +34,9 @@ float ReductionTolerance(OptimizationLevel level) {
 
 ReductionResult ReduceKeyframes(RawOzzAnimation& clip, const keyframe::Skeleton& skeleton, OptimizationLevel level) {
     if (level == 0) {
-        // The optimiser's own admission rule, without the optimiser.
-        const bool reducible = clip.rawAnimation->Validate() &&
-                               clip.rawAnimation->tracks.size() == static_cast<std::size_t>(skeleton.NumJoints());
-        return reducible ? ReductionResult::Unchanged : ReductionResult::Refused;
+        // Refused exactly where the optimiser would refuse it, without reducing.
+        return keyframe::AnimationOptimizer::Accepts(*clip.rawAnimation, skeleton) ? ReductionResult::Unchanged
+                                                                                   : ReductionResult::Refused;
     }
     auto reduced = std::make_unique<keyframe::RawAnimation>();
     keyframe::AnimationOptimizer optimizer;

@@ -30,6 +30,10 @@ std::size_t ComponentCount(AccessorType type) {
 
 bool IsFloatingPoint(ComponentType type) { return type == ComponentType::Float || type == ComponentType::Double; }
 
+bool IsMatrix(AccessorType type) {
+    return type == AccessorType::Mat2 || type == AccessorType::Mat3 || type == AccessorType::Mat4;
+}
+
 std::optional<std::span<const std::byte>> BufferBytes(const Asset& asset, std::size_t bufferIndex) {
     if (bufferIndex >= asset.buffers.size()) {
         return std::nullopt;

@@ -38,6 +38,8 @@ std::size_t ComponentByteSize(ComponentType type);
 // Components per element; 0 for a value outside the enumeration.
 std::size_t ComponentCount(AccessorType type);
 bool IsFloatingPoint(ComponentType type);
+// MAT2, MAT3 or MAT4.
+bool IsMatrix(AccessorType type);
 
 // A range of Asset::sourceBytes: the binary chunk of a GLB is read in place, not copied.
 struct SourceRange {

@@ -95,10 +95,13 @@ std::vector<Key> ReduceKeys(const std::vector<Key>& keys, float tolerance, const
 
 }  // namespace
 
+bool AnimationOptimizer::Accepts(const RawAnimation& input, const Skeleton& skeleton) {
+    return input.Validate() && input.tracks.size() == static_cast<std::size_t>(skeleton.NumJoints());
+}
+
 bool AnimationOptimizer::operator()(const RawAnimation& input, const Skeleton& skeleton, RawAnimation* output,
                                     std::vector<TrackWork>* work) const {
-    if (output == nullptr || !input.Validate() ||
-        input.tracks.size() != static_cast<std::size_t>(skeleton.NumJoints())) {
+    if (output == nullptr || !Accepts(input, skeleton)) {
         return false;
     }
 

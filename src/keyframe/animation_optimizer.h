@@ -56,7 +56,10 @@ public:
     // every interior key of the segments still open. Then the last kept key goes too when it lies
     // within the tolerance of the kept key before it.
     [[nodiscard]] bool operator()(const RawAnimation& input, const Skeleton& skeleton, RawAnimation* output,
-                    std::vector<TrackWork>* work = nullptr) const;
+                                  std::vector<TrackWork>* work = nullptr) const;
+
+    // Whether operator() takes `input` at all: it validates and has one track per joint.
+    [[nodiscard]] static bool Accepts(const RawAnimation& input, const Skeleton& skeleton);
 };
 
 }  // namespace keyframe

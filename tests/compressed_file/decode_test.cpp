@@ -12,6 +12,7 @@
 #include "compressed_file/gzip_file_writer.h"
 #include "stream_fixtures.h"
 #include "support/bytes.h"
+#include "support/compression.h"
 
 namespace compressed_file {
 namespace {
@@ -94,25 +95,11 @@ TEST(Decode, EveryStoredFormGivesTheSameContent) {
 // A zlib stream of `content` at a deflate level and window size, optionally against a preset dictionary.
 std::vector<std::byte> Deflated(std::span<const std::byte> content, int level, int windowBits,
                                 std::string_view dictionary = {}) {
-    z_stream stream{};
-    if (deflateInit2(&stream, level, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        ADD_FAILURE() << "deflateInit2 failed";
-        return {};
-    }
-    if (!dictionary.empty()) {
-        deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(dictionary.data()),
-                             static_cast<uInt>(dictionary.size()));
-    }
-    std::vector<std::byte> out(deflateBound(&stream, static_cast<uLong>(content.size())));
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<std::byte*>(content.data()));
-    stream.avail_in = static_cast<uInt>(content.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    const int status = deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    EXPECT_EQ(status, Z_STREAM_END);
-    return out;
+    return fixture::DeflateBytes(content, level, windowBits, [&](z_stream& stream) {
+        return dictionary.empty() ? Z_OK
+                                  : deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(dictionary.data()),
+                                                         static_cast<uInt>(dictionary.size()));
+    });
 }
 
 TEST(Decode, EveryZlibLevelAndWindowSizeDecodes) {

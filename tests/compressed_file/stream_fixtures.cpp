@@ -84,22 +84,9 @@ FramedMember GzipMemberWithHeaderFields(std::span<const std::byte> content) {
     header.comment = reinterpret_cast<Bytef*>(comment.data());
     header.hcrc = 1;
 
-    z_stream stream{};
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK ||
-        deflateSetHeader(&stream, &header) != Z_OK) {
-        ADD_FAILURE() << "deflateInit2 or deflateSetHeader failed";
-        return {};
-    }
-    std::vector<std::byte> out(deflateBound(&stream, static_cast<uLong>(content.size())) + 256);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<std::byte*>(content.data()));
-    stream.avail_in = static_cast<uInt>(content.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    const int status = deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    if (status != Z_STREAM_END) {
-        ADD_FAILURE() << "deflate did not finish: " << status;
+    const auto setHeader = [&](z_stream& stream) { return deflateSetHeader(&stream, &header); };
+    std::vector<std::byte> out = fixture::DeflateBytes(content, Z_DEFAULT_COMPRESSION, 15 + 16, setHeader);
+    if (out.empty()) {
         return {};
     }
     // The fixed ten bytes, the extra field with its length, the two zero-terminated strings, the CRC-16.

@@ -6,16 +6,21 @@
 #include <zlib.h>
 
 namespace fixture {
-namespace {
 
-// windowBits 15 writes a zlib stream, 15 + 16 a gzip member.
-std::vector<std::byte> Deflate(std::span<const std::byte> bytes, int level, int windowBits) {
+std::vector<std::byte> DeflateBytes(std::span<const std::byte> bytes, int level, int windowBits,
+                                    const std::function<int(z_stream&)>& prepare) {
     z_stream stream{};
     if (deflateInit2(&stream, level, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
         ADD_FAILURE() << "deflateInit2 failed";
         return {};
     }
-    std::vector<std::byte> out(deflateBound(&stream, static_cast<uLong>(bytes.size())) + 32);
+    if (prepare && prepare(stream) != Z_OK) {
+        deflateEnd(&stream);
+        ADD_FAILURE() << "setting up the stream failed";
+        return {};
+    }
+    // The bound counts a gzip header set by `prepare`; the margin is for zlib versions that do not.
+    std::vector<std::byte> out(deflateBound(&stream, static_cast<uLong>(bytes.size())) + 256);
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<std::byte*>(bytes.data()));
     stream.avail_in = static_cast<uInt>(bytes.size());
     stream.next_out = reinterpret_cast<Bytef*>(out.data());
@@ -30,11 +35,9 @@ std::vector<std::byte> Deflate(std::span<const std::byte> bytes, int level, int 
     return out;
 }
 
-}  // namespace
+std::vector<std::byte> GzipBytes(std::span<const std::byte> bytes, int level) { return DeflateBytes(bytes, level, 15 + 16); }
 
-std::vector<std::byte> GzipBytes(std::span<const std::byte> bytes, int level) { return Deflate(bytes, level, 15 + 16); }
-
-std::vector<std::byte> ZlibBytes(std::span<const std::byte> bytes, int level) { return Deflate(bytes, level, 15); }
+std::vector<std::byte> ZlibBytes(std::span<const std::byte> bytes, int level) { return DeflateBytes(bytes, level, 15); }
 
 std::optional<std::vector<std::byte>> GunzipSingleMember(std::span<const std::byte> compressed) {
     z_stream stream{};

@@ -6,12 +6,8 @@ ChannelFault AccessorFault(const gltf::Asset& asset, std::size_t accessor) {
     if (accessor >= asset.accessors.size()) {
         return ChannelFault::DanglingAccessor;
     }
-    switch (asset.accessors[accessor].type) {
-        case gltf::AccessorType::Mat2:
-        case gltf::AccessorType::Mat3:
-        case gltf::AccessorType::Mat4: return ChannelFault::MatrixAccessor;
-        default: return ChannelFault::UnreadableAccessor;
-    }
+    return gltf::IsMatrix(asset.accessors[accessor].type) ? ChannelFault::MatrixAccessor
+                                                          : ChannelFault::UnreadableAccessor;
 }
 
 std::nullopt_t Skipped(ChannelFault* fault, ChannelFault why) {

@@ -208,22 +208,9 @@ KeyPlan PlanKeys(const LoadedGLTF& source, const gltf::Animation& animation,
     return plan;
 }
 
-// Gives a charge back when the import returns, whichever way it leaves.
-class HeldCharge {
-public:
-    HeldCharge(budget::ResourceBudget& budget, std::size_t bytes) : budget_(budget), bytes_(bytes) {}
-    HeldCharge(const HeldCharge&) = delete;
-    HeldCharge& operator=(const HeldCharge&) = delete;
-    ~HeldCharge() { budget_.Release(bytes_); }
-
-private:
-    budget::ResourceBudget& budget_;
-    std::size_t bytes_;
-};
-
 }  // namespace
 
-std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(LoadedGLTF& source,
+std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(const LoadedGLTF& source,
                                                                            const gltf::Animation& animation,
                                                                            const keyframe::Skeleton& skeleton,
                                                                            ImportRefusal* refusal, LeftOut* leftOut) {
@@ -231,7 +218,7 @@ std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(Loade
     return CreateRawAnimation(source, animation, skeleton, readers, refusal, leftOut);
 }
 
-std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(LoadedGLTF& source,
+std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(const LoadedGLTF& source,
                                                                            const gltf::Animation& animation,
                                                                            const keyframe::Skeleton& skeleton,
                                                                            AccessorReaderCache& readers,
@@ -261,16 +248,12 @@ std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(Loade
 
     const std::size_t available = source.budget.Limit() - source.budget.Used();
     KeyPlan plan = PlanKeys(source, animation, nodeJointIndex, jointNames.size(), available, readers);
-    if (plan.refusal.error == ImportError::None && !source.budget.TryCharge(plan.bytes)) {
-        plan.refusal.error = ImportError::TooManyKeys;
-    }
     if (plan.refusal.error != ImportError::None) {
         if (refusal != nullptr) {
             *refusal = std::move(plan.refusal);
         }
         return nullptr;
     }
-    const HeldCharge charge(source.budget, plan.bytes);
 
     auto clip = std::make_unique<Animation::RawOzzAnimation>();
     clip->rawAnimation = std::make_unique<keyframe::RawAnimation>();

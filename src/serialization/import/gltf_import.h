@@ -33,7 +33,7 @@ LoadError LoadErrorOf(compressed_file::ReadError error);
 // Why CreateRawAnimation refused a clip.
 enum class ImportError {
     None,
-    TooManyKeys,     // its channels would hold far more keys than the file's budget allows
+    TooManyKeys,     // its keys' bytes would pass what the file's budget has left
     ExternalBuffer,  // keys it would read lie in a buffer file that is never loaded
 };
 
@@ -51,40 +51,37 @@ public:
 
     // Empty on every failure; never throws. On MissingExtension, `missingExtension` (when given)
     // receives the first extension the file requires (empty when the file does not name it as a string).
-    [[nodiscard]] static std::unique_ptr<LoadedGLTF> LoadGLTF(const std::filesystem::path& path, LoadError* error = nullptr,
-                                                std::string* missingExtension = nullptr);
+    [[nodiscard]] static std::unique_ptr<LoadedGLTF> LoadGLTF(const std::filesystem::path& path,
+                                                              LoadError* error = nullptr,
+                                                              std::string* missingExtension = nullptr);
     // The same on file content already in memory (plain, gzip or zlib).
-    [[nodiscard]] static std::unique_ptr<LoadedGLTF> LoadGLTFFromMemory(std::vector<std::byte> content, LoadError* error = nullptr,
-                                                          std::string* missingExtension = nullptr);
+    [[nodiscard]] static std::unique_ptr<LoadedGLTF> LoadGLTFFromMemory(std::vector<std::byte> content,
+                                                                        LoadError* error = nullptr,
+                                                                        std::string* missingExtension = nullptr);
 
     // Always returns a SkeletonData; its skeleton is empty when the builder refuses the joint list.
     [[nodiscard]] static std::unique_ptr<Animation::SkeletonData> CreateSkeleton(const LoadedGLTF& source);
 
     // Malformed channels are skipped; so are channels whose accessors hold matrices, which are never
-    // channel data. Before anything is allocated, the bytes of every key the clip will hold are charged
-    // to source.budget. Empty, with the reason in `refusal` when given, when the budget refuses them
-    // (channels sharing accessors can ask for far more keys than the file carries) or when a channel
-    // import would read keeps its keys in an external buffer file, which is never loaded: importing
-    // without those keys would give a clip of filler keys in place of the user's. The charge is given
-    // back on return: from then on the caller owns the clip. When the clip is built, `leftOut` (when
-    // given, and empty) receives what the file holds that the clip does not carry, all but its
-    // animations; collecting it changes nothing in the clip.
-    [[nodiscard]] static std::unique_ptr<Animation::RawOzzAnimation> CreateRawAnimation(LoadedGLTF& source,
-                                                                          const gltf::Animation& animation,
-                                                                          const keyframe::Skeleton& skeleton,
-                                                                          ImportRefusal* refusal = nullptr,
-                                                                          LeftOut* leftOut = nullptr);
+    // channel data. Before anything is allocated, the bytes of every key the clip will hold are summed
+    // against what source.budget has left. Empty, with the reason in `refusal` when given, when they
+    // would pass it (channels sharing accessors can ask for far more keys than the file carries) or
+    // when a channel import would read keeps its keys in an external buffer file, which is never
+    // loaded: importing without those keys would give a clip of filler keys in place of the user's.
+    // Nothing stays charged: the caller owns the clip, and the file can be imported again. When the
+    // clip is built, `leftOut` (when given, and empty) receives what the file holds that the clip does
+    // not carry, all but its animations; collecting it changes nothing in the clip.
+    [[nodiscard]] static std::unique_ptr<Animation::RawOzzAnimation> CreateRawAnimation(
+        const LoadedGLTF& source, const gltf::Animation& animation, const keyframe::Skeleton& skeleton,
+        ImportRefusal* refusal = nullptr, LeftOut* leftOut = nullptr);
     // The same, with readers kept by the caller: `readers` must be built over source.asset, and may
     // serve every animation of that file.
-    [[nodiscard]] static std::unique_ptr<Animation::RawOzzAnimation> CreateRawAnimation(LoadedGLTF& source,
-                                                                          const gltf::Animation& animation,
-                                                                          const keyframe::Skeleton& skeleton,
-                                                                          AccessorReaderCache& readers,
-                                                                          ImportRefusal* refusal = nullptr,
-                                                                          LeftOut* leftOut = nullptr);
+    [[nodiscard]] static std::unique_ptr<Animation::RawOzzAnimation> CreateRawAnimation(
+        const LoadedGLTF& source, const gltf::Animation& animation, const keyframe::Skeleton& skeleton,
+        AccessorReaderCache& readers, ImportRefusal* refusal = nullptr, LeftOut* leftOut = nullptr);
 
     // Appends the keys of one weights channel to clip.morphTracks, creating it on the first channel
-    // import reads. Nothing is charged here: CreateRawAnimation charges these keys beforehand. Returns
+    // import reads. Nothing is charged here: CreateRawAnimation counts these keys beforehand. Returns
     // why the channel could not be read, or None when it was read or had nothing to take (no target
     // with a track that an earlier channel has not filled).
     static ChannelFault ImportMorphWeights(const LoadedGLTF& source, const gltf::Animation& animation,

@@ -21,9 +21,8 @@ struct LoadedGLTF {
     // How the file was stored; for reports, not used by the pipeline.
     compressed_file::Compression compression = compressed_file::Compression::None;
     // What this file may make the library hold, from its decompressed size. Loading charges the JSON
-    // document (given back once parsed) and the document model; import charges every key the clip
-    // will hold before making room for it (given back when the clip is handed on, so that the file can
-    // be imported again), so no clip is larger than the budget allowed.
+    // document (given back once parsed) and the document model; import refuses a clip whose keys would
+    // pass what is left, before making room for them, so no clip is larger than the budget allowed.
     budget::ResourceBudget budget = budget::ResourceBudget::ForContent(0);
 };
 

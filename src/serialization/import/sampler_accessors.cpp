@@ -7,10 +7,6 @@
 namespace Serialization {
 namespace {
 
-bool IsMatrix(gltf::AccessorType type) {
-    return type == gltf::AccessorType::Mat2 || type == gltf::AccessorType::Mat3 || type == gltf::AccessorType::Mat4;
-}
-
 const std::string* ExternalBufferOfView(const gltf::Asset& asset, std::size_t viewIndex) {
     if (viewIndex >= asset.bufferViews.size()) {
         return nullptr;
@@ -50,7 +46,7 @@ const std::string* ExternalBufferOfAccessor(const gltf::Asset& asset, std::size_
 
 const gltf::AccessorReader* ChannelReader(const gltf::Asset& asset, AccessorReaderCache& readers,
                                           std::size_t accessor, std::size_t components) {
-    if (accessor < asset.accessors.size() && IsMatrix(asset.accessors[accessor].type)) {
+    if (accessor < asset.accessors.size() && gltf::IsMatrix(asset.accessors[accessor].type)) {
         return nullptr;
     }
     return readers.Reader(accessor, components);
