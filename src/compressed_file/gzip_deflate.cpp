@@ -2,7 +2,6 @@
 
 #include <libdeflate.h>
 
-#include <algorithm>
 #include <new>
 
 namespace compressed_file {
@@ -45,21 +44,6 @@ DeflatedMember DeflateGzipMember(std::span<const std::byte> content) {
     } catch (const std::bad_alloc&) {
         return Failure(DeflateOutcome::OutOfMemory);
     }
-}
-
-DeflateOutcome GzipDeflate(std::span<const std::byte> content, const CompressedBlockSink& sink) {
-    const DeflatedMember member = DeflateGzipMember(content);
-    if (member.outcome != DeflateOutcome::Done) {
-        return member.outcome;
-    }
-    for (std::size_t sent = 0; sent < member.size;) {
-        const std::size_t block = std::min(member.size - sent, kGzipOutputBlock);
-        if (!sink(std::span<const std::byte>(member.bytes.get() + sent, block))) {
-            return DeflateOutcome::SinkFailed;
-        }
-        sent += block;
-    }
-    return DeflateOutcome::Done;
 }
 
 }  // namespace compressed_file

@@ -10,7 +10,6 @@ namespace {
 WriteError ErrorOf(DeflateOutcome outcome) {
     switch (outcome) {
         case DeflateOutcome::Done: return WriteError::None;
-        case DeflateOutcome::SinkFailed: return WriteError::WriteFailed;
         case DeflateOutcome::DeflateFailed: return WriteError::CompressFailed;
         case DeflateOutcome::OutOfMemory: return WriteError::OutOfMemory;
     }
@@ -21,8 +20,13 @@ WriteError ErrorOf(DeflateOutcome outcome) {
 
 WriteError ReplaceWithGzip(const std::filesystem::path& target, std::span<const std::byte> content,
                            const FileOperations& operations) {
+    // Compressed whole in memory first, so a failing deflate never opens the new file's write.
     const ContentProducer deflate = [content](const std::function<bool(std::span<const std::byte>)>& write) {
-        return ErrorOf(GzipDeflate(content, write));
+        const DeflatedMember member = DeflateGzipMember(content);
+        if (member.outcome != DeflateOutcome::Done) {
+            return ErrorOf(member.outcome);
+        }
+        return WriteInBlocks(std::span<const std::byte>(member.bytes.get(), member.size), write);
     };
     return ReplaceFile(target, deflate, operations);
 }

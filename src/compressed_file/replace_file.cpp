@@ -1,5 +1,6 @@
 #include "compressed_file/replace_file.h"
 
+#include <algorithm>
 #include <new>
 #include <optional>
 #include <system_error>
@@ -94,6 +95,15 @@ WriteError Replace(const std::filesystem::path& target, const ContentProducer& p
 }
 
 }  // namespace
+
+WriteError WriteInBlocks(std::span<const std::byte> bytes, const std::function<bool(std::span<const std::byte>)>& write) {
+    for (std::size_t offset = 0; offset < bytes.size(); offset += kWriteBlockBytes) {
+        if (!write(bytes.subspan(offset, std::min(kWriteBlockBytes, bytes.size() - offset)))) {
+            return WriteError::WriteFailed;
+        }
+    }
+    return WriteError::None;
+}
 
 WriteError ReplaceFile(const std::filesystem::path& target, const ContentProducer& produce,
                        const FileOperations& operations) {

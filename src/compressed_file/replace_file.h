@@ -23,4 +23,11 @@ using ContentProducer = std::function<WriteError(const std::function<bool(std::s
 WriteError ReplaceFile(const std::filesystem::path& target, const ContentProducer& produce,
                        const FileOperations& operations);
 
+// 1 MiB: the largest block a producer hands on, so that a large file is not one system call.
+inline constexpr std::size_t kWriteBlockBytes = std::size_t{1} << 20;
+
+// Hands `bytes` to `write` in blocks of at most kWriteBlockBytes: None, or WriteFailed when write
+// refused one. What a producer of bytes already in memory returns.
+WriteError WriteInBlocks(std::span<const std::byte> bytes, const std::function<bool(std::span<const std::byte>)>& write);
+
 }  // namespace compressed_file
