@@ -4,16 +4,10 @@
 #include <system_error>
 
 #include "cli/human_text.h"
+#include "cli/same_file.h"
 
 namespace cli {
 namespace {
-
-// The same file reached through different spellings gives the same key.
-std::filesystem::path IdentityOf(const std::filesystem::path& path) {
-    std::error_code error;
-    std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
-    return error ? path.lexically_normal() : canonical;
-}
 
 bool IsDirectory(const std::filesystem::path& path) {
     std::error_code error;
@@ -23,16 +17,6 @@ bool IsDirectory(const std::filesystem::path& path) {
 bool Exists(const std::filesystem::path& path) {
     std::error_code error;
     return std::filesystem::exists(path, error);
-}
-
-// Whether writing `output` would replace the skeleton file: the same path once resolved, or another
-// name of the same file (a hard link, or a spelling the resolution does not see through).
-bool IsSkeleton(const std::filesystem::path& output, const std::filesystem::path& skeleton) {
-    if (IdentityOf(output) == IdentityOf(skeleton)) {
-        return true;
-    }
-    std::error_code error;
-    return std::filesystem::equivalent(output, skeleton, error) && !error;
 }
 
 BatchPlan Refuse(std::string message) {
@@ -64,7 +48,7 @@ BatchPlan PlanBatch(const OptimizeRequest& request) {
         } else if (request.output) {
             job.output = *request.output;
         }
-        if (IsSkeleton(job.output, request.skeleton)) {
+        if (WouldReplace(job.output, request.skeleton)) {
             return Refuse(HumanPathText(job.input) + " would be written over the skeleton file " +
                           HumanPathText(job.output));
         }

@@ -16,6 +16,7 @@
 #include "cli/exit_codes.h"
 #include "cli/failure_text.h"
 #include "cli/human_text.h"
+#include "cli/same_file.h"
 #include "cli/text_format.h"
 #include "compressed_file/replace_with_bytes.h"
 
@@ -113,11 +114,13 @@ Compared Compare(const CompareRequest& request, ComparedSide& original, Compared
 // that cannot be written whole leaves what stood under its name as it was.
 std::string WritePage(const CompareRequest& request, const CompareReportData& data, ComparedSide& original,
                       ComparedSide& optimised) {
+    ComparedClip refused = ComparedClip::Original;
     const std::optional<JointKeyCounts> jointKeys =
         CountJointKeys(*original.keys, original.file.content->budget, *optimised.keys, optimised.file.content->budget,
-                       kMostBarJoints);
+                       kMostBarJoints, refused);
     if (!jointKeys) {
-        return OverBudget("original", request.original);
+        return refused == ComparedClip::Original ? OverBudget("original", request.original)
+                                                 : OverBudget("optimised", request.optimised);
     }
     const std::string page = CompareHtmlPage(data, *jointKeys);
     const compressed_file::WriteError written =
@@ -126,9 +129,32 @@ std::string WritePage(const CompareRequest& request, const CompareReportData& da
                                                         : "report " + PathText(*request.html) + " could not be written";
 }
 
+// Why the page may not be written where it was asked for: over one of the files compared, or empty.
+std::string PageOverAnInput(const CompareRequest& request) {
+    const bool overInput = WouldReplace(*request.html, request.original) ||
+                           WouldReplace(*request.html, request.optimised) ||
+                           (request.additiveSkeleton && WouldReplace(*request.html, *request.additiveSkeleton));
+    return overInput ? "report " + PathText(*request.html) + " would replace a file it compares" : std::string();
+}
+
+// The error as the report of a comparison that failed.
+int Failed(const CompareRequest& request, const std::string& error, std::ostream& out, std::ostream& err) {
+    if (request.json) {
+        out << CompareJsonReport(request, nullptr, error);
+    } else {
+        err << "clipwright: " << HumanText(error) << "\n";
+    }
+    return kExitFileFailed;
+}
+
 }  // namespace
 
 int RunCompare(const CompareRequest& request, std::ostream& out, std::ostream& err) {
+    if (request.html) {
+        if (const std::string error = PageOverAnInput(request); !error.empty()) {
+            return Failed(request, error, out, err);
+        }
+    }
     ComparedSide original{"original", &request.original, LoadClipFile(request.original), {}, {}};
     ComparedSide optimised{"optimised", &request.optimised, LoadClipFile(request.optimised), {}, {}};
     std::string error;
@@ -143,12 +169,7 @@ int RunCompare(const CompareRequest& request, std::ostream& out, std::ostream& e
         }
     }
     if (!error.empty()) {
-        if (request.json) {
-            out << CompareJsonReport(request, nullptr, error);
-        } else {
-            err << "clipwright: " << HumanText(error) << "\n";
-        }
-        return kExitFileFailed;
+        return Failed(request, error, out, err);
     }
     out << (request.json ? CompareJsonReport(request, &*data, {}) : CompareHumanReport(*data));
     return kExitSuccess;

@@ -35,15 +35,17 @@ void Append(const AnimationKeys& clip, bool original, std::vector<CountedChannel
 
 std::optional<JointKeyCounts> CountJointKeys(const AnimationKeys& original, budget::ResourceBudget& originalBudget,
                                              const AnimationKeys& optimised, budget::ResourceBudget& optimisedBudget,
-                                             std::size_t most) {
+                                             std::size_t most, ComparedClip& refused) {
     const std::size_t originalChannels = JointChannels(original);
     const std::size_t optimisedChannels = JointChannels(optimised);
     const std::size_t originalBytes = ArrayBytes(originalChannels, sizeof(CountedChannel));
     if (!originalBudget.TryCharge(originalBytes)) {
+        refused = ComparedClip::Original;
         return std::nullopt;
     }
     if (!optimisedBudget.TryCharge(ArrayBytes(optimisedChannels, sizeof(CountedChannel)))) {
         originalBudget.Release(originalBytes);
+        refused = ComparedClip::Optimised;
         return std::nullopt;
     }
     std::vector<CountedChannel> channels;

@@ -9,6 +9,7 @@
 
 #include "budget/resource_budget.h"
 #include "cli/clip_channels.h"
+#include "cli/clip_comparison.h"
 
 namespace cli {
 
@@ -25,9 +26,10 @@ struct JointKeyCounts {
     std::size_t jointCount = 0;  // every distinct joint of either clip
 };
 
-// Each budget is charged for its clip's share of the working list; empty when either refuses.
+// Each budget is charged for its clip's share of the working list; empty when either refuses, with the
+// clip whose budget refused in `refused`.
 std::optional<JointKeyCounts> CountJointKeys(const AnimationKeys& original, budget::ResourceBudget& originalBudget,
                                              const AnimationKeys& optimised, budget::ResourceBudget& optimisedBudget,
-                                             std::size_t most);
+                                             std::size_t most, ComparedClip& refused);
 
 }  // namespace cli

@@ -18,6 +18,7 @@
 #include "cli/preview_output_name.h"
 #include "cli/preview_report.h"
 #include "cli/preview_weights.h"
+#include "cli/same_file.h"
 #include "cli/text_format.h"
 #include "compressed_file/replace_with_bytes.h"
 
@@ -31,11 +32,6 @@ struct Failure {
     std::filesystem::path file;
     std::string reason;
 };
-
-bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
-    std::error_code error;
-    return std::filesystem::equivalent(a, b, error);
-}
 
 std::vector<std::string> AnimationIndexExtensions(const ModelFile& model) {
     std::vector<std::string> found;
@@ -101,7 +97,7 @@ std::optional<Failure> MakePreview(const PreviewRequest& request, const std::fil
     }
 
     std::vector<std::byte> binary;
-    if (std::string error = EmbedModelResources(*model.model, request.model.parent_path(), binary); !error.empty()) {
+    if (std::string error = EmbedModelResources(*model.model, request.model.parent_path(), output, binary); !error.empty()) {
         return Failure{request.model, error};
     }
     const std::string name = PreviewClipName(request.clip);
@@ -110,11 +106,8 @@ std::optional<Failure> MakePreview(const PreviewRequest& request, const std::fil
     if (!glb) {
         return Failure{output, "the preview would be larger than a GLB can hold"};
     }
-    if (const compressed_file::WriteError error = compressed_file::ReplaceWithBytes(output, *glb);
-        error != compressed_file::WriteError::None) {
-        return Failure{output, "file could not be written (" + WriteErrorDetail(error) + ")"};
-    }
-
+    // The report is made before the write, so that running out of memory cannot fail a preview that
+    // was in fact written.
     PreviewSummary summary{output,
                            request.model,
                            name,
@@ -123,7 +116,12 @@ std::optional<Failure> MakePreview(const PreviewRequest& request, const std::fil
                            &*nodes.model,
                            keys->unreadableChannels,
                            AnimationIndexExtensions(*model.model)};
-    report = HumanPreviewReport(summary);
+    std::string madeReport = HumanPreviewReport(summary);
+    if (const compressed_file::WriteError error = compressed_file::ReplaceWithBytes(output, *glb);
+        error != compressed_file::WriteError::None) {
+        return Failure{output, "file could not be written (" + WriteErrorDetail(error) + ")"};
+    }
+    report = std::move(madeReport);
     return std::nullopt;
 }
 
@@ -131,7 +129,7 @@ std::optional<Failure> MakePreview(const PreviewRequest& request, const std::fil
 
 int RunPreview(const PreviewRequest& request, std::ostream& out, std::ostream& err) {
     const std::filesystem::path output = request.output.value_or(DefaultPreviewPath(request.clip));
-    if (SameFile(output, request.model) || SameFile(output, request.clip)) {
+    if (WouldReplace(output, request.model) || WouldReplace(output, request.clip)) {
         err << "clipwright: " << HumanPathText(output) << ": the preview would replace its own model or clip\n";
         return kExitFileFailed;
     }

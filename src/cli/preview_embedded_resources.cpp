@@ -7,6 +7,8 @@
 
 #include "cli/preview_data_uri.h"
 #include "cli/preview_resource_file.h"
+#include "cli/same_file.h"
+#include "cli/text_format.h"
 #include "gltf/parse_members.h"
 
 namespace cli {
@@ -41,8 +43,9 @@ std::optional<std::string> SniffedMimeType(std::span<const std::byte> bytes) {
 
 class ResourceGatherer {
 public:
-    ResourceGatherer(ModelFile& model, const std::filesystem::path& directory, std::vector<std::byte>& binary)
-        : model_(model), directory_(directory), binary_(binary), allocator_(model.Allocator()) {}
+    ResourceGatherer(ModelFile& model, const std::filesystem::path& directory, const std::filesystem::path& output,
+                     std::vector<std::byte>& binary)
+        : model_(model), directory_(directory), output_(output), binary_(binary), allocator_(model.Allocator()) {}
 
     std::string Gather() {
         JsonValue& root = model_.Json();
@@ -69,6 +72,16 @@ public:
 
 private:
     std::size_t Room() const { return kMostBinaryBytes - std::min(kMostBinaryBytes, binary_.size()); }
+
+    // The file a URI names, refused as ResolveResourceUri refuses it and when the preview would be
+    // written over it.
+    ResourcePath Resolve(std::string_view uri) const {
+        ResourcePath path = ResolveResourceUri(uri, directory_);
+        if (path.path && WouldReplace(output_, *path.path)) {
+            return {std::nullopt, "the preview would replace this file of the model: " + PathText(*path.path)};
+        }
+        return path;
+    }
 
     std::string AppendBuffer(const JsonValue& buffer, std::size_t index) {
         std::size_t byteLength = 0;
@@ -101,7 +114,7 @@ private:
                            data->bytes.begin() + static_cast<std::ptrdiff_t>(byteLength));
             return {};
         }
-        const ResourcePath path = ResolveResourceUri(*uri, directory_);
+        const ResourcePath path = Resolve(*uri);
         if (!path.path) {
             return path.error;
         }
@@ -190,7 +203,7 @@ private:
             binary_.insert(binary_.end(), data->bytes.begin(), data->bytes.end());
             mediaType = std::move(data->mediaType);
         } else {
-            const ResourcePath path = ResolveResourceUri(uri, directory_);
+            const ResourcePath path = Resolve(uri);
             if (!path.path) {
                 return path.error;
             }
@@ -252,6 +265,7 @@ private:
 
     ModelFile& model_;
     const std::filesystem::path& directory_;
+    const std::filesystem::path& output_;
     std::vector<std::byte>& binary_;
     gltf::JsonPool& allocator_;
 };
@@ -261,8 +275,8 @@ private:
 void AlignToFour(std::vector<std::byte>& binary) { binary.resize((binary.size() + 3) / 4 * 4, std::byte{0}); }
 
 std::string EmbedModelResources(ModelFile& model, const std::filesystem::path& modelDirectory,
-                                std::vector<std::byte>& binary) {
-    return ResourceGatherer(model, modelDirectory, binary).Gather();
+                                const std::filesystem::path& output, std::vector<std::byte>& binary) {
+    return ResourceGatherer(model, modelDirectory, output, binary).Gather();
 }
 
 }  // namespace cli

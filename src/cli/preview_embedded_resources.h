@@ -19,11 +19,11 @@ namespace cli {
 inline constexpr std::size_t kMostBinaryBytes = std::size_t{0xFFFFFFFFu} - (std::size_t{64} << 20);
 
 // Appends the chunk's bytes to `binary` (empty on entry) and rewrites the model's JSON (as ReadModelFile
-// checked it). External
-// files are read as ResolveResourceUri allows, relative to `modelDirectory`. Returns why the model's
-// resources could not be gathered, or an empty text.
+// checked it). External files are read as ResolveResourceUri allows, relative to `modelDirectory`, and
+// refused when `output`, where the preview goes, would replace them. Returns why the model's resources
+// could not be gathered, or an empty text.
 std::string EmbedModelResources(ModelFile& model, const std::filesystem::path& modelDirectory,
-                                std::vector<std::byte>& binary);
+                                const std::filesystem::path& output, std::vector<std::byte>& binary);
 
 // Pads `binary` with zeros to a multiple of four bytes.
 void AlignToFour(std::vector<std::byte>& binary);

@@ -123,15 +123,22 @@ MorphWeights MapMorphWeights(const AnimationKeys& keys, const ModelNodes& model,
             continue;
         }
         weights.channels.push_back(NodeChannel(node, nodeSources, RestWeights(model, node, names.size()), budget));
-        LackingTargets lacking{node, {}};
+        // Every mesh node keeps its own list, so the lists grow with nodes times clip targets: each is
+        // charged before it is made.
         const std::set<std::string_view> carried(names.begin(), names.end());
+        const auto lackingCount = static_cast<std::size_t>(std::count_if(
+            clipOrder.begin(), clipOrder.end(), [&](std::string_view name) { return !carried.contains(name); }));
+        if (lackingCount == 0) {
+            continue;
+        }
+        budget.Charge(sizeof(LackingTargets));
+        budget.ChargeArray(lackingCount, sizeof(std::string_view));
+        LackingTargets& lacking = weights.lacking.emplace_back(LackingTargets{node, {}});
+        lacking.names.reserve(lackingCount);
         for (const std::string_view name : clipOrder) {
             if (!carried.contains(name)) {
                 lacking.names.push_back(name);
             }
-        }
-        if (!lacking.names.empty()) {
-            weights.lacking.push_back(std::move(lacking));
         }
     }
     return weights;
