@@ -5,7 +5,8 @@
 namespace compressed_file {
 
 std::size_t ContentLimit(std::size_t storedBytes) {
-    // Saturates: a stored size whose expansion would not fit in size_t is far past the ceiling anyway.
+    // Saturates at the ceiling once the expansion would pass it (a stored size above ceiling / expansion,
+    // 64 MiB), long before the product could overflow size_t.
     if (storedBytes > kContentCeilingBytes / kContentExpansion) {
         return kContentCeilingBytes;
     }

@@ -1,4 +1,5 @@
 #include "compressed_file/file_reader.h"
+#include "compressed_file/member_header.h"
 
 namespace compressed_file {
 namespace {
@@ -13,7 +14,6 @@ namespace {
 // '{' (0x7B, CM 11) or whitespace (0x20, 0x09, 0x0A, 0x0D: CM 0, 9, 10, 13), a UTF-8 byte-order mark
 // starts with 0xEF (CM 15), and GLB with 'g' (0x67, CM 7).
 bool IsZlibHeader(unsigned cmf, unsigned flg) {
-    constexpr unsigned kDeflateMethod = 8;
     constexpr unsigned kLargestWindowInfo = 7;
     return (cmf & 0x0F) == kDeflateMethod && (cmf >> 4) <= kLargestWindowInfo && (cmf * 256 + flg) % 31 == 0;
 }

@@ -35,9 +35,9 @@ struct FileOperations {
     std::function<bool(NativeFile file, std::span<const std::byte> bytes)> write;
     // Returns once everything written is on the storage device.
     std::function<bool(NativeFile file)> flush;
-    // Makes the written file persistent under a unique name beside `target` (setting its `path`), so
-    // that it survives `close`. Done last before closing: from here until `replace` has returned, a
-    // killed process leaves the file behind.
+    // Makes the written file persistent under a unique name beside `target` (setting its `path` where it
+    // has none yet), so that it survives `close`. Done last before closing: from here until `replace`
+    // has returned, a killed process leaves the file behind.
     std::function<bool(NewFile& file, const std::filesystem::path& target)> persist;
     std::function<bool(NativeFile file)> close;
     // Puts the closed file `from` under the name `to`: `to` names its old or its new content, never

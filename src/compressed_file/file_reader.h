@@ -46,8 +46,6 @@ struct [[nodiscard]] ReadResult {
 // as one.
 Compression DetectCompression(std::span<const std::byte> head);
 
-// The most content a file of `storedBytes` bytes may hold once decompressed: kContentExpansion times
-// its size, at least kContentFloorBytes and never more than kContentCeilingBytes.
 // 32 MiB: whatever its size, any file may decompress this far; little enough for any caller to hold.
 inline constexpr std::size_t kContentFloorBytes = std::size_t{32} << 20;
 // 2 GiB, far past any real clip or model: no file larger, stored or decompressed, is read.
@@ -55,6 +53,8 @@ inline constexpr std::size_t kContentCeilingBytes = std::size_t{2} << 30;
 // Decompressed bytes per stored byte: clip data stores at about 1.5 to 1 and glTF JSON at about 5 to 1,
 // so real files stay far below; a run of zeros compresses about 1000 to 1.
 inline constexpr std::size_t kContentExpansion = 32;
+// The most content a file of `storedBytes` bytes may hold once decompressed: kContentExpansion times
+// its size, at least kContentFloorBytes and never more than kContentCeilingBytes.
 std::size_t ContentLimit(std::size_t storedBytes);
 
 ReadResult ReadFile(const std::filesystem::path& path);

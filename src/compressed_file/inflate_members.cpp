@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "compressed_file/grown_size.h"
 #include "compressed_file/member_header.h"
 #include "compressed_file/rejected_member.h"
 
@@ -22,7 +23,6 @@ constexpr std::size_t kInitialExpansion = 4;
 // decide a large allocation: it is trusted up to this many times the stored size (clip data stores at
 // about 1.5 to 1), and content that really expands more reaches its size by growing.
 constexpr std::size_t kTrustedTrailerExpansion = 64;
-constexpr std::size_t kGzipTrailerSize = 8;  // bytes: CRC-32, then the size modulo 2^32
 
 struct DecompressorDeleter {
     void operator()(libdeflate_decompressor* decompressor) const { libdeflate_free_decompressor(decompressor); }
@@ -32,7 +32,7 @@ using Decompressor = std::unique_ptr<libdeflate_decompressor, DecompressorDelete
 // The size a gzip member's trailer records (modulo 2^32), when the content starts as gzip and the
 // claim is within the trusted expansion of its length; nothing otherwise.
 std::optional<std::size_t> GzipTrailerSize(std::span<const std::byte> compressed) {
-    if (compressed.size() < kGzipTrailerSize || compressed[0] != std::byte{0x1F} || compressed[1] != std::byte{0x8B}) {
+    if (compressed.size() < kGzipTrailer || DetectCompression(compressed) != Compression::Gzip) {
         return std::nullopt;
     }
     std::size_t size = 0;
@@ -57,14 +57,6 @@ std::size_t InitialOutputSize(std::span<const std::byte> compressed, std::size_t
         guess = compressedSize > limit / kInitialExpansion ? limit : compressedSize * kInitialExpansion;
     }
     return std::min(std::max(guess, kMinimumOutput), limit);
-}
-
-// The output's next size once `current` bytes (fewer than `limit`) are too few: half as much again,
-// at least kMinimumOutput more, at most `limit`. Growing holds the old and the new output at once, so
-// the peak stays below twice the limit.
-std::size_t GrownSize(std::size_t current, std::size_t limit) {
-    const std::size_t step = std::max(current / 2, kMinimumOutput);
-    return step > limit - current ? limit : current + step;
 }
 
 // One whole member from the start of `input` into `room`; on success `consumed` and `produced` say
@@ -114,9 +106,10 @@ InflateResult InflateMembers(std::span<const std::byte> compressed, std::size_t 
                 if (output.size() == limit) {
                     return {ReadError::TooLarge, {}};
                 }
-                // The member is decompressed again from its start into the larger output. reserve asks
-                // for exactly this size, where resize alone may double the capacity.
-                const std::size_t grown = GrownSize(output.size(), limit);
+                // The member is decompressed again from its start into the larger output. Growing holds
+                // the old and the new output at once, so the peak stays below twice the limit. reserve
+                // asks for exactly this size, where resize alone may double the capacity.
+                const std::size_t grown = GrownSize(output.size(), kMinimumOutput, limit);
                 output.reserve(grown);
                 output.resize(grown);
                 break;

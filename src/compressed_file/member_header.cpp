@@ -8,11 +8,9 @@ namespace compressed_file {
 namespace {
 
 constexpr std::size_t kGzipFixedHeader = 10;
-constexpr std::size_t kGzipTrailer = 8;  // CRC-32, then the size modulo 2^32
 constexpr std::size_t kZlibHeader = 2;
 constexpr std::size_t kZlibTrailer = 4;  // Adler-32
 
-constexpr unsigned kDeflateMethod = 8;
 constexpr unsigned kGzipHeaderCrc = 0x02;
 constexpr unsigned kGzipExtra = 0x04;
 constexpr unsigned kGzipName = 0x08;

@@ -9,6 +9,11 @@
 
 namespace compressed_file {
 
+// Deflate's number in a gzip header's method byte and in the low nibble of a zlib header's first byte.
+inline constexpr unsigned kDeflateMethod = 8;
+// A gzip member's trailer, in bytes: the CRC-32 of its content, then the content's size modulo 2^32.
+inline constexpr std::size_t kGzipTrailer = 8;
+
 enum class HeaderState {
     Complete,  // a whole, valid header
     Cut,       // the bytes end before the header does

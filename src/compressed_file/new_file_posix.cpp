@@ -26,10 +26,6 @@ std::optional<struct stat> StatusOf(const std::filesystem::path& target) {
     return status;
 }
 
-std::filesystem::path DirectoryOf(const std::filesystem::path& target) {
-    return target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-}
-
 // A new target gets the permissions of any newly created file (0666 less the umask); an existing one
 // keeps its own, set on the new file before anything is written to it.
 mode_t CreationMode(const std::optional<struct stat>& target) { return target ? S_IRUSR | S_IWUSR : 0666; }
@@ -84,6 +80,10 @@ std::optional<NewFile> CreateNamed(const std::filesystem::path& target, const st
 bool RefusesUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
 
 }  // namespace
+
+std::filesystem::path DirectoryOf(const std::filesystem::path& target) {
+    return target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+}
 
 std::optional<NewFile> CreateNewFileBeside(const std::filesystem::path& target) {
     const std::optional<struct stat> status = StatusOf(target);

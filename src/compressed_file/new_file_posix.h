@@ -8,6 +8,9 @@
 
 namespace compressed_file {
 
+// The directory a file named `target` is in: its parent, or the working directory for a bare name.
+[[nodiscard]] std::filesystem::path DirectoryOf(const std::filesystem::path& target);
+
 // An unnamed file in the target's directory (O_TMPFILE), which nothing can outlive until it is
 // persisted; where the file system refuses unnamed files, a named one as CreateNamedFileBeside makes.
 // An existing target's owner and group are given to the new file where the process may, then its

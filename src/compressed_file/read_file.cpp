@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "compressed_file/file_reader.h"
+#include "compressed_file/grown_size.h"
 #include "compressed_file/regular_file.h"
 
 namespace compressed_file {
@@ -14,11 +15,10 @@ namespace {
 // files do), goes on from there.
 constexpr std::size_t kProbeBytes = std::size_t{4} * 1024;
 
-// Room for `needed` bytes once `filled` are held: half as much again (at least a probe block more),
-// so a file that goes on growing is not copied at every block, and never more than the ceiling.
+// Room for `needed` bytes (at most the ceiling) once `filled` are held: half as much again, at least a
+// probe block more, and never more than the ceiling.
 std::size_t GrownRoom(std::size_t filled, std::size_t needed) {
-    const std::size_t wanted = filled + std::max(filled / 2, kProbeBytes);
-    return std::clamp(wanted, needed, kContentCeilingBytes);
+    return std::max(GrownSize(filled, kProbeBytes, kContentCeilingBytes), needed);
 }
 
 // Reads to the end of the file. Invariant: bytes [0, filled) of `bytes` hold the file's first bytes,

@@ -37,8 +37,7 @@ bool RenameOver(const std::filesystem::path& from, const std::filesystem::path& 
     }
     // Make the rename itself durable. The target already names the complete new content, so a
     // directory that cannot be synced does not undo the replacement.
-    const std::filesystem::path directory = to.parent_path().empty() ? "." : to.parent_path();
-    const int directoryDescriptor = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int directoryDescriptor = open(DirectoryOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directoryDescriptor >= 0) {
         fsync(directoryDescriptor);
         ::close(directoryDescriptor);

@@ -38,7 +38,7 @@ std::optional<std::vector<std::byte>> DecodeBase64(std::string_view text) {
     }
 
     std::vector<std::byte> bytes;
-    bytes.reserve(length / 4 * 3 + 2);
+    bytes.reserve(DecodedBase64Capacity(length));
     std::uint32_t group = 0;
     std::size_t bits = 0;
     for (std::size_t i = 0; i < length; ++i) {

@@ -8,6 +8,10 @@
 
 namespace gltf {
 
+// At least the bytes `textLength` characters of base64 decode into: three for each group of four, and
+// at most two for a last, shorter group.
+inline std::size_t DecodedBase64Capacity(std::size_t textLength) { return textLength / 4 * 3 + 2; }
+
 // Padding with '=' is optional; anything else outside the alphabet, a length that leaves a single
 // trailing character, or characters after the padding make the text invalid (an empty optional).
 [[nodiscard]] std::optional<std::vector<std::byte>> DecodeBase64(std::string_view text);

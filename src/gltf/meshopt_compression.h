@@ -7,6 +7,9 @@
 
 namespace gltf {
 
+// The extension's name, as a document lists it and a buffer view's "extensions" key it.
+inline constexpr const char* kMeshoptExtensionName = "EXT_meshopt_compression";
+
 enum class MeshoptMode : std::uint8_t { Attributes, Triangles, Indices };
 
 enum class MeshoptFilter : std::uint8_t { None, Octahedral, Quaternion, Exponential };

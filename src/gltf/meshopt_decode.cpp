@@ -101,9 +101,9 @@ void ApplyFilter(const MeshoptCompression& compression, const MeshoptCodec& code
     }
 }
 
-// The view's decoded bytes, appended as a buffer of their own; the caller has reserved room for it, so
-// the compressed bytes stay where they are. They must lie in one of the file's own `fileBuffers`, not
-// in a buffer decoded before.
+// The view's decoded bytes, appended as a buffer of their own; the caller has reserved (and charged)
+// room for every buffer appended, so appending never reallocates past what was charged. The compressed
+// bytes must lie in one of the file's own `fileBuffers`, not in a buffer decoded before.
 ParseError DecodeView(const MeshoptCompression& compression, const MeshoptCodec& codec, std::size_t fileBuffers,
                       budget::ResourceBudget& budget, Asset& asset) {
     if (!DeclaresValidLayout(compression)) {

@@ -8,11 +8,9 @@
 namespace gltf::parse {
 namespace {
 
-constexpr const char* kExtension = "EXT_meshopt_compression";
-
 const JsonValue* ExtensionOf(const JsonValue& view) {
     const JsonValue* extensions = FindMember(view, "extensions");
-    return extensions == nullptr ? nullptr : FindMember(*extensions, kExtension);
+    return extensions == nullptr ? nullptr : FindMember(*extensions, kMeshoptExtensionName);
 }
 
 std::optional<MeshoptMode> ToMode(std::string_view name) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "gltf/meshopt_compression.h"
 #include "gltf/parse_members.h"
 
 namespace gltf::parse {
@@ -51,7 +52,7 @@ bool IsRead(std::string_view name, const ParseOptions& options) {
     if (name == "KHR_mesh_quantization") {
         return options.acceptMeshQuantization;
     }
-    return name == "EXT_meshopt_compression" && options.meshoptCodec != nullptr;
+    return name == kMeshoptExtensionName && options.meshoptCodec != nullptr;
 }
 
 // Extensions that change only textures, materials, or how meshes are stored or drawn: no node transform,

@@ -21,7 +21,7 @@ ParseError DecodeDataUri(std::string_view uri, Buffer& buffer, budget::ResourceB
         return ParseError::InvalidGltf;
     }
     const std::string_view data = uri.substr(comma + 1);
-    budget.Charge(data.size() / 4 * 3 + 2);
+    budget.Charge(DecodedBase64Capacity(data.size()));
     std::optional<std::vector<std::byte>> bytes = DecodeBase64(data);
     if (!bytes || bytes->size() < buffer.byteLength) {
         return ParseError::InvalidGltf;
@@ -39,14 +39,12 @@ ParseError ParseBuffer(const JsonValue& object, Buffer& buffer, budget::Resource
     if (!uri) {
         return ParseError::None;
     }
-    constexpr std::string_view kDataScheme = "data:";
-    if (uri->substr(0, kDataScheme.size()) == kDataScheme) {
-        budget.Charge(uri->size());
-        buffer.uri.emplace(*uri);
-        return DecodeDataUri(*uri, buffer, budget);
-    }
     budget.Charge(uri->size());
     buffer.uri.emplace(*uri);
+    constexpr std::string_view kDataScheme = "data:";
+    if (uri->substr(0, kDataScheme.size()) == kDataScheme) {
+        return DecodeDataUri(*uri, buffer, budget);
+    }
     return ParseError::None;
 }
 

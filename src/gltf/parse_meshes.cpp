@@ -6,20 +6,17 @@ namespace gltf::parse {
 namespace {
 
 // Morph "targets" are not kept: nothing downstream reads them.
-bool ParsePrimitive(const JsonValue& object, Primitive& primitive, budget::ResourceBudget& budget) {
-    if (!object.IsObject()) {
-        return false;
-    }
+ParseError ParsePrimitive(const JsonValue& object, Primitive& primitive, budget::ResourceBudget& budget) {
     const JsonValue* attributes = FindMember(object, "attributes");
     if (attributes == nullptr || !attributes->IsObject()) {
-        return false;
+        return ParseError::InvalidGltf;
     }
     budget.ChargeArray(attributes->MemberCount(), sizeof(primitive.attributes[0]));
     primitive.attributes.reserve(attributes->MemberCount());
     for (const auto& attribute : attributes->GetObject()) {
         std::size_t accessor = 0;
         if (!ToSize(attribute.value, accessor)) {
-            return false;
+            return ParseError::InvalidGltf;
         }
         budget.Charge(attribute.name.GetStringLength());
         primitive.attributes.emplace_back(std::string(attribute.name.GetString(), attribute.name.GetStringLength()),
@@ -28,15 +25,15 @@ bool ParsePrimitive(const JsonValue& object, Primitive& primitive, budget::Resou
     std::optional<std::size_t> mode;
     if (!ReadSize(object, "mode", mode) || !ReadSize(object, "indices", primitive.indicesAccessor) ||
         !ReadSize(object, "material", primitive.materialIndex)) {
-        return false;
+        return ParseError::InvalidGltf;
     }
     if (mode) {
         if (*mode > static_cast<std::size_t>(PrimitiveMode::TriangleFan)) {
-            return false;
+            return ParseError::InvalidGltf;
         }
         primitive.mode = static_cast<PrimitiveMode>(*mode);
     }
-    return true;
+    return ParseError::None;
 }
 
 ParseError ParseMesh(const JsonValue& object, Mesh& mesh, budget::ResourceBudget& budget) {
@@ -44,14 +41,7 @@ ParseError ParseMesh(const JsonValue& object, Mesh& mesh, budget::ResourceBudget
     if (primitives == nullptr || !primitives->IsArray() || !ReadName(object, mesh.name, budget)) {
         return ParseError::InvalidGltf;
     }
-    budget.ChargeArray(primitives->Size(), sizeof(Primitive));
-    mesh.primitives.reserve(primitives->Size());
-    for (const JsonValue& primitive : primitives->GetArray()) {
-        if (!ParsePrimitive(primitive, mesh.primitives.emplace_back(), budget)) {
-            return ParseError::InvalidGltf;
-        }
-    }
-    return ParseError::None;
+    return ParseObjects(object, "primitives", Presence::Required, budget, mesh.primitives, ParsePrimitive);
 }
 
 }  // namespace

@@ -174,19 +174,18 @@ ParseResult Parse(std::vector<std::byte> bytes, budget::ResourceBudget& budget, 
                   const ParseOptions& options) {
     // What a refused parse charged for the model is given back with the model.
     const std::size_t usedBefore = budget.Used();
+    ParseResult result;
     try {
-        ParseResult result = ParseUnguarded(std::move(bytes), budget, extras, options);
-        if (result.error != ParseError::None) {
-            budget.Release(budget.Used() - usedBefore);
-        }
-        return result;
+        result = ParseUnguarded(std::move(bytes), budget, extras, options);
     } catch (const budget::BudgetExceeded&) {
-        budget.Release(budget.Used() - usedBefore);
-        return Failed(ParseError::TooLarge);
+        result = Failed(ParseError::TooLarge);
     } catch (const std::bad_alloc&) {
-        budget.Release(budget.Used() - usedBefore);
-        return Failed(ParseError::OutOfMemory);
+        result = Failed(ParseError::OutOfMemory);
     }
+    if (result.error != ParseError::None) {
+        budget.Release(budget.Used() - usedBefore);
+    }
+    return result;
 }
 
 ParseResult Parse(std::vector<std::byte> bytes) {

@@ -61,9 +61,9 @@ struct ParseOptions {
     // Extensions that touch no animation data (texture and material extensions, Draco-compressed or
     // instanced meshes): the document is read without them, and ParseResult::passedExtensions names them.
     bool passExtensionsOutsideAnimation = false;
-    // EXT_meshopt_compression: views that carry it are decoded with these functions, whether or not the
-    // document requires it. Null refuses a document that requires it and leaves such views to their
-    // fallback buffers.
+    // EXT_meshopt_compression: the views that carry it and that animations read are decoded with these
+    // functions, whether or not the document requires it; other views are left as they are. Null refuses
+    // a document that requires it and leaves such views to their fallback buffers.
     const MeshoptCodec* meshoptCodec = nullptr;
 };
 
