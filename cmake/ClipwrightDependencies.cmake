@@ -39,7 +39,7 @@ target_include_directories(clipwright_rapidjson SYSTEM INTERFACE ${rapidjson_inc
 # std::string support in rapidjson's API.
 target_compile_definitions(clipwright_rapidjson INTERFACE RAPIDJSON_HAS_STDSTRING=1)
 
-# libmeshoptimizer decodes EXT_meshopt_compression for the command's inspect and compare; only the
+# libmeshoptimizer decodes EXT_meshopt_compression for the command's inspect, compare and preview; only the
 # command links it, never the shared library. Debian ships no MinGW build of it, so the Windows command
 # is built without it and names the extension as unsupported.
 if(NOT WIN32)

@@ -16,10 +16,6 @@ std::size_t KeysAfter(const Entry::ClipStatistics& statistics) {
     return statistics.translationKeysAfter + statistics.rotationKeysAfter;
 }
 
-std::string Plural(std::size_t count, const char* noun) {
-    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
-
 }  // namespace
 
 void BatchTotals::Add(const FileOutcome& outcome) {
@@ -43,10 +39,10 @@ std::string HumanFileLine(const FileJob& job, const FileOutcome& outcome, bool d
         return line + ": FAILED: " + HumanText(outcome.error) + "\n";
     }
     const Entry::ClipStatistics& statistics = outcome.statistics;
-    line += ": " + Plural(statistics.joints, "joint");
+    line += ": " + CountText(statistics.joints, "joint");
     line += ", keys " + std::to_string(KeysBefore(statistics)) + " -> " + std::to_string(KeysAfter(statistics));
     line += ", " + FormatBytes(statistics.bytesBefore) + " -> " + FormatBytes(statistics.bytesAfter);
-    line += ", " + Plural(statistics.morphTargetsExported, "morph target");
+    line += ", " + CountText(statistics.morphTargetsExported, "morph target");
     line += ", " + FormatDuration(outcome.milliseconds);
     if (dryRun) {
         line += " (not written)";
@@ -98,7 +94,7 @@ std::string JsonFileLine(const FileJob& job, const FileOutcome& outcome, bool dr
 }
 
 std::string HumanSummary(const BatchTotals& totals, double milliseconds, bool dryRun) {
-    std::string line = Plural(totals.done + totals.failed, "file") + ": " + std::to_string(totals.done) + " done, " +
+    std::string line = CountText(totals.done + totals.failed, "file") + ": " + std::to_string(totals.done) + " done, " +
                        std::to_string(totals.failed) + " failed";
     line += "; " + FormatBytes(totals.bytesBefore) + " -> " + FormatBytes(totals.bytesAfter);
     line += "; keys " + std::to_string(totals.keysBefore) + " -> " + std::to_string(totals.keysAfter);

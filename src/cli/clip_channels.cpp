@@ -10,11 +10,6 @@ namespace {
 
 enum class ChannelRead { Read, Unreadable, OverBudget };
 
-const std::string& NodeName(const Serialization::LoadedGLTF& file, std::size_t node) {
-    const auto override = file.nodeNameOverrides.find(node);
-    return override != file.nodeNameOverrides.end() ? override->second : file.asset.nodes[node].name;
-}
-
 std::size_t Components(gltf::AnimationPath path) {
     switch (path) {
         case gltf::AnimationPath::Translation:
@@ -96,7 +91,7 @@ ChannelRead ReadChannel(const Serialization::LoadedGLTF& file, const gltf::Anima
     }
 
     const std::size_t count = input->Count();
-    const std::string& node = NodeName(file, *channel.nodeIndex);
+    const std::string& node = Serialization::JointName(file, *channel.nodeIndex);
     std::size_t bytes = AddBytes(TextBytes(node.size()), ArrayBytes(count, sizeof(float)));
     bytes = AddBytes(bytes, ArrayBytes(output->Count(), components * sizeof(float)));
     const std::vector<std::string>* named = nullptr;

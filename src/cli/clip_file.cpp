@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "cli/failure_text.h"
-#include "cli/human_text.h"
 #include "cli/meshopt_codec.h"
 #include "cli/name_list.h"
 #include "gltf/parser.h"
@@ -79,12 +78,8 @@ std::string PassedExtensionsNote(const ClipFile& file) {
     if (file.passedExtensions.empty()) {
         return {};
     }
-    NameList names;
-    for (const std::string& name : file.passedExtensions) {
-        names.Add(HumanText(name));
-    }
     const bool one = file.passedExtensions.size() == 1;
-    return "requires " + names.Text() + (one ? ", which touches" : ", which touch") +
+    return "requires " + HumanNames(file.passedExtensions) + (one ? ", which touches" : ", which touch") +
            " no animation data: read without " + (one ? "it" : "them");
 }
 

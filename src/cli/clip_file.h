@@ -1,7 +1,8 @@
 #pragma once
-// A glTF file loaded for inspection or comparison, with its size as stored. Unlike the library, these
-// read what other optimisers write: KHR_mesh_quantization, EXT_meshopt_compression (where the command
-// has the codec) and, passed with a note, required extensions that touch no animation data.
+// A glTF file loaded for inspection, comparison or as a preview's clip, with its size as stored. Unlike
+// the library, these read what other optimisers write: KHR_mesh_quantization, EXT_meshopt_compression
+// (where the command has the codec) and, passed with a note, required extensions that touch no
+// animation data.
 
 #include <cstdint>
 #include <filesystem>

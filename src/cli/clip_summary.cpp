@@ -18,8 +18,7 @@ std::optional<std::size_t> DistinctNodeNames(const Serialization::LoadedGLTF& fi
     std::vector<std::string_view> names;
     names.reserve(file.asset.nodes.size());
     for (std::size_t node = 0; node < file.asset.nodes.size(); ++node) {
-        const auto override = file.nodeNameOverrides.find(node);
-        names.push_back(override != file.nodeNameOverrides.end() ? override->second : file.asset.nodes[node].name);
+        names.push_back(Serialization::JointName(file, node));
     }
     std::sort(names.begin(), names.end());
     const std::size_t distinct = static_cast<std::size_t>(std::unique(names.begin(), names.end()) - names.begin());

@@ -59,7 +59,8 @@ struct CommandLineApp {
                  "  clipwright [OPTIONS] --skeleton SKELETON ANIMATION...\n"
                  "  clipwright inspect [--json] FILE...\n"
                  "  clipwright preview [--additive] [-o OUT] MODEL CLIP\n"
-                 "  clipwright compare [--json] [--additive --skeleton SKELETON] [--html FILE] ORIGINAL OPTIMISED",
+                 "  clipwright compare [--json] [--additive --skeleton SKELETON] [--html FILE [--level N]] ORIGINAL "
+                 "OPTIMISED",
                  "clipwright"};
     CLI::App* inspect = nullptr;
     CLI::App* compare = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "cli/additive_composition.h"
 #include "cli/held_bytes.h"
 #include "keyframe/math.h"
 
@@ -13,33 +14,9 @@ bool Composed(gltf::AnimationPath path) {
     return path == gltf::AnimationPath::Translation || path == gltf::AnimationPath::Rotation;
 }
 
-// x, y, z at `values`.
-void ComposeTranslation(const std::array<float, 3>& rest, float* values) {
-    for (std::size_t c = 0; c < rest.size(); ++c) {
-        values[c] = rest[c] + values[c];
-    }
-}
-
-// x, y, z, w at `values`.
-void ComposeRotation(const std::array<float, 4>& rest, float* values) {
-    const keyframe::Quaternion pose{rest[0], rest[1], rest[2], rest[3]};
-    const keyframe::Quaternion delta{values[0], values[1], values[2], values[3]};
-    const keyframe::Quaternion composed = keyframe::Multiply(pose, delta);
-    values[0] = composed.x;
-    values[1] = composed.y;
-    values[2] = composed.z;
-    values[3] = composed.w;
-}
-
-void ComposeChannel(ChannelKeys& channel, const RestTransform& rest) {
-    const std::size_t width = channel.ValueWidth();
-    for (std::size_t first = 0; first + width <= channel.values.size(); first += width) {
-        if (channel.path == gltf::AnimationPath::Translation) {
-            ComposeTranslation(rest.translation, &channel.values[first]);
-        } else {
-            ComposeRotation(rest.rotation, &channel.values[first]);
-        }
-    }
+keyframe::Transform KeyframeTransform(const RestTransform& rest) {
+    return {{rest.translation[0], rest.translation[1], rest.translation[2]},
+            {rest.rotation[0], rest.rotation[1], rest.rotation[2], rest.rotation[3]}};
 }
 
 }  // namespace
@@ -60,15 +37,16 @@ std::optional<std::vector<std::string>> ComposeOntoRestPose(AnimationKeys& delta
             continue;
         }
         if (const RestTransform* rest = skeleton.Find(channel.node)) {
-            ComposeChannel(channel, *rest);
+            ComposeOntoRest(channel.path, KeyframeTransform(*rest), channel.values);
         } else {
             missing.push_back(channel.node);
         }
     }
     deltaRest.ForEachJoint([&skeleton](std::string_view joint, RestTransform& delta) {
         if (const RestTransform* rest = skeleton.Find(joint)) {
-            ComposeTranslation(rest->translation, delta.translation.data());
-            ComposeRotation(rest->rotation, delta.rotation.data());
+            const keyframe::Transform pose = KeyframeTransform(*rest);
+            ComposeOntoRest(gltf::AnimationPath::Translation, pose, delta.translation);
+            ComposeOntoRest(gltf::AnimationPath::Rotation, pose, delta.rotation);
         }
     });
 

@@ -180,12 +180,8 @@ std::string CompareHtmlPage(const CompareReportData& data, const JointKeyCounts&
     html += UnmatchedLine("Only in the original", comparison.onlyInOriginal);
     html += UnmatchedLine("Only in the optimised file", comparison.onlyInOptimised);
     if (!data.uncomposedJoints.empty()) {
-        NameList list;
-        for (const std::string& joint : data.uncomposedJoints) {
-            list.Add(HumanText(joint));
-        }
         html += "<p>Not composed, the skeleton has no such joint (" + std::to_string(data.uncomposedJoints.size()) +
-                "): " + HtmlEscaped(list.Text()) + "</p>";
+                "): " + HtmlEscaped(HumanNames(data.uncomposedJoints)) + "</p>";
     }
     return html + "\n</body></html>\n";
 }

@@ -22,10 +22,6 @@ std::string CurveListLine(const std::string& label, const std::vector<UnmatchedC
     return count == 0 ? std::string() : label + " (" + std::to_string(count) + "): " + list.Text() + "\n";
 }
 
-std::string Plural(std::size_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 std::string LargestLine(gltf::AnimationPath path, const LargestError& largest) {
     std::string text = std::string(PathName(path)) + ": ";
     if (largest.curves == 0 && largest.restPoseCurves == 0) {
@@ -40,7 +36,7 @@ std::string LargestLine(gltf::AnimationPath path, const LargestError& largest) {
     if (!largest.target.empty()) {
         text += " at " + HumanText(largest.target) + ", " + FormatNumber(largest.time, 6) + " s";
     }
-    text += " (" + Plural(largest.curves, "curve", "curves");
+    text += " (" + CountText(largest.curves, "curve");
     if (largest.restPoseCurves > 0) {
         text += ", " + std::to_string(largest.restPoseCurves) + " against the rest pose";
     }
@@ -73,12 +69,8 @@ std::string CompareHumanReport(const CompareReportData& data) {
     text += CurveListLine("not checked, the optimised file has no node of that name", comparison.onlyInOriginal, true);
     text += CurveListLine("not checked, the original has no node of that name", comparison.onlyInOptimised, true);
     if (!data.uncomposedJoints.empty()) {
-        NameList list;
-        for (const std::string& joint : data.uncomposedJoints) {
-            list.Add(HumanText(joint));
-        }
         text += "not composed, the skeleton has no such joint (" + std::to_string(data.uncomposedJoints.size()) +
-                "): " + list.Text() + "\n";
+                "): " + HumanNames(data.uncomposedJoints) + "\n";
     }
     return text;
 }

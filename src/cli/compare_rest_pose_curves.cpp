@@ -12,12 +12,6 @@ namespace {
 constexpr float kRestKeyTime = 0.0f;
 constexpr float kRestWeight = 0.0f;
 
-std::string_view JointName(const Serialization::LoadedGLTF& file, std::size_t node) {
-    const auto override = file.nodeNameOverrides.find(node);
-    return override != file.nodeNameOverrides.end() ? std::string_view(override->second)
-                                                    : std::string_view(file.asset.nodes[node].name);
-}
-
 }  // namespace
 
 std::optional<RestPose> RestPose::Read(const Serialization::LoadedGLTF& file, budget::ResourceBudget& budget) {
@@ -29,7 +23,8 @@ std::optional<RestPose> RestPose::Read(const Serialization::LoadedGLTF& file, bu
     pose.joints_.reserve(nodes.size());
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const gltf::Node& node = nodes[i];
-        pose.joints_.push_back({JointName(file, i), i, {node.translation, node.rotation, node.scale}});
+        pose.joints_.push_back(
+            {Serialization::JointName(file, i), i, {node.translation, node.rotation, node.scale}});
     }
     // The first node of each name leads its run and is the one kept.
     std::sort(pose.joints_.begin(), pose.joints_.end(), [](const Joint& a, const Joint& b) {

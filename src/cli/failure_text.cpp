@@ -1,7 +1,5 @@
 #include "cli/failure_text.h"
 
-#include <cstddef>
-
 namespace cli {
 
 std::string LoadErrorDetail(Serialization::LoadError error, std::string_view missingExtension) {
@@ -34,14 +32,12 @@ std::string WriteErrorDetail(compressed_file::WriteError error) {
     return {};
 }
 
-std::string ShortenedName(std::string_view name) {
-    // Bytes: longer than any real name, and short enough that a reason quoting it stays readable.
-    constexpr std::size_t kMostBytes = 200;
-    if (name.size() <= kMostBytes) {
+std::string ShortenedName(std::string_view name, std::size_t most) {
+    if (name.size() <= most) {
         return std::string(name);
     }
     // Cut before a UTF-8 continuation byte, never inside a character.
-    std::size_t cut = kMostBytes;
+    std::size_t cut = most;
     while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
         --cut;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Readable details of the load and write errors the lower layers report.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,7 +14,9 @@ namespace cli {
 std::string LoadErrorDetail(Serialization::LoadError error, std::string_view missingExtension = {});
 std::string WriteErrorDetail(compressed_file::WriteError error);
 
-// A name from a file as a reason quotes it: one longer than a line (a hostile file's) is cut short.
-std::string ShortenedName(std::string_view name);
+// A name from a file as a reason quotes it: one longer than `most` bytes (a hostile file's) is cut at a
+// character boundary, "..." marking the cut. The default is longer than any real name, and short enough
+// that a reason quoting it stays readable.
+std::string ShortenedName(std::string_view name, std::size_t most = 200);
 
 }  // namespace cli

@@ -1,5 +1,5 @@
 #pragma once
-// The bytes the command's inspect and compare reports hold, worked out before they are allocated so
+// The bytes the command's inspect, compare and preview hold, worked out before they are allocated so
 // that a file's budget can be charged first. Sums and products saturate: a size that overflows is
 // one no budget can hold.
 

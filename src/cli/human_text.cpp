@@ -20,6 +20,11 @@ std::string HumanText(std::string_view text) {
     return JsonQuoted(text);
 }
 
+std::string QuotedHumanText(std::string_view text) {
+    std::string human = HumanText(text);
+    return human == text ? "\"" + human + "\"" : human;
+}
+
 std::string HumanPathText(const std::filesystem::path& path) { return HumanText(PathText(path)); }
 
 }  // namespace cli

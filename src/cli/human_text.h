@@ -12,6 +12,9 @@ namespace cli {
 // neither break a report's line in two nor drive the terminal, and is still told apart from others.
 std::string HumanText(std::string_view text);
 
+// HumanText in double quotes, for a name the report quotes: the JSON string already carries its own.
+std::string QuotedHumanText(std::string_view text);
+
 // HumanText of the path in UTF-8 (PathText).
 std::string HumanPathText(const std::filesystem::path& path);
 

@@ -16,17 +16,13 @@
 namespace cli {
 namespace {
 
-std::string Count(std::size_t count, const std::string& noun, const std::string& plural = {}) {
-    return std::to_string(count) + " " + (count == 1 ? noun : plural.empty() ? noun + "s" : plural);
-}
-
 // Both lists are cut short (NameList), so a weights channel with millions of targets still takes a line.
 std::string MorphTargetLine(const std::vector<MorphTargetSummary>& targets) {
     NameList moving;
     NameList still;
     std::size_t moves = 0;
     for (const MorphTargetSummary& target : targets) {
-        (target.moves ? moving : still).Add(target.name);
+        (target.moves ? moving : still).Add(HumanText(target.name));
         moves += target.moves ? 1 : 0;
     }
     std::string line = "    morph targets: " + std::to_string(targets.size()) + ", " + std::to_string(moves) + " moving";
@@ -41,9 +37,9 @@ std::string MorphTargetLine(const std::vector<MorphTargetSummary>& targets) {
 
 std::string HumanSummary(const std::filesystem::path& path, const ClipFile& file, const ClipSummary& summary) {
     std::string text = HumanPathText(path) + ": compression " + CompressionName(summary.compression) + ", " +
-                       Count(summary.nodes, "node") + ", " + Count(summary.joints, "joint") + ", " +
-                       Count(summary.meshes, "mesh", "meshes") + ", " +
-                       Count(summary.animations.size(), "animation") + "\n";
+                       CountText(summary.nodes, "node") + ", " + CountText(summary.joints, "joint") + ", " +
+                       CountText(summary.meshes, "mesh", "meshes") + ", " +
+                       CountText(summary.animations.size(), "animation") + "\n";
     if (const std::string note = PassedExtensionsNote(file); !note.empty()) {
         text += "  note: " + note + "\n";
     }
@@ -58,9 +54,9 @@ std::string HumanSummary(const std::filesystem::path& path, const ClipFile& file
                 byPath += (byPath.empty() ? "" : ", ") + std::to_string(count) + " " + PathName(path);
             }
         }
-        text += "  animation " + std::to_string(index) + " \"" + animation.name + "\"" +
+        text += "  animation " + std::to_string(index) + " " + QuotedHumanText(animation.name) +
                 (index == 0 ? " (the one optimised)" : "") + ": " + FormatNumber(animation.duration, 6) + " s, " +
-                Count(channels, "channel");
+                CountText(channels, "channel");
         if (!byPath.empty()) {
             text += " (" + byPath + ")";
         }

@@ -6,6 +6,7 @@
 
 #include "cli/human_text.h"
 #include "cli/name_list.h"
+#include "cli/text_format.h"
 
 namespace cli {
 namespace {
@@ -54,10 +55,6 @@ std::size_t UnreadableTotal(const Serialization::LeftOut& leftOut) {
     return total;
 }
 
-std::string Count(std::size_t count, const char* noun) {
-    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
-
 std::string HumanItem(const Serialization::ItemName& item, const char* kind) {
     return item.name.empty() ? std::string(kind) + " " + std::to_string(item.index) : HumanText(item.name);
 }
@@ -87,22 +84,19 @@ void WriteItems(JsonWriter& writer, const std::vector<Serialization::ItemName>& 
 std::string LeftOutNote(const Serialization::LeftOut& leftOut) {
     std::vector<std::string> parts;
     if (!leftOut.morphTargets.empty()) {
-        NameList names;
-        for (const std::string& name : leftOut.morphTargets) {
-            names.Add(HumanText(name));
-        }
-        parts.push_back(Count(leftOut.morphTargets.size(), "morph target") + " (" + names.Text() + ")");
+        parts.push_back(CountText(leftOut.morphTargets.size(), "morph target") + " (" +
+                        HumanNames(leftOut.morphTargets) + ")");
     }
     if (!leftOut.animations.empty()) {
-        parts.push_back(Count(leftOut.animations.size(), "animation") + " after the first (" +
+        parts.push_back(CountText(leftOut.animations.size(), "animation") + " after the first (" +
                         HumanItems(leftOut.animations, "animation") + ")");
     }
     if (leftOut.scaleChannels > 0) {
-        parts.push_back(Count(leftOut.scaleChannels, "scale channel"));
+        parts.push_back(CountText(leftOut.scaleChannels, "scale channel"));
     }
     if (leftOut.unmatchedJointChannels > 0) {
         const char* joints = leftOut.unmatchedJoints.size() == 1 ? "a joint" : "joints";
-        parts.push_back(Count(leftOut.unmatchedJointChannels, "channel") + " on " + joints +
+        parts.push_back(CountText(leftOut.unmatchedJointChannels, "channel") + " on " + joints +
                         " the skeleton lacks (" + HumanItems(leftOut.unmatchedJoints, "node") + ")");
     }
     if (const std::size_t unreadable = UnreadableTotal(leftOut); unreadable > 0) {
@@ -112,7 +106,7 @@ std::string LeftOutNote(const Serialization::LeftOut& leftOut) {
                 why += (why.empty() ? "" : ", ") + std::to_string(count) + " " + name.human;
             }
         }
-        parts.push_back(Count(unreadable, "unreadable channel") + " (" + why + ")");
+        parts.push_back(CountText(unreadable, "unreadable channel") + " (" + why + ")");
     }
     if (parts.empty()) {
         return {};

@@ -1,5 +1,6 @@
 #pragma once
-// The meshoptimizer library's decoders, for reading EXT_meshopt_compression in inspect and compare.
+// The meshoptimizer library's decoders, for reading EXT_meshopt_compression in the files inspect and
+// compare load and in preview's clip.
 
 #include "gltf/meshopt_compression.h"
 

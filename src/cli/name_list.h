@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "cli/human_text.h"
+
 namespace cli {
 
 class NameList {
@@ -24,5 +26,15 @@ private:
     std::size_t listed_ = 0;
     std::size_t omitted_ = 0;
 };
+
+// The Text of a NameList of `names` as the human reports quote them (HumanText of each).
+template <typename Names>
+std::string HumanNames(const Names& names) {
+    NameList list;
+    for (const auto& name : names) {
+        list.Add(HumanText(name));
+    }
+    return list.Text();
+}
 
 }  // namespace cli

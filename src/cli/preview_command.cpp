@@ -3,12 +3,12 @@
 #include <ostream>
 #include <system_error>
 
+#include "cli/additive_composition.h"
 #include "cli/clip_channels.h"
 #include "cli/clip_file.h"
 #include "cli/exit_codes.h"
 #include "cli/failure_text.h"
 #include "cli/human_text.h"
-#include "cli/preview_additive.h"
 #include "cli/preview_animation_json.h"
 #include "cli/preview_embedded_resources.h"
 #include "cli/preview_glb.h"
@@ -88,7 +88,7 @@ std::optional<Failure> MakePreview(const PreviewRequest& request, const std::fil
     JointChannels joints = MapJointChannels(*keys, *nodes.model);
     if (request.additive) {
         for (PreviewChannel& channel : joints.channels) {
-            ComposeOntoRest(channel, nodes.model->nodes[channel.node].rest);
+            ComposeOntoRest(channel.path, nodes.model->nodes[channel.node].rest, channel.values);
         }
     }
     const MorphWeights weights = MapMorphWeights(*keys, *nodes.model, clip.content->budget);

@@ -10,6 +10,14 @@ std::string PathText(const std::filesystem::path& path) {
     return std::string(text.begin(), text.end());
 }
 
+std::string CountText(std::size_t count, std::string_view noun, std::string_view plural) {
+    std::string text = std::to_string(count) + " ";
+    if (count == 1 || plural.empty()) {
+        return text.append(noun).append(count == 1 ? "" : "s");
+    }
+    return text.append(plural);
+}
+
 std::string FormatBytes(std::uintmax_t bytes) {
     if (bytes < 1024) {
         return std::to_string(bytes) + " B";

@@ -1,14 +1,19 @@
 #pragma once
 // Small text helpers shared by the human and JSON reports.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace cli {
 
 // The path in UTF-8 (on Windows converted from the wide form), as written in JSON and reports.
 std::string PathText(const std::filesystem::path& path);
+
+// A count and its noun: "1 joint", "3 joints"; `plural` for a noun that does not take an "s" ("meshes").
+std::string CountText(std::size_t count, std::string_view noun, std::string_view plural = {});
 
 // A byte count for people: "512 B", "12.3 KiB", "4.0 MiB".
 std::string FormatBytes(std::uintmax_t bytes);

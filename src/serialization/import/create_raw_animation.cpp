@@ -21,11 +21,6 @@ namespace {
 
 constexpr std::size_t kNoJoint = static_cast<std::size_t>(-1);
 
-const std::string& NodeName(const LoadedGLTF& source, std::size_t nodeIndex) {
-    const auto override = source.nodeNameOverrides.find(nodeIndex);
-    return override != source.nodeNameOverrides.end() ? override->second : source.asset.nodes[nodeIndex].name;
-}
-
 struct RestFallback {
     keyframe::Float3 translation{};
     keyframe::Quaternion rotation{};
@@ -236,7 +231,7 @@ std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(const
     const std::vector<gltf::Node>& nodes = source.asset.nodes;
     std::vector<std::size_t> nodeJointIndex(nodes.size(), kNoJoint);
     for (std::size_t n = 0; n < nodes.size(); ++n) {
-        const auto joint = jointByName.find(NodeName(source, n));
+        const auto joint = jointByName.find(JointName(source, n));
         if (joint == jointByName.end()) {
             continue;
         }
@@ -279,7 +274,7 @@ std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(const
         }
         const std::size_t joint = nodeJointIndex[*channel.nodeIndex];
         if (joint == kNoJoint) {
-            leftOutRecorder.UnmatchedJoint(*channel.nodeIndex, NodeName(source, *channel.nodeIndex));
+            leftOutRecorder.UnmatchedJoint(*channel.nodeIndex, JointName(source, *channel.nodeIndex));
             continue;
         }
         ChannelFault fault = ChannelFault::None;

@@ -15,8 +15,7 @@ std::unique_ptr<Animation::SkeletonData> GLTFImport::CreateSkeleton(const Loaded
     const std::vector<gltf::Node>& nodes = source.asset.nodes;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const gltf::Node& node = nodes[i];
-        const auto override = source.nodeNameOverrides.find(i);
-        const std::string& name = override != source.nodeNameOverrides.end() ? override->second : node.name;
+        const std::string& name = JointName(source, i);
         if (!taken.insert(name).second) {
             continue;
         }

@@ -26,4 +26,11 @@ struct LoadedGLTF {
     budget::ResourceBudget budget = budget::ResourceBudget::ForContent(0);
 };
 
+// The name a node's joint goes by: its "original_name" extras string where it has one (the name the
+// exporter renamed), else the node's own name. `node` is an index into file.asset.nodes.
+inline const std::string& JointName(const LoadedGLTF& file, std::size_t node) {
+    const auto override = file.nodeNameOverrides.find(node);
+    return override != file.nodeNameOverrides.end() ? override->second : file.asset.nodes[node].name;
+}
+
 }  // namespace Serialization
