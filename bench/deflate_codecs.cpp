@@ -1,13 +1,12 @@
 #include "deflate_codecs.h"
 
-#include <libdeflate.h>
 #include <zlib.h>
 
 #include <limits>
 #include <memory>
 #include <stdexcept>
 
-#include "compressed_file/gzip_deflate.h"
+#include "compressed_file/gzip_file_writer.h"
 
 namespace bench {
 namespace {
@@ -16,23 +15,12 @@ namespace {
 constexpr int kZlibGzipWindowBits = 15 + 16;
 constexpr int kZlibMemoryLevel = 8;
 
-struct CompressorDeleter {
-    void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
-};
-
 }  // namespace
 
 std::size_t LibdeflateGzipSize(std::span<const std::byte> content) {
-    const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
-        libdeflate_alloc_compressor(compressed_file::kGzipLevel));
-    if (!compressor) {
-        throw std::runtime_error("libdeflate_alloc_compressor failed");
-    }
-    const std::size_t bound = libdeflate_gzip_compress_bound(compressor.get(), content.size());
-    const auto out = std::make_unique_for_overwrite<std::byte[]>(bound);
-    const std::size_t size = libdeflate_gzip_compress(compressor.get(), content.data(), content.size(), out.get(), bound);
+    const std::size_t size = compressed_file::GzipCompressedSize(content);
     if (size == 0) {
-        throw std::runtime_error("libdeflate_gzip_compress failed");
+        throw std::runtime_error("libdeflate ran out of memory");
     }
     return size;
 }

@@ -24,10 +24,13 @@ constexpr unsigned kFloat = 5126;
 constexpr unsigned kUnsignedByte = 5121;
 constexpr unsigned kUnsignedShort = 5123;
 
+// The face's morph targets in the mesh's own order, which differs from the clip's: it lacks the clip's
+// cheekPuffL and Hat and adds noseWrinkleL, which rests at kNoseWrinkleRestWeight.
 constexpr std::array<std::string_view, 9> kFaceModelTargets{
     "eyeClosedR",      "eyeClosedL",      "jawOpen",      "lipCornerPullR", "lipCornerPullL",
     "innerBrowRaiseL", "innerBrowRaiseR", "browLowererL", "noseWrinkleL",
 };
+constexpr float kNoseWrinkleRestWeight = 0.25f;
 
 // Each joint's parent by name; the hips are the root.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 29> kParents{{
@@ -332,8 +335,6 @@ rapidjson::Value FaceMesh(Builder& builder) {
 }
 
 }  // namespace
-
-std::span<const std::string_view> FaceModelTargets() { return kFaceModelTargets; }
 
 std::optional<std::vector<std::byte>> FaceModelGlb() {
     Builder builder;

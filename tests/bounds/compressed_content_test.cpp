@@ -9,6 +9,7 @@
 
 #include "compressed_file/file_reader.h"
 #include "heap_meter/heap_meter.h"
+#include "support/bytes.h"
 #include "support/compression.h"
 #include "support/temp_files.h"
 
@@ -24,15 +25,6 @@ constexpr std::size_t kPeakLimit = 2 * compressed_file::kContentFloorBytes + 2 *
 // A file refused by its size is refused before its content is read or any room is made for it.
 constexpr std::size_t kUnreadFilePeakLimit = 64 * 1024;
 
-std::vector<std::byte> Repeated(const std::vector<std::byte>& part, std::size_t times) {
-    std::vector<std::byte> whole;
-    whole.reserve(part.size() * times);
-    for (std::size_t i = 0; i < times; ++i) {
-        whole.insert(whole.end(), part.begin(), part.end());
-    }
-    return whole;
-}
-
 struct Bomb {
     std::string name;
     std::vector<std::byte> stored;
@@ -47,8 +39,8 @@ TEST(CompressedContentBound, ExpansionPastTheLimitStaysWithinTwiceTheLimit) {
     const std::vector<std::byte> sixteenMiB(16 * kMiB, std::byte{0});
     const std::vector<std::byte> limit(compressed_file::kContentFloorBytes, std::byte{0});
     const std::vector<Bomb> bombs = {
-        {"gzip members", Repeated(fixture::GzipBytes(sixteenMiB), 64), ReadError::TooLarge},
-        {"zlib streams", Repeated(fixture::ZlibBytes(sixteenMiB), 64), ReadError::TooLarge},
+        {"gzip members", fixture::Repeated(fixture::GzipBytes(sixteenMiB), 64), ReadError::TooLarge},
+        {"zlib streams", fixture::Repeated(fixture::ZlibBytes(sixteenMiB), 64), ReadError::TooLarge},
         {"zlib content at the limit", fixture::ZlibBytes(limit), ReadError::None},
     };
     fixture::TempDir dir;

@@ -25,15 +25,6 @@ constexpr std::size_t kMiB = std::size_t{1} << 20;
 // the new buffer at once, beside the stored bytes and the other file of the call.
 constexpr std::size_t kPeakLimit = 2 * compressed_file::kContentFloorBytes + 4 * kMiB;
 
-std::vector<std::byte> ZerosAsGzipMembers(std::size_t members) {
-    const std::vector<std::byte> member = fixture::GzipBytes(std::vector<std::byte>(16 * kMiB, std::byte{0}));
-    std::vector<std::byte> whole;
-    for (std::size_t i = 0; i < members; ++i) {
-        whole.insert(whole.end(), member.begin(), member.end());
-    }
-    return whole;
-}
-
 // A small valid file of the other role, so that only the hostile file can fail the call.
 fixture::GltfBuilder Rig() {
     fixture::GltfBuilder builder;
@@ -45,8 +36,9 @@ fixture::GltfBuilder Rig() {
 TEST(HostileFilesCall, EveryHostileFileFailsTheCallWithinTheBound) {
     const fixture::TempDir dir;
     const std::filesystem::path bomb = dir.File("bomb.glb.gz");
-    // 1 GiB of zeros in about 1 MB.
-    fixture::WriteFileBytes(bomb, ZerosAsGzipMembers(64));
+    // 1 GiB of zeros in about 1 MB: 64 gzip members of 16 MiB.
+    const std::vector<std::byte> member = fixture::GzipBytes(std::vector<std::byte>(16 * kMiB, std::byte{0}));
+    fixture::WriteFileBytes(bomb, fixture::Repeated(member, 64));
     // Twice the content floor of blanks after the document, in well under 1 MB.
     const std::string blanks = R"({"asset":{"version":"2.0"}})" + std::string(64 * kMiB, ' ');
     const std::filesystem::path padded = dir.File("blanks.gltf.gz");

@@ -35,13 +35,9 @@ GltfBuilder RotationChannelsOnOneJoint() {
         rotations[i * 4] = static_cast<float>(i);
         rotations[i * 4 + 3] = 1.0f;
     }
-    builder.AddChannel(builder.AddAnimation(), 0, "rotation", times, rotations);
-    rapidjson::Value& channels = builder.Json()["animations"][0]["channels"];
-    for (std::size_t c = 1; c < kChannels; ++c) {
-        rapidjson::Value copy(channels[0], builder.Allocator());
-        copy["target"]["node"] = static_cast<unsigned>(c % 2);
-        channels.PushBack(copy, builder.Allocator());
-    }
+    const std::size_t animation = builder.AddAnimation();
+    builder.AddChannel(animation, 0, "rotation", times, rotations);
+    builder.RepeatFirstChannel(animation, kChannels, 2);
     return builder;
 }
 

@@ -40,26 +40,12 @@ GltfBuilder ChannelsSharingASparseAccessor() {
     const std::size_t valueView = builder.AddBufferView(fixture::ToBytes(values));
     const std::size_t output =
         builder.AddAccessor({.componentType = 5120, .type = "VEC4", .count = kSparseEntries, .normalized = true});
-
-    rapidjson::Document& json = builder.Json();
-    auto& allocator = builder.Allocator();
-    rapidjson::Value sparseIndices(rapidjson::kObjectType);
-    sparseIndices.AddMember("bufferView", static_cast<std::uint64_t>(indexView), allocator);
-    sparseIndices.AddMember("componentType", 5123, allocator);
-    rapidjson::Value sparseValues(rapidjson::kObjectType);
-    sparseValues.AddMember("bufferView", static_cast<std::uint64_t>(valueView), allocator);
-    rapidjson::Value sparse(rapidjson::kObjectType);
-    sparse.AddMember("count", static_cast<std::uint64_t>(kSparseEntries), allocator);
-    sparse.AddMember("indices", sparseIndices, allocator);
-    sparse.AddMember("values", sparseValues, allocator);
-    json["accessors"][static_cast<rapidjson::SizeType>(output)].AddMember("sparse", sparse, allocator);
-    json["animations"][0]["samplers"][0]["output"] = static_cast<std::uint64_t>(output);
-
-    rapidjson::Value& channels = json["animations"][0]["channels"];
-    for (std::size_t c = 1; c < kChannels; ++c) {
-        rapidjson::Value copy(channels[0], allocator);
-        channels.PushBack(copy, allocator);
-    }
+    builder.AddSparse(output, {.count = kSparseEntries,
+                               .indexView = indexView,
+                               .indexComponentType = 5123,
+                               .valueView = valueView});
+    builder.Json()["animations"][0]["samplers"][0]["output"] = static_cast<std::uint64_t>(output);
+    builder.RepeatFirstChannel(0, kChannels);
     return builder;
 }
 

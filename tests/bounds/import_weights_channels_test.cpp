@@ -48,33 +48,11 @@ GltfBuilder WeightsChannelsSharingAnAccessor() {
     const std::size_t valueView = builder.AddBufferView(fixture::ToBytes(std::vector<float>{1.0f}));
     const std::size_t accessor =
         builder.AddAccessor({.componentType = 5126, .type = "SCALAR", .count = kKeys, .min = {{0}}, .max = {{1}}});
+    builder.AddSparse(accessor, {.count = 1, .indexView = indexView, .indexComponentType = 5125, .valueView = valueView});
 
-    rapidjson::Document& json = builder.Json();
-    auto& allocator = builder.Allocator();
-    rapidjson::Value sparseIndices(rapidjson::kObjectType);
-    sparseIndices.AddMember("bufferView", static_cast<std::uint64_t>(indexView), allocator);
-    sparseIndices.AddMember("componentType", 5125, allocator);
-    rapidjson::Value sparseValues(rapidjson::kObjectType);
-    sparseValues.AddMember("bufferView", static_cast<std::uint64_t>(valueView), allocator);
-    rapidjson::Value sparse(rapidjson::kObjectType);
-    sparse.AddMember("count", 1, allocator);
-    sparse.AddMember("indices", sparseIndices, allocator);
-    sparse.AddMember("values", sparseValues, allocator);
-    json["accessors"][static_cast<rapidjson::SizeType>(accessor)].AddMember("sparse", sparse, allocator);
-
-    rapidjson::Value& target = json["animations"][static_cast<rapidjson::SizeType>(animation)];
-    rapidjson::Value sampler(rapidjson::kObjectType);
-    sampler.AddMember("input", static_cast<std::uint64_t>(accessor), allocator);
-    sampler.AddMember("output", static_cast<std::uint64_t>(accessor), allocator);
-    target["samplers"].PushBack(sampler, allocator);
+    const std::size_t sampler = builder.AddSampler(animation, accessor, accessor);
     for (std::size_t m = 0; m < Animation::kMorphTrackCount; ++m) {
-        rapidjson::Value channelTarget(rapidjson::kObjectType);
-        channelTarget.AddMember("node", static_cast<std::uint64_t>(1 + m), allocator);
-        channelTarget.AddMember("path", "weights", allocator);
-        rapidjson::Value channel(rapidjson::kObjectType);
-        channel.AddMember("sampler", 0, allocator);
-        channel.AddMember("target", channelTarget, allocator);
-        target["channels"].PushBack(channel, allocator);
+        builder.AddChannelOn(animation, sampler, 1 + m, "weights");
     }
     return builder;
 }

@@ -39,13 +39,9 @@ GltfBuilder TwoMeshesOfUnknownTargets() {
     GltfBuilder builder;
     builder.AddNode({.name = "Face", .mesh = builder.AddMesh("face", names)});
     builder.AddNode({.name = "Teeth", .mesh = builder.AddMesh("teeth", names)});
-    builder.AddChannel(builder.AddAnimation(), 0, "weights", {0.0f}, std::vector<float>(kNames, 0.0f));
-    rapidjson::Value& channels = builder.Json()["animations"][0]["channels"];
-    for (std::size_t c = 1; c < 2 * kChannelsPerMesh; ++c) {
-        rapidjson::Value copy(channels[0], builder.Allocator());
-        copy["target"]["node"] = static_cast<unsigned>(c % 2);
-        channels.PushBack(copy, builder.Allocator());
-    }
+    const std::size_t animation = builder.AddAnimation();
+    builder.AddChannel(animation, 0, "weights", {0.0f}, std::vector<float>(kNames, 0.0f));
+    builder.RepeatFirstChannel(animation, 2 * kChannelsPerMesh, 2);
     return builder;
 }
 

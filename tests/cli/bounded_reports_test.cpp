@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,6 +20,7 @@
 
 namespace {
 
+using cli_test::Occurrences;
 using cli_test::RunClipwright;
 using fixture::Container;
 using fixture::Storage;
@@ -45,22 +45,10 @@ fixture::GltfBuilder GeneratedTargetsClip(std::size_t targets, std::size_t chann
     builder.AddNode({.name = node});
     const std::size_t times = builder.AddAccessor({.count = 1});
     const std::size_t weights = builder.AddAccessor({.count = targets});
-    builder.AddAnimation("faces");
-
-    auto& allocator = builder.Allocator();
-    rapidjson::Value& animation = builder.Json()["animations"][0];
-    rapidjson::Value sampler(rapidjson::kObjectType);
-    sampler.AddMember("input", static_cast<std::uint64_t>(times), allocator);
-    sampler.AddMember("output", static_cast<std::uint64_t>(weights), allocator);
-    animation["samplers"].PushBack(sampler, allocator);
+    const std::size_t animation = builder.AddAnimation("faces");
+    const std::size_t sampler = builder.AddSampler(animation, times, weights);
     for (std::size_t i = 0; i < channels; ++i) {
-        rapidjson::Value target(rapidjson::kObjectType);
-        target.AddMember("node", 0, allocator);
-        target.AddMember("path", "weights", allocator);
-        rapidjson::Value channel(rapidjson::kObjectType);
-        channel.AddMember("sampler", 0, allocator);
-        channel.AddMember("target", target, allocator);
-        animation["channels"].PushBack(channel, allocator);
+        builder.AddChannelOn(animation, sampler, 0, "weights");
     }
     return builder;
 }
@@ -69,14 +57,6 @@ fixture::GltfBuilder GeneratedTargetsClip(std::size_t targets, std::size_t chann
 std::string LineWith(const std::string& text, const std::string& start) {
     const std::size_t at = text.find(start);
     return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
-}
-
-std::size_t Occurrences(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
-        ++count;
-    }
-    return count;
 }
 
 // The N of a list line's "... and N more", 0 when it lists everything.

@@ -8,7 +8,6 @@
 #include "serialization/import/gltf_import.h"
 
 namespace cli_test {
-namespace {
 
 std::vector<float> TurnsAboutZ(const std::vector<float>& angles) {
     std::vector<float> values;
@@ -18,7 +17,13 @@ std::vector<float> TurnsAboutZ(const std::vector<float>& angles) {
     return values;
 }
 
-}  // namespace
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
 
 fixture::GltfBuilder Skeleton() {
     fixture::GltfBuilder builder;

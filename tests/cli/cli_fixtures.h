@@ -14,6 +14,12 @@
 
 namespace cli_test {
 
+// Rotations about z by each angle in radians, as x, y, z, w in one list.
+std::vector<float> TurnsAboutZ(const std::vector<float>& angles);
+
+// How often `part` occurs in `text`, counting occurrences that do not overlap.
+std::size_t Occurrences(const std::string& text, const std::string& part);
+
 // Hips, Spine and Head with rest poses.
 fixture::GltfBuilder Skeleton();
 

@@ -5,8 +5,6 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,8 @@
 
 namespace {
 
+using cli_test::Occurrences;
+using cli_test::ReadText;
 using cli_test::RunClipwright;
 using fixture::Container;
 
@@ -25,19 +25,6 @@ constexpr std::size_t kMostPageBytes = std::size_t{1} << 20;
 
 const std::string kMarkupName = "<b>\"Tom\" & 'Jerry'</b>";
 const std::string kEscapedName = "&lt;b&gt;&quot;Tom&quot; &amp; &#39;Jerry&#39;&lt;/b&gt;";
-
-std::string ReadText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::size_t Occurrences(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
-        ++count;
-    }
-    return count;
-}
 
 // The command's clip with Head renamed, moved by a known amount.
 fixture::GltfBuilder ClipWithHeadNamed(const std::string& name, float headShift) {

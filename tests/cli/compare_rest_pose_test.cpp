@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cli_fixtures.h"
+#include "preview_fixtures.h"
 #include "run_command.h"
 #include "support/temp_files.h"
 
@@ -16,12 +18,11 @@ namespace {
 
 using cli_test::RunClipwright;
 using fixture::Container;
+using preview_test::TurnAboutX;
 
 constexpr float kFillerTime = 0.0001f;
 constexpr float kTailTilt = 0.3f;  // radians about x of Tail's rest rotation
 constexpr float kSpineTurn = 0.3f;
-
-std::array<float, 4> AboutX(float angle) { return {std::sin(angle / 2), 0.0f, 0.0f, std::cos(angle / 2)}; }
 
 // Hips rises, Spine turns about z; Tail stands at a rest pose of its own and is not animated. Tail is
 // named by its "original_name" extras, and a later node of that name is not the joint.
@@ -31,7 +32,7 @@ fixture::GltfBuilder Original() {
     builder.AddNode({.name = "Spine"});
     builder.AddNode({.name = "tail_01",
                      .translation = {{0, 0.5f, -0.2f}},
-                     .rotation = AboutX(kTailTilt),
+                     .rotation = TurnAboutX(kTailTilt),
                      .originalName = "Tail"});
     builder.AddNode({.name = "Tail", .translation = {{9, 9, 9}}});
     const std::size_t animation = builder.AddAnimation("clip");
@@ -65,7 +66,7 @@ fixture::GltfBuilder Optimised(const Edits& edits) {
                            {0, 0, 0, 1, 0, 0, std::sin(kSpineTurn / 2), std::cos(kSpineTurn / 2)});
     }
     builder.AddChannel(animation, 1, "translation", {kFillerTime}, {0, 0, 0});
-    const std::array<float, 4> tail = AboutX(kTailTilt + edits.tailTurn);
+    const std::array<float, 4> tail = TurnAboutX(kTailTilt + edits.tailTurn);
     builder.AddChannel(animation, 2, "rotation", {kFillerTime}, {tail.begin(), tail.end()});
     builder.AddChannel(animation, 2, "translation", {kFillerTime}, {0, 0.5f + edits.tailShift, -0.2f});
     if (edits.withExtraJoint) {

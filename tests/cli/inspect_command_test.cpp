@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "cli_fixtures.h"
@@ -73,6 +74,31 @@ TEST(InspectCommandTest, SummarisesChannelsKeysAndMovingMorphTargets) {
     ASSERT_EQ(human.exitCode, 0);
     EXPECT_NE(human.out.find("compression zlib"), std::string::npos) << human.out;
     EXPECT_NE(human.out.find("1 moving: jawOpen; still: browLowererL"), std::string::npos) << human.out;
+}
+
+// An animation or morph target name holding an escape sequence or a newline is written as the JSON
+// report writes it, as in the other human reports: the summary keeps its lines and nothing reaches the
+// terminal as a control sequence.
+TEST(InspectCommandTest, NamesWithControlCharactersAreEscapedInTheHumanReport) {
+    fixture::GltfBuilder builder;
+    builder.AddMesh("face", {"jaw\x1b[31m\nOpen", "brow\nDown"});
+    builder.AddNode({.name = "Face", .mesh = 0});
+    const std::size_t animation = builder.AddAnimation("walk\x1b[31m\nrun");
+    builder.AddChannel(animation, 0, "weights", {0, 1}, {0.0f, 0.5f, 1.0f, 0.5f});
+    const fixture::TempDir dir;
+    const std::string file = builder.WriteFile(dir.File("face.gltf"), Container::Json).string();
+
+    const auto human = RunClipwright({"inspect", file});
+    ASSERT_EQ(human.exitCode, 0) << human.err;
+    EXPECT_NE(human.out.find("\n  animation 0 \"walk\\u001B[31m\\nrun\" (the one optimised): 1 s, 1 channel"),
+              std::string::npos)
+        << human.out;
+    EXPECT_NE(human.out.find("\n    morph targets: 2, 1 moving: \"jaw\\u001B[31m\\nOpen\"; still: \"brow\\nDown\"\n"),
+              std::string::npos)
+        << human.out;
+    EXPECT_EQ(std::count(human.out.begin(), human.out.end(), '\n'), 4)
+        << "the file, its animation, its keys and its morph targets";
+    EXPECT_EQ(human.out.find('\x1b'), std::string::npos);
 }
 
 TEST(InspectCommandTest, AFileTheLoaderRejectsFailsWithoutStoppingTheOthers) {

@@ -30,17 +30,6 @@ protected:
     }
 };
 
-// Every entry below `dir`, with its size: what a run wrote, renamed or left behind shows.
-std::vector<std::string> Listing(const std::filesystem::path& dir) {
-    std::vector<std::string> entries;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
-        const std::string size = entry.is_regular_file() ? std::to_string(entry.file_size()) : "dir";
-        entries.push_back(entry.path().lexically_relative(dir).string() + " " + size);
-    }
-    std::sort(entries.begin(), entries.end());
-    return entries;
-}
-
 bool IsGzip(const std::vector<std::byte>& bytes) {
     return bytes.size() > 2 && bytes[0] == std::byte{0x1F} && bytes[1] == std::byte{0x8B};
 }
@@ -360,7 +349,7 @@ TEST_F(OptimizeCommandTest, AnOutputOntoTheSkeletonIsAUsageErrorAndWritesNothing
     if (!symbolicLinkError) {
         cases.push_back({"-s", skeleton, "-o", symbolicLink, clip});
     }
-    const std::vector<std::string> before = Listing(dir.Path());
+    const std::vector<fixture::TreeEntry> before = fixture::Snapshot(dir.Path());
     const std::vector<std::byte> skeletonBytes = fixture::ReadFileBytes(skeleton);
     for (const std::vector<std::string>& arguments : cases) {
         const auto result = RunClipwright(arguments);
@@ -368,7 +357,8 @@ TEST_F(OptimizeCommandTest, AnOutputOntoTheSkeletonIsAUsageErrorAndWritesNothing
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_NE(result.err.find("would be written over the skeleton file"), std::string::npos) << result.err;
         EXPECT_TRUE(result.out.empty()) << result.out;
-        EXPECT_EQ(Listing(dir.Path()), before);
+        const std::vector<fixture::TreeEntry> after = fixture::Snapshot(dir.Path());
+        EXPECT_TRUE(after == before) << "now:\n" << fixture::Describe(after);
     }
     EXPECT_TRUE(fixture::ReadFileBytes(skeleton) == skeletonBytes);
 }

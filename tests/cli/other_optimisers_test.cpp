@@ -20,6 +20,7 @@
 namespace {
 
 using cli_test::RunClipwright;
+using cli_test::TurnsAboutZ;
 using fixture::Container;
 
 // The Windows command is built without the meshopt codec: Debian ships no MinGW build of it.
@@ -63,24 +64,6 @@ void Require(fixture::GltfBuilder& builder, const std::vector<std::string>& exte
     }
     builder.Json().AddMember("extensionsUsed", used, allocator);
     builder.Json().AddMember("extensionsRequired", required, allocator);
-}
-
-// A channel of the first animation reading the given accessors.
-void AddSampledChannel(fixture::GltfBuilder& builder, std::size_t node, const char* path, std::size_t input,
-                       std::size_t output) {
-    auto& allocator = builder.Allocator();
-    rapidjson::Value& animation = builder.Json()["animations"][0];
-    rapidjson::Value sampler(rapidjson::kObjectType);
-    sampler.AddMember("input", static_cast<std::uint64_t>(input), allocator);
-    sampler.AddMember("output", static_cast<std::uint64_t>(output), allocator);
-    animation["samplers"].PushBack(sampler, allocator);
-    rapidjson::Value target(rapidjson::kObjectType);
-    target.AddMember("node", static_cast<std::uint64_t>(node), allocator);
-    target.AddMember("path", rapidjson::StringRef(path), allocator);
-    rapidjson::Value channel(rapidjson::kObjectType);
-    channel.AddMember("sampler", animation["samplers"].Size() - 1, allocator);
-    channel.AddMember("target", target, allocator);
-    animation["channels"].PushBack(channel, allocator);
 }
 
 // The meshopt attribute codec (version 0) with every byte group stored verbatim, so the decoder's
@@ -214,14 +197,6 @@ std::vector<std::byte> QuaternionFilterInput(const std::vector<float>& angles) {
     return Shorts(stored);
 }
 
-std::vector<float> TurnsAboutZ(const std::vector<float>& angles) {
-    std::vector<float> values;
-    for (const float angle : angles) {
-        values.insert(values.end(), {0.0f, 0.0f, std::sin(angle / 2), std::cos(angle / 2)});
-    }
-    return values;
-}
-
 // (x, 0, 1, 0) as the octahedral filter stores it, 1 being 32767: decoded, x, y and z become the unit
 // vector (x, 0, 1 - |x|) normalised, and w stays.
 std::vector<std::byte> OctahedralFilterInput(const std::vector<double>& xs) {
@@ -351,7 +326,8 @@ ClipPair MakePair(const DecodedChannel& channel, const fixture::TempDir& dir, co
     fixture::AccessorSpec output = channel.output;
     pair.outputView = pair.packed.AddView(channel.view);
     output.bufferView = pair.outputView;
-    AddSampledChannel(pair.packed.builder, channel.node, channel.path, input, pair.packed.builder.AddAccessor(output));
+    fixture::GltfBuilder& packed = pair.packed.builder;
+    packed.AddChannelOn(0, packed.AddSampler(0, input, packed.AddAccessor(output)), channel.node, channel.path);
     return pair;
 }
 
@@ -478,7 +454,8 @@ TEST(OtherOptimisersTest, QuantizedKeysAreComparedButTheLibraryStillRefusesThem)
     const std::size_t view = quantized.AddBufferView(Shorts(shorts));
     const std::size_t output = quantized.AddAccessor(
         {.bufferView = view, .componentType = kShort, .type = "VEC4", .count = 3, .normalized = true});
-    AddSampledChannel(quantized, kHips, "rotation", quantized.AddFloatAccessor(KeyTimes(3), "SCALAR"), output);
+    const std::size_t times = quantized.AddFloatAccessor(KeyTimes(3), "SCALAR");
+    quantized.AddChannelOn(0, quantized.AddSampler(0, times, output), kHips, "rotation");
     Require(quantized, {"KHR_mesh_quantization"});
     const std::string packed = quantized.WriteFile(dir.File("quantized.glb"), Container::Glb).string();
 

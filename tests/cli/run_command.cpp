@@ -37,13 +37,6 @@ std::string Quoted(const std::string& argument) {
 #endif
 }
 
-// Read as text, so that the line endings the platform's text output writes ("\r\n" on Windows) arrive
-// as "\n" and the tests compare lines alike everywhere.
-std::string ReadText(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 int ExitCode(int status) {
 #ifdef _WIN32
     return status;
@@ -53,6 +46,13 @@ int ExitCode(int status) {
 }
 
 }  // namespace
+
+// Read as text, so that the line endings the platform's text output writes ("\r\n" on Windows) arrive
+// as "\n" and the tests compare lines alike everywhere.
+std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 CommandResult RunClipwright(const std::vector<std::string>& arguments) {
     const fixture::TempDir capture;

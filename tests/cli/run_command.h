@@ -1,6 +1,7 @@
 #pragma once
 // Runs the built clipwright command as a separate process and captures what it prints.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,5 +14,8 @@ struct CommandResult {
 };
 
 CommandResult RunClipwright(const std::vector<std::string>& arguments);
+
+// The file's whole content, read as text.
+std::string ReadText(const std::filesystem::path& file);
 
 }  // namespace cli_test

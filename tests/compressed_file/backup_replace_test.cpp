@@ -117,7 +117,7 @@ TEST(ReplaceThroughBackup, EveryReportedStopEndsWithOneWholeCopyUnderTheTargetOr
         fixture::TempDir dir;
         const fs::path target = dir.File("clip.glb");
         fixture::WriteFileBytes(target, old);
-        const auto before = compressed_file_test::Snapshot(dir.Path());
+        const auto before = fixture::Snapshot(dir.Path());
 
         FileOperations operations = SystemFileOperations();
         operations.replace = [steps = FakeSteps(c)](const fs::path& from, const fs::path& to) {
@@ -128,19 +128,19 @@ TEST(ReplaceThroughBackup, EveryReportedStopEndsWithOneWholeCopyUnderTheTargetOr
         switch (c.expected) {
             case Outcome::NewContent: {
                 EXPECT_EQ(error, WriteError::None) << c.name;
-                EXPECT_EQ(compressed_file_test::EntryNames(dir.Path()), std::vector<std::string>{"clip.glb"}) << c.name;
+                EXPECT_EQ(fixture::EntryNames(dir.Path()), std::vector<std::string>{"clip.glb"}) << c.name;
                 EXPECT_TRUE(ReadFile(target).bytes == content) << c.name;
                 break;
             }
             case Outcome::OldContent: {
                 EXPECT_EQ(error, WriteError::ReplaceFailed) << c.name;
-                const auto after = compressed_file_test::Snapshot(dir.Path());
-                EXPECT_TRUE(after == before) << c.name << ", now:\n" << compressed_file_test::Describe(after);
+                const auto after = fixture::Snapshot(dir.Path());
+                EXPECT_TRUE(after == before) << c.name << ", now:\n" << fixture::Describe(after);
                 break;
             }
             case Outcome::BothKept: {
                 EXPECT_EQ(error, WriteError::ReplaceFailed) << c.name;
-                const std::vector<std::string> names = compressed_file_test::EntryNames(dir.Path());
+                const std::vector<std::string> names = fixture::EntryNames(dir.Path());
                 ASSERT_EQ(names.size(), 2u) << c.name;
                 std::vector<std::vector<std::byte>> kept;
                 for (const std::string& name : names) {

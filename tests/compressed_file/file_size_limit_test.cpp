@@ -49,7 +49,7 @@ TEST(ReplaceWithGzipFileSizeLimit, AWritePastTheLimitLeavesOnlyTheOriginal) {
         fixture::TempDir dir;
         const fs::path target = dir.File("clip.glb");
         fixture::WriteFileBytes(target, fixture::AsBytes("the user's only copy"));
-        const auto before = compressed_file_test::Snapshot(dir.Path());
+        const auto before = fixture::Snapshot(dir.Path());
 
         const int status = compressed_file_test::RunInChild([&] {
             signal(SIGXFSZ, c.ignoreSignal ? SIG_IGN : SIG_DFL);
@@ -68,8 +68,8 @@ TEST(ReplaceWithGzipFileSizeLimit, AWritePastTheLimitLeavesOnlyTheOriginal) {
             ASSERT_TRUE(WIFSIGNALED(status)) << c.name;
             EXPECT_EQ(WTERMSIG(status), SIGXFSZ) << c.name;
         }
-        const auto after = compressed_file_test::Snapshot(dir.Path());
-        EXPECT_TRUE(after == before) << c.name << ", now:\n" << compressed_file_test::Describe(after);
+        const auto after = fixture::Snapshot(dir.Path());
+        EXPECT_TRUE(after == before) << c.name << ", now:\n" << fixture::Describe(after);
     }
 }
 

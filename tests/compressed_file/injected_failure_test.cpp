@@ -71,16 +71,16 @@ TEST(ReplaceWithGzipFailure, EveryFailingStepLeavesTheTargetAndNoNewFile) {
             const fs::path target = dir.File("clip.glb");
             fixture::WriteFileBytes(target, fixture::AsBytes("the user's only copy"));
             fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-            const auto before = compressed_file_test::Snapshot(dir.Path());
+            const auto before = fixture::Snapshot(dir.Path());
 
             FileOperations operations = writer.operations;
             failure.inject(operations);
             EXPECT_EQ(ReplaceWithGzip(target, content, operations), failure.expected)
                 << writer.name << ", " << failure.step;
 
-            const auto after = compressed_file_test::Snapshot(dir.Path());
+            const auto after = fixture::Snapshot(dir.Path());
             EXPECT_TRUE(after == before) << writer.name << ", " << failure.step << ", now:\n"
-                                         << compressed_file_test::Describe(after);
+                                         << fixture::Describe(after);
         }
     }
 }
@@ -104,11 +104,11 @@ TEST(ReplaceWithGzipFailure, EachWriteInTurn) {
         fixture::TempDir dir;
         const fs::path target = dir.File("clip.glb");
         fixture::WriteFileBytes(target, fixture::AsBytes("the user's only copy"));
-        const auto before = compressed_file_test::Snapshot(dir.Path());
+        const auto before = fixture::Snapshot(dir.Path());
         FileOperations operations = SystemFileOperations();
         FailWrite(failing, false)(operations);
         EXPECT_EQ(ReplaceWithGzip(target, content, operations), WriteError::WriteFailed) << "write " << failing;
-        EXPECT_TRUE(compressed_file_test::Snapshot(dir.Path()) == before) << "write " << failing;
+        EXPECT_TRUE(fixture::Snapshot(dir.Path()) == before) << "write " << failing;
     }
 }
 

@@ -60,7 +60,7 @@ bool IsTemporaryName(const std::string& name) {
 }
 
 Left WhatIsLeft(const fs::path& directory, const std::vector<std::byte>& old, const std::vector<std::byte>& content) {
-    std::vector<std::string> others = compressed_file_test::EntryNames(directory);
+    std::vector<std::string> others = fixture::EntryNames(directory);
     const auto target = std::find(others.begin(), others.end(), kTargetName);
     if (target == others.end()) {
         return Left::Other;
@@ -96,7 +96,7 @@ protected:
     }
 
     std::string Describe(const fixture::TempDir& dir) const {
-        return compressed_file_test::Describe(compressed_file_test::Snapshot(dir.Path()));
+        return fixture::Describe(fixture::Snapshot(dir.Path()));
     }
 
     const std::vector<std::byte> old_ = fixture::AsBytes("the previous clip, stored plain");

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "compressed_file/file_operations.h"
-#include "stream_fixtures.h"
 #include "support/bytes.h"
 #include "support/temp_files.h"
 #include "write_fixtures.h"
@@ -31,7 +30,7 @@ TEST(NewFile, ClosedBeforeItIsPersistedItLeavesNothing) {
     EXPECT_FALSE(created->persistent);
     ASSERT_TRUE(operations.write(created->file, fixture::AsBytes("half a clip")));
     ASSERT_TRUE(operations.close(created->file));
-    EXPECT_EQ(compressed_file_test::EntryNames(dir.Path()), std::vector<std::string>{"clip.glb"});
+    EXPECT_EQ(fixture::EntryNames(dir.Path()), std::vector<std::string>{"clip.glb"});
 }
 
 TEST(NewFile, PersistedItOutlivesItsCloseBesideTheTarget) {
@@ -46,7 +45,7 @@ TEST(NewFile, PersistedItOutlivesItsCloseBesideTheTarget) {
     ASSERT_TRUE(operations.close(created->file));
 
     EXPECT_EQ(created->path.parent_path(), dir.Path());
-    EXPECT_EQ(compressed_file_test::EntryNames(dir.Path()),
+    EXPECT_EQ(fixture::EntryNames(dir.Path()),
               std::vector<std::string>{created->path.filename().string()});
     EXPECT_EQ(fixture::ReadFileBytes(created->path), fixture::AsBytes("a whole clip"));
 }

@@ -45,7 +45,7 @@ TEST(ReplaceWithBytes, AFailedWriteLeavesTheTargetAsItWas) {
         fixture::TempDir dir;
         const fs::path target = dir.File("preview.glb");
         fixture::WriteFileBytes(target, fixture::AsBytes("an older preview"));
-        const auto before = compressed_file_test::Snapshot(dir.Path());
+        const auto before = fixture::Snapshot(dir.Path());
 
         FileOperations operations = writer.operations;
         auto writes = std::make_shared<int>(0);
@@ -53,7 +53,7 @@ TEST(ReplaceWithBytes, AFailedWriteLeavesTheTargetAsItWas) {
             return ++*writes < 3 && real(file, bytes);
         };
         EXPECT_EQ(ReplaceWithBytes(target, content, operations), WriteError::WriteFailed) << writer.name;
-        EXPECT_TRUE(compressed_file_test::Snapshot(dir.Path()) == before) << writer.name;
+        EXPECT_TRUE(fixture::Snapshot(dir.Path()) == before) << writer.name;
     }
 }
 

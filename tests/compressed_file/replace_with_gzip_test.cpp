@@ -18,8 +18,8 @@ namespace compressed_file {
 namespace {
 
 namespace fs = std::filesystem;
-using compressed_file_test::EntryNames;
-using compressed_file_test::Snapshot;
+using fixture::EntryNames;
+using fixture::Snapshot;
 
 // What the replaced file must hold: one gzip member of exactly `content`, the member GzipCompress makes.
 void ExpectGzipOf(const fs::path& file, const std::vector<std::byte>& content) {
@@ -173,7 +173,7 @@ TEST(ReplaceWithGzip, RefusedTargetsLeaveTheDirectoryAsItWas) {
         const auto before = Snapshot(dir.Path());
         EXPECT_EQ(ReplaceWithGzip(*target, fixture::AsBytes("new")), WriteError::CannotOpen) << c.name;
         const auto after = Snapshot(dir.Path());
-        EXPECT_TRUE(after == before) << c.name << ", now:\n" << compressed_file_test::Describe(after);
+        EXPECT_TRUE(after == before) << c.name << ", now:\n" << fixture::Describe(after);
     }
 }
 

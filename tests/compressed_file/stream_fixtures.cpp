@@ -6,11 +6,9 @@
 #include <algorithm>
 #include <random>
 #include <string>
-#include <system_error>
 #include <utility>
 
 #include "support/compression.h"
-#include "support/temp_files.h"
 
 namespace compressed_file_test {
 namespace {
@@ -114,55 +112,6 @@ std::vector<std::byte> Concatenated(std::span<const std::byte> first, std::span<
     std::vector<std::byte> bytes(first.begin(), first.end());
     bytes.insert(bytes.end(), second.begin(), second.end());
     return bytes;
-}
-
-std::vector<std::string> EntryNames(const std::filesystem::path& directory) {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-namespace {
-
-void CollectTree(const std::filesystem::path& root, const std::filesystem::path& directory,
-                 std::vector<TreeEntry>& tree) {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
-        const std::filesystem::file_status status = std::filesystem::symlink_status(entry.path(), error);
-        TreeEntry item{entry.path().lexically_relative(root).generic_string(), status.type(), {},
-                       status.permissions(), {}};
-        if (status.type() == std::filesystem::file_type::symlink) {
-            item.linkTarget = std::filesystem::read_symlink(entry.path(), error).generic_string();
-        } else if (status.type() == std::filesystem::file_type::regular) {
-            item.bytes = fixture::ReadFileBytes(entry.path());
-        }
-        tree.push_back(std::move(item));
-        if (status.type() == std::filesystem::file_type::directory) {
-            CollectTree(root, entry.path(), tree);
-        }
-    }
-}
-
-}  // namespace
-
-std::vector<TreeEntry> Snapshot(const std::filesystem::path& directory) {
-    std::vector<TreeEntry> tree;
-    CollectTree(directory, directory, tree);
-    std::sort(tree.begin(), tree.end(), [](const TreeEntry& a, const TreeEntry& b) { return a.path < b.path; });
-    return tree;
-}
-
-std::string Describe(const std::vector<TreeEntry>& tree) {
-    std::string text;
-    for (const TreeEntry& entry : tree) {
-        text += entry.path + " (" + std::to_string(entry.bytes.size()) + " bytes" +
-                (entry.linkTarget.empty() ? "" : ", -> " + entry.linkTarget) + ")\n";
-    }
-    return text;
 }
 
 }  // namespace compressed_file_test

@@ -3,10 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <span>
-#include <string>
 #include <vector>
 
 namespace compressed_file_test {
@@ -35,22 +33,5 @@ std::vector<std::byte> RandomBytes(std::size_t size, std::uint64_t seed);
 std::vector<std::byte> RepetitiveBytes(std::size_t size);
 
 std::vector<std::byte> Concatenated(std::span<const std::byte> first, std::span<const std::byte> second);
-
-// The names of the entries of `directory`, sorted.
-std::vector<std::string> EntryNames(const std::filesystem::path& directory);
-
-// Everything under a directory, to compare before and after an operation: each entry's path relative
-// to the directory, with its kind, a link's target, a file's permission bits and bytes.
-struct TreeEntry {
-    std::string path;
-    std::filesystem::file_type type;
-    std::string linkTarget;
-    std::filesystem::perms permissions;
-    std::vector<std::byte> bytes;
-    bool operator==(const TreeEntry&) const = default;
-};
-std::vector<TreeEntry> Snapshot(const std::filesystem::path& directory);
-// For failure messages.
-std::string Describe(const std::vector<TreeEntry>& tree);
 
 }  // namespace compressed_file_test

@@ -1,8 +1,5 @@
 #include "entry_fixtures.h"
 
-#include <algorithm>
-#include <string>
-
 #include "support/compression.h"
 #include "support/temp_files.h"
 
@@ -41,15 +38,6 @@ fixture::GltfBuilder Clip() {
 
 std::optional<std::vector<std::byte>> SingleGzipMember(const std::filesystem::path& file) {
     return fixture::GunzipSingleMember(fixture::ReadFileBytes(file));
-}
-
-std::vector<std::string> DirectoryEntries(const std::filesystem::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 }  // namespace entry_test

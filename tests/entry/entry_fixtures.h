@@ -20,7 +20,4 @@ fixture::GltfBuilder Clip();
 // The decompressed content when `file` is exactly one gzip member, else nothing.
 std::optional<std::vector<std::byte>> SingleGzipMember(const std::filesystem::path& file);
 
-// Names of the entries of a directory, sorted.
-std::vector<std::string> DirectoryEntries(const std::filesystem::path& dir);
-
 }  // namespace entry_test

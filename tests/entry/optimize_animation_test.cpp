@@ -231,11 +231,11 @@ TEST_F(OptimizeAnimationTest, FailuresLeaveTheAnimationFileUntouched) {
         if (c.readOnly) {
             std::filesystem::permissions(clip, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
         }
-        const auto before = entry_test::DirectoryEntries(caseDir.Path());
+        const auto before = fixture::EntryNames(caseDir.Path());
         EXPECT_FALSE(OptimizeAnimation(clip.string().c_str(), skeletonFile.string().c_str(), c.level, c.additive))
             << c.what;
         EXPECT_EQ(fixture::ReadFileBytes(clip), c.clip) << c.what;
-        EXPECT_EQ(entry_test::DirectoryEntries(caseDir.Path()), before) << c.what;
+        EXPECT_EQ(fixture::EntryNames(caseDir.Path()), before) << c.what;
         std::filesystem::permissions(clip, std::filesystem::perms::owner_all);
     }
     EXPECT_FALSE(Optimize(dir.Path(), 4, false)) << "a directory where the file should be";
@@ -255,7 +255,7 @@ TEST_F(OptimizeAnimationTest, FailedWriteReportsTheStageAndKeepsTheFile) {
     const Entry::ClipResult result = Entry::OptimizeClip(*loaded.skeleton, clip, options);
     EXPECT_EQ(result.failure, Entry::Failure::WriteFailed);
     EXPECT_EQ(fixture::ReadFileBytes(clip), original);
-    EXPECT_EQ(entry_test::DirectoryEntries(dir.Path()), (std::vector<std::string>{"clip.gltf", "skeleton.glb"}));
+    EXPECT_EQ(fixture::EntryNames(dir.Path()), (std::vector<std::string>{"clip.gltf", "skeleton.glb"}));
 }
 
 TEST_F(OptimizeAnimationTest, SymlinkedAnimationReplacesTheFileItPointsTo) {

@@ -16,7 +16,7 @@ namespace {
 
 using gltf::ParseError;
 
-// A little of everything the parser reads, with a sparse accessor spliced in by hand.
+// A little of everything the parser reads, a sparse accessor among it.
 fixture::GltfBuilder RichDocument() {
     fixture::GltfBuilder builder;
     const std::size_t mesh = builder.AddMesh("face", {"a", "b"});
@@ -28,17 +28,7 @@ fixture::GltfBuilder RichDocument() {
     const std::size_t indices = builder.AddBufferView(fixture::ToBytes<std::uint16_t>({0, 2}));
     const std::size_t values = builder.AddBufferView(fixture::ToBytes<float>({5, 6}));
     const std::size_t sparse = builder.AddAccessor({.componentType = 5126, .type = "SCALAR", .count = 3});
-    auto& allocator = builder.Allocator();
-    rapidjson::Value sparseMember(rapidjson::kObjectType);
-    sparseMember.AddMember("count", 2, allocator);
-    rapidjson::Value indexMember(rapidjson::kObjectType);
-    indexMember.AddMember("bufferView", static_cast<std::uint64_t>(indices), allocator);
-    indexMember.AddMember("componentType", 5123, allocator);
-    rapidjson::Value valueMember(rapidjson::kObjectType);
-    valueMember.AddMember("bufferView", static_cast<std::uint64_t>(values), allocator);
-    sparseMember.AddMember("indices", indexMember, allocator);
-    sparseMember.AddMember("values", valueMember, allocator);
-    builder.Json()["accessors"][static_cast<rapidjson::SizeType>(sparse)].AddMember("sparse", sparseMember, allocator);
+    builder.AddSparse(sparse, {.count = 2, .indexView = indices, .indexComponentType = 5123, .valueView = values});
     return builder;
 }
 

@@ -14,7 +14,8 @@ import struct
 import sys
 import zlib
 
-# The colours the page draws with (src/cli/compare_html_report.cpp and compare_svg_plot.cpp).
+# The colours the page draws with: the kinds' in src/cli/compare_html_report.cpp, the tolerance's and
+# the bars' in src/cli/compare_svg_plot.h.
 KIND_COLOURS = {
     "translation": (0x19, 0x71, 0xC2),
     "rotation": (0x9C, 0x36, 0xB5),

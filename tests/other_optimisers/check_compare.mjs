@@ -9,8 +9,8 @@
 // and path counts. A curve both files hold is sampled in both at the original's key times; a curve
 // only one holds is sampled at its own key times against the other file's rest pose (the first node
 // of that name standing still; weight 0), and not at all when the other file has no such node.
-// Between keys, values follow the sampler's interpolation (rotations blended along the shorter arc and
-// normalised); outside them the nearest key holds. Distances: Euclidean for translation and scale,
+// Between keys, values are interpolated linearly whatever the sampler's interpolation says (rotations
+// blended along the shorter arc and normalised); outside them the nearest key holds. Distances: Euclidean for translation and scale,
 // 2·sin(θ/2) for rotations θ apart, absolute for weights.
 //
 // usage: node check_compare.mjs CLIPWRIGHT CASES.json
@@ -59,18 +59,17 @@ function curvesOf(document) {
     if (!node || !input || !output || input.getCount() === 0 || !kKinds.includes(path)) continue;
     const times = Array.from(input.getArray());
     if (!times.every((t, i) => Number.isFinite(t) && (i === 0 || t >= times[i - 1]))) continue;
-    const step = sampler.getInterpolation() === 'STEP';
     const values = elements(output);
     if (path !== 'weights') {
       if (values.length !== times.length) continue;
-      curves.push({ target: jointName(node), path, times, values, step });
+      curves.push({ target: jointName(node), path, times, values });
     } else {
       const named = meshTargetNames(node);
       const targets = named ? named.length : Math.floor(values.length / times.length);
       if (targets === 0 || values.length !== targets * times.length) continue;
       for (let j = 0; j < targets; j++) {
         const weights = times.map((_, k) => [values[k * targets + j][0]]);
-        curves.push({ target: named ? named[j] : `${jointName(node)}#${j}`, path, times, values: weights, step });
+        curves.push({ target: named ? named[j] : `${jointName(node)}#${j}`, path, times, values: weights });
       }
     }
     keys += times.length;
@@ -96,9 +95,9 @@ function restPoseOf(document) {
 }
 
 function restCurve(curve, rest) {
-  if (curve.path === 'weights') return { times: [0], values: [[0]], step: false };
+  if (curve.path === 'weights') return { times: [0], values: [[0]] };
   const node = rest.get(curve.target);
-  return node ? { times: [0], values: [node[curve.path]], step: false } : null;
+  return node ? { times: [0], values: [node[curve.path]] } : null;
 }
 
 function normalised(q) {
@@ -119,7 +118,6 @@ function sample(curve, rotation, time) {
     else high = middle;
   }
   const a = values[low];
-  if (curve.step) return rotation ? normalised(a) : a;
   let b = values[high];
   const alpha = (time - times[low]) / (times[high] - times[low]);
   if (rotation && a.reduce((sum, c, i) => sum + c * b[i], 0) < 0) b = b.map((c) => -c);

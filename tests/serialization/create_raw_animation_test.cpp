@@ -13,6 +13,8 @@
 namespace {
 
 using fixture::GltfBuilder;
+using import_test::FirstSampler;
+using import_test::SamplerAccessor;
 using Serialization::GLTFImport;
 
 constexpr float kRest = GLTFImport::kRestKeyTime;
@@ -25,11 +27,6 @@ std::unique_ptr<Animation::RawOzzAnimation> Import(const GltfBuilder& builder, c
     }
     const auto skeleton = import_test::FlatSkeleton(joints);
     return GLTFImport::CreateRawAnimation(*loaded, loaded->asset.animations[0], *skeleton);
-}
-
-// The accessors of the first sampler of the first animation.
-rapidjson::Value& SamplerAccessor(GltfBuilder& builder, const char* which) {
-    return builder.Json()["accessors"][builder.Json()["animations"][0]["samplers"][0][which].GetUint()];
 }
 
 // Declares the sampler accessor as `count` matrices of `type`; its view holds at least their bytes, so
@@ -206,17 +203,11 @@ void SparseInExternalBuffer(GltfBuilder& builder, const char* which, bool values
     const std::uint32_t index = 1;
     const std::size_t loadedView = builder.AddBufferView(fixture::ToBytes(std::vector<std::uint32_t>{index, 0, 0}));
     const std::size_t externalView = AddExternalBufferView(builder, 16);
-    auto& allocator = builder.Allocator();
-    rapidjson::Value indices(rapidjson::kObjectType);
-    indices.AddMember("bufferView", static_cast<std::uint64_t>(values ? loadedView : externalView), allocator);
-    indices.AddMember("componentType", 5125, allocator);
-    rapidjson::Value replacements(rapidjson::kObjectType);
-    replacements.AddMember("bufferView", static_cast<std::uint64_t>(values ? externalView : loadedView), allocator);
-    rapidjson::Value sparse(rapidjson::kObjectType);
-    sparse.AddMember("count", 1, allocator);
-    sparse.AddMember("indices", indices, allocator);
-    sparse.AddMember("values", replacements, allocator);
-    SamplerAccessor(builder, which).AddMember("sparse", sparse, allocator);
+    builder.AddSparse(FirstSampler(builder)[which].GetUint(),
+                      {.count = 1,
+                       .indexView = values ? loadedView : externalView,
+                       .indexComponentType = 5125,
+                       .valueView = values ? externalView : loadedView});
 }
 
 // A channel that import reads with any part of its keys in a buffer file refuses the whole clip: read
@@ -487,12 +478,9 @@ GltfBuilder RepeatedChannels(std::size_t channels, std::size_t keys) {
         times[i] = static_cast<float>(i);
         rotations[i * 4 + 3] = 1.0f;
     }
-    builder.AddChannel(builder.AddAnimation(), 0, "rotation", times, rotations);
-    rapidjson::Value& list = builder.Json()["animations"][0]["channels"];
-    for (std::size_t c = 1; c < channels; ++c) {
-        rapidjson::Value copy(list[0], builder.Allocator());
-        list.PushBack(copy, builder.Allocator());
-    }
+    const std::size_t animation = builder.AddAnimation();
+    builder.AddChannel(animation, 0, "rotation", times, rotations);
+    builder.RepeatFirstChannel(animation, channels);
     return builder;
 }
 

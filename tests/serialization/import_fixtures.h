@@ -17,6 +17,14 @@ inline std::unique_ptr<Serialization::LoadedGLTF> Load(const fixture::GltfBuilde
     return Serialization::GLTFImport::LoadGLTFFromMemory(builder.Bytes(container));
 }
 
+// The first sampler of the first animation, and the accessor it reads as "input" or "output".
+inline rapidjson::Value& FirstSampler(fixture::GltfBuilder& builder) {
+    return builder.Json()["animations"][0]["samplers"][0];
+}
+inline rapidjson::Value& SamplerAccessor(fixture::GltfBuilder& builder, const char* which) {
+    return builder.Json()["accessors"][FirstSampler(builder)[which].GetUint()];
+}
+
 inline std::unique_ptr<keyframe::Skeleton> FlatSkeleton(const std::vector<std::string>& names) {
     return keyframe::SkeletonBuilder()(names);
 }

@@ -16,6 +16,8 @@
 namespace {
 
 using fixture::GltfBuilder;
+using import_test::FirstSampler;
+using import_test::SamplerAccessor;
 using Serialization::ChannelFault;
 using Serialization::GLTFImport;
 using Serialization::LeftOut;
@@ -74,11 +76,6 @@ std::size_t UnreadableTotal(const LeftOut& leftOut) {
     return std::accumulate(leftOut.unreadableChannels.begin(), leftOut.unreadableChannels.end(), std::size_t{0});
 }
 
-rapidjson::Value& Sampler(GltfBuilder& builder) { return builder.Json()["animations"][0]["samplers"][0]; }
-rapidjson::Value& Accessor(GltfBuilder& builder, const char* which) {
-    return builder.Json()["accessors"][Sampler(builder)[which].GetUint()];
-}
-
 // Nodes: 0 Head, 1 Face (mesh 0: jawOpen, eyeUp).
 GltfBuilder HeadAndFace() {
     GltfBuilder builder;
@@ -120,34 +117,34 @@ TEST(ImportLeftOut, EachUnreadableChannelIsCountedUnderItsFault) {
         {"output past the end",
          [](GltfBuilder& b) {
              AddTranslation(b);
-             Sampler(b)["output"] = 99;
+             FirstSampler(b)["output"] = 99;
          },
          ChannelFault::DanglingAccessor},
         {"weights input past the end",
          [](GltfBuilder& b) {
              AddWeights(b);
-             Sampler(b)["input"] = 99;
+             FirstSampler(b)["input"] = 99;
          },
          ChannelFault::DanglingAccessor},
         {"accessors outside their views",
          [](GltfBuilder& b) {
              AddTranslation(b);
-             Accessor(b, "input")["count"] = 1000;
-             Accessor(b, "output")["count"] = 1000;
+             SamplerAccessor(b, "input")["count"] = 1000;
+             SamplerAccessor(b, "output")["count"] = 1000;
          },
          ChannelFault::UnreadableAccessor},
         {"MAT4 translations",
          [](GltfBuilder& b) {
              b.AddChannel(0, 0, "translation", {0.0f, 1.0f}, std::vector<float>(36, 1.0f));
-             Accessor(b, "output")["type"] = "MAT4";
-             Accessor(b, "output")["count"] = 2;
+             SamplerAccessor(b, "output")["type"] = "MAT4";
+             SamplerAccessor(b, "output")["count"] = 2;
          },
          ChannelFault::MatrixAccessor},
         {"MAT2 weights",
          [](GltfBuilder& b) {
              b.AddChannel(0, 1, "weights", {0.0f, 1.0f}, std::vector<float>(8, 1.0f));
-             Accessor(b, "output")["type"] = "MAT2";
-             Accessor(b, "output")["count"] = 2;
+             SamplerAccessor(b, "output")["type"] = "MAT2";
+             SamplerAccessor(b, "output")["count"] = 2;
          },
          ChannelFault::MatrixAccessor},
         {"CUBICSPLINE",
@@ -163,8 +160,8 @@ TEST(ImportLeftOut, EachUnreadableChannelIsCountedUnderItsFault) {
         {"empty accessors",
          [](GltfBuilder& b) {
              AddTranslation(b);
-             Accessor(b, "input")["count"] = 0;
-             Accessor(b, "output")["count"] = 0;
+             SamplerAccessor(b, "input")["count"] = 0;
+             SamplerAccessor(b, "output")["count"] = 0;
          },
          ChannelFault::NoKeys},
         {"weights on a node without a mesh", [](GltfBuilder& b) { b.AddChannel(0, 0, "weights", {1.0f}, {1}); },
@@ -178,7 +175,7 @@ TEST(ImportLeftOut, EachUnreadableChannelIsCountedUnderItsFault) {
         {"weights without max",
          [](GltfBuilder& b) {
              AddWeights(b);
-             Accessor(b, "input").RemoveMember("max");
+             SamplerAccessor(b, "input").RemoveMember("max");
          },
          ChannelFault::NoTimeBound},
     };

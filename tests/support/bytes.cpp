@@ -12,6 +12,15 @@ std::vector<std::byte> AsBytes(std::string_view text) {
     return bytes;
 }
 
+std::vector<std::byte> Repeated(std::span<const std::byte> part, std::size_t times) {
+    std::vector<std::byte> whole;
+    whole.reserve(part.size() * times);
+    for (std::size_t i = 0; i < times; ++i) {
+        whole.insert(whole.end(), part.begin(), part.end());
+    }
+    return whole;
+}
+
 void SetU32(std::vector<std::byte>& bytes, std::size_t offset, std::uint32_t value) {
     if (offset > bytes.size() || bytes.size() - offset < 4) {
         ADD_FAILURE() << "SetU32 at " << offset << " outside " << bytes.size() << " bytes";

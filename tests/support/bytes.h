@@ -23,6 +23,9 @@ std::vector<std::byte> ToBytes(const std::vector<T>& values) {
     return bytes;
 }
 
+// `times` copies of `part`, one after another.
+std::vector<std::byte> Repeated(std::span<const std::byte> part, std::size_t times);
+
 // Little-endian 32-bit write at `offset`; the four bytes must lie inside `bytes`.
 void SetU32(std::vector<std::byte>& bytes, std::size_t offset, std::uint32_t value);
 

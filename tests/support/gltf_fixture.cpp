@@ -122,6 +122,20 @@ std::size_t GltfBuilder::AddAccessor(const AccessorSpec& spec) {
     return accessors.Size() - 1;
 }
 
+void GltfBuilder::AddSparse(std::size_t accessor, const SparseSpec& spec) {
+    auto& allocator = json_.GetAllocator();
+    rapidjson::Value indices(rapidjson::kObjectType);
+    indices.AddMember("bufferView", static_cast<std::uint64_t>(spec.indexView), allocator);
+    indices.AddMember("componentType", spec.indexComponentType, allocator);
+    rapidjson::Value values(rapidjson::kObjectType);
+    values.AddMember("bufferView", static_cast<std::uint64_t>(spec.valueView), allocator);
+    rapidjson::Value sparse(rapidjson::kObjectType);
+    sparse.AddMember("count", static_cast<std::uint64_t>(spec.count), allocator);
+    sparse.AddMember("indices", indices, allocator);
+    sparse.AddMember("values", values, allocator);
+    json_["accessors"][static_cast<rapidjson::SizeType>(accessor)].AddMember("sparse", sparse, allocator);
+}
+
 std::size_t GltfBuilder::AddFloatAccessor(const std::vector<float>& values, const char* type, bool writeBounds) {
     const std::size_t components = ComponentsOf(type);
     const std::size_t count = values.size() / components;
@@ -236,25 +250,49 @@ std::size_t GltfBuilder::AddChannel(std::size_t animation, std::optional<std::si
     }
     const std::size_t input = AddFloatAccessor(times, "SCALAR");
     const std::size_t output = AddFloatAccessor(values, outputType, false);
-    auto& allocator = json_.GetAllocator();
+    return AddChannelOn(animation, AddSampler(animation, input, output, interpolation), node, path);
+}
 
-    rapidjson::Value& target = json_["animations"][static_cast<rapidjson::SizeType>(animation)];
+std::size_t GltfBuilder::AddSampler(std::size_t animation, std::size_t input, std::size_t output,
+                                    const char* interpolation) {
+    auto& allocator = json_.GetAllocator();
     rapidjson::Value sampler(rapidjson::kObjectType);
     sampler.AddMember("input", static_cast<std::uint64_t>(input), allocator);
     sampler.AddMember("output", static_cast<std::uint64_t>(output), allocator);
-    sampler.AddMember("interpolation", String(interpolation, allocator), allocator);
-    target["samplers"].PushBack(sampler, allocator);
-
-    rapidjson::Value channelTarget(rapidjson::kObjectType);
-    if (node) {
-        channelTarget.AddMember("node", static_cast<std::uint64_t>(*node), allocator);
+    if (interpolation != nullptr) {
+        sampler.AddMember("interpolation", String(interpolation, allocator), allocator);
     }
-    channelTarget.AddMember("path", String(path, allocator), allocator);
+    rapidjson::Value& samplers = json_["animations"][static_cast<rapidjson::SizeType>(animation)]["samplers"];
+    samplers.PushBack(sampler, allocator);
+    return samplers.Size() - 1;
+}
+
+std::size_t GltfBuilder::AddChannelOn(std::size_t animation, std::size_t sampler, std::optional<std::size_t> node,
+                                      const char* path) {
+    auto& allocator = json_.GetAllocator();
+    rapidjson::Value target(rapidjson::kObjectType);
+    if (node) {
+        target.AddMember("node", static_cast<std::uint64_t>(*node), allocator);
+    }
+    target.AddMember("path", String(path, allocator), allocator);
     rapidjson::Value channel(rapidjson::kObjectType);
-    channel.AddMember("sampler", static_cast<std::uint64_t>(target["samplers"].Size() - 1), allocator);
-    channel.AddMember("target", channelTarget, allocator);
-    target["channels"].PushBack(channel, allocator);
-    return target["channels"].Size() - 1;
+    channel.AddMember("sampler", static_cast<std::uint64_t>(sampler), allocator);
+    channel.AddMember("target", target, allocator);
+    rapidjson::Value& channels = json_["animations"][static_cast<rapidjson::SizeType>(animation)]["channels"];
+    channels.PushBack(channel, allocator);
+    return channels.Size() - 1;
+}
+
+void GltfBuilder::RepeatFirstChannel(std::size_t animation, std::size_t channels, std::optional<std::size_t> nodes) {
+    auto& allocator = json_.GetAllocator();
+    rapidjson::Value& list = json_["animations"][static_cast<rapidjson::SizeType>(animation)]["channels"];
+    for (std::size_t c = list.Size(); c < channels; ++c) {
+        rapidjson::Value copy(list[0], allocator);
+        if (nodes) {
+            copy["target"]["node"] = static_cast<std::uint64_t>(c % *nodes);
+        }
+        list.PushBack(copy, allocator);
+    }
 }
 
 std::span<const std::byte> GltfBuilder::BinaryData() const { return binary_; }

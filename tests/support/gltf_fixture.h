@@ -48,6 +48,15 @@ struct AccessorSpec {
     std::optional<std::vector<double>> max;
 };
 
+// The "sparse" member of an accessor: `count` substituted elements, their indices in `indexView`
+// (of `indexComponentType`) and their values in `valueView`.
+struct SparseSpec {
+    std::size_t count = 0;
+    std::size_t indexView = 0;
+    std::uint32_t indexComponentType = 5125;
+    std::size_t valueView = 0;
+};
+
 // Starts as {"asset":{"version":"2.0"}}. Every binary block goes into buffer 0 at a 4-byte aligned
 // offset. Buffer 0 is generated when the output is made if any buffer view exists, unless Json()
 // already has a "buffers" member, which is then written as the caller left it.
@@ -69,6 +78,7 @@ public:
     // in a buffer view of their own; writeBounds adds per-component min and max.
     std::size_t AddFloatAccessor(const std::vector<float>& values, const char* type, bool writeBounds = true);
     std::size_t AddAccessor(const AccessorSpec& accessor);
+    void AddSparse(std::size_t accessor, const SparseSpec& sparse);
     // Raw data for custom accessors.
     std::size_t AddBufferView(std::span<const std::byte> bytes, std::optional<std::size_t> stride = {});
     std::size_t AddAnimation(const std::string& name = "");
@@ -77,6 +87,17 @@ public:
     std::size_t AddChannel(std::size_t animation, std::optional<std::size_t> node, const char* path,
                            const std::vector<float>& times, const std::vector<float>& values,
                            const char* interpolation = "LINEAR");
+    // A sampler reading existing accessors; without an interpolation the member is left out. Returns
+    // the sampler index.
+    std::size_t AddSampler(std::size_t animation, std::size_t input, std::size_t output,
+                           const char* interpolation = nullptr);
+    // A channel naming an existing sampler, without a target node when `node` is empty; returns the
+    // channel index.
+    std::size_t AddChannelOn(std::size_t animation, std::size_t sampler, std::optional<std::size_t> node,
+                             const char* path);
+    // Appends copies of the animation's channel 0 until it has `channels` channels; with `nodes`,
+    // channel c targets node c % nodes.
+    void RepeatFirstChannel(std::size_t animation, std::size_t channels, std::optional<std::size_t> nodes = std::nullopt);
 
     // The bytes of buffer 0 so far.
     std::span<const std::byte> BinaryData() const;

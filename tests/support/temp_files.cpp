@@ -1,5 +1,6 @@
 #include "support/temp_files.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -9,6 +10,32 @@
 #include <gtest/gtest.h>
 
 namespace fixture {
+namespace {
+
+void CollectTree(const std::filesystem::path& root, const std::filesystem::path& directory,
+                 std::vector<TreeEntry>& tree) {
+    std::error_code listError;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, listError)) {
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::symlink_status(entry.path(), error);
+        TreeEntry item{entry.path().lexically_relative(root).generic_string(), status.type(), {},
+                       status.permissions(), {}};
+        if (status.type() == std::filesystem::file_type::symlink) {
+            item.linkTarget = std::filesystem::read_symlink(entry.path(), error).generic_string();
+        } else if (status.type() == std::filesystem::file_type::regular) {
+            item.bytes = ReadFileBytes(entry.path());
+        }
+        tree.push_back(std::move(item));
+        if (status.type() == std::filesystem::file_type::directory) {
+            CollectTree(root, entry.path(), tree);
+        }
+    }
+    if (listError) {
+        ADD_FAILURE() << "cannot list " << directory << ": " << listError.message();
+    }
+}
+
+}  // namespace
 
 TempDir::TempDir() {
     std::random_device entropy;
@@ -57,6 +84,35 @@ void WriteFileBytes(const std::filesystem::path& file, std::span<const std::byte
     if (!stream) {
         ADD_FAILURE() << "cannot write " << file;
     }
+}
+
+std::vector<std::string> EntryNames(const std::filesystem::path& directory) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+        names.push_back(entry.path().filename().string());
+    }
+    if (error) {
+        ADD_FAILURE() << "cannot list " << directory << ": " << error.message();
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<TreeEntry> Snapshot(const std::filesystem::path& directory) {
+    std::vector<TreeEntry> tree;
+    CollectTree(directory, directory, tree);
+    std::sort(tree.begin(), tree.end(), [](const TreeEntry& a, const TreeEntry& b) { return a.path < b.path; });
+    return tree;
+}
+
+std::string Describe(const std::vector<TreeEntry>& tree) {
+    std::string text;
+    for (const TreeEntry& entry : tree) {
+        text += entry.path + " (" + std::to_string(entry.bytes.size()) + " bytes" +
+                (entry.linkTarget.empty() ? "" : ", -> " + entry.linkTarget) + ")\n";
+    }
+    return text;
 }
 
 std::filesystem::path CorpusDir() { return std::filesystem::path(CLIPWRIGHT_CORPUS_DIR); }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,24 @@ private:
 std::vector<std::byte> ReadFileBytes(const std::filesystem::path& file);
 // Fails the current test when the file cannot be written.
 void WriteFileBytes(const std::filesystem::path& file, std::span<const std::byte> bytes);
+
+// The names of the entries of `directory`, sorted. Fails the current test when it cannot be listed.
+std::vector<std::string> EntryNames(const std::filesystem::path& directory);
+
+// Everything under a directory, to compare before and after an operation: each entry's path relative
+// to the directory, with its kind, a link's target, a file's permission bits and bytes. Fails the
+// current test when a directory in it cannot be listed.
+struct TreeEntry {
+    std::string path;
+    std::filesystem::file_type type;
+    std::string linkTarget;
+    std::filesystem::perms permissions;
+    std::vector<std::byte> bytes;
+    bool operator==(const TreeEntry&) const = default;
+};
+std::vector<TreeEntry> Snapshot(const std::filesystem::path& directory);
+// For failure messages.
+std::string Describe(const std::vector<TreeEntry>& tree);
 
 // The shared corpus of real assets; tests skip when it is absent.
 std::filesystem::path CorpusDir();
