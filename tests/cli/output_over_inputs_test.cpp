@@ -79,7 +79,8 @@ TEST(OutputOverInputs, APreviewIsNeverWrittenOverAFileTheModelReads) {
     EXPECT_EQ(fixture::ReadFileBytes(buffer), bufferBefore);
 
     // Written anywhere else, the same model previews.
-    const auto elsewhere = RunClipwright({"preview", "-o", dir.File("walk.preview.glb"), model.string(), clip.string()});
+    const auto elsewhere =
+        RunClipwright({"preview", "-o", dir.File("walk.preview.glb").string(), model.string(), clip.string()});
     EXPECT_EQ(elsewhere.exitCode, 0) << elsewhere.err;
 }
 
@@ -107,7 +108,7 @@ TEST(OutputOverInputs, ListsOfTargetsAModelLacksStayWithinTheClipsBudget) {
     const std::filesystem::path clip = faces.WriteFile(dir.File("faces.glb"), Container::Glb);
 
     const auto result =
-        RunClipwright({"preview", "-o", dir.File("crowd.preview.glb"), modelFile.string(), clip.string()});
+        RunClipwright({"preview", "-o", dir.File("crowd.preview.glb").string(), modelFile.string(), clip.string()});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("far more memory than its files' sizes allow"), std::string::npos) << result.err;
 #ifndef _WIN32
