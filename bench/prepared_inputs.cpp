@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "compressed_file/gzip_file_writer.h"
-#include "entry/face_morph_targets.h"
 
 namespace bench {
 namespace {
@@ -45,7 +44,6 @@ const PreparedInputs& Prepare(const ClipShape& shape) {
     if (const auto found = prepared.find(key); found != prepared.end()) {
         return found->second;
     }
-    Entry::RegisterFaceMorphTargets();
 
     PreparedInputs inputs;
     inputs.shape = shape;

@@ -6,7 +6,7 @@
 #include <span>
 #include <utility>
 
-#include "entry/face_morph_targets.h"
+#include "animation/morph_target_names.h"
 #include "gltf/glb_writer.h"
 #include "synthetic_curves.h"
 
@@ -77,8 +77,8 @@ float KeyTime(std::size_t key) { return static_cast<float>(key) / kKeysPerSecond
 // Every second name of the face table, so the export has to skip the slots that do not move.
 std::vector<std::string> FaceTargetNames(std::size_t count) {
     std::vector<std::string> names;
-    for (std::size_t k = 0; k < count && 2 * k < Entry::kFaceMorphTargets.size(); ++k) {
-        names.emplace_back(Entry::kFaceMorphTargets[2 * k]);
+    for (std::size_t k = 0; k < count && 2 * k < Animation::kFaceMorphTargets.size(); ++k) {
+        names.emplace_back(Animation::kFaceMorphTargets[2 * k]);
     }
     return names;
 }

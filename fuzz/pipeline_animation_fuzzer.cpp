@@ -28,7 +28,6 @@ const Animation::SkeletonData& Skeleton() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::RegisterNames();
     Skeleton();
     return 0;
 }

@@ -4,7 +4,6 @@
 #include <span>
 #include <string>
 
-#include "entry/face_morph_targets.h"
 #include "fuzz_checks.h"
 #include "gltf/parser.h"
 #include "serialization/export/gltf_export.h"
@@ -22,8 +21,6 @@ std::optional<PipelineInput> SplitPipelineInput(const std::uint8_t* data, std::s
     input.file = ToBytes(data + 2, size - 2);
     return input;
 }
-
-void RegisterNames() { Entry::RegisterFaceMorphTargets(); }
 
 void OptimizeInMemory(const Animation::SkeletonData& skeleton, Serialization::LoadedGLTF& clip, bool makeAdditive,
                       Animation::OptimizationLevel level) {

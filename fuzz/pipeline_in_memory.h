@@ -23,9 +23,6 @@ struct PipelineInput {
 // Empty for inputs shorter than the two option bytes.
 std::optional<PipelineInput> SplitPipelineInput(const std::uint8_t* data, std::size_t size);
 
-// Registers the facial morph-target names, as every call of OptimizeAnimation does first.
-void RegisterNames();
-
 // Converts the clip's first animation against the skeleton, makes it additive when asked, reduces and
 // exports it. An output, when there is one, must read back with our own reader as one node per joint
 // (then the morph holder) and one animation.

@@ -26,7 +26,6 @@ Serialization::LoadedGLTF& Clip() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::RegisterNames();
     Clip();
     return 0;
 }

@@ -1,7 +1,9 @@
 /* Clipwright: shrinks and normalises glTF animation clips for a game-modding animation host.
  *
- * The library exports exactly one function. It is synchronous, keeps no state between calls apart
- * from its facial morph-target name table, and must not be called from two threads at once. */
+ * The library exports exactly one function. It is synchronous, keeps no state between calls and starts
+ * no threads. Calls may overlap: any number of threads may call it at the same time, each call giving
+ * what it gives alone. Calls on different animation files are independent; calls on the same file each
+ * end with a complete output there (the last replacement wins, never a mixture of two). */
 #ifndef CLIPWRIGHT_H
 #define CLIPWRIGHT_H
 
@@ -31,7 +33,11 @@ extern "C" {
  * 0..255 are clamped) and replaces the animation file with a gzip-compressed GLB.
  *
  * Returns true only when the new file was written completely. On false the animation file keeps its
- * previous content. Paths are narrow strings in the process's code page. */
+ * previous content. The whole 32-bit return register holds 0 or 1, so a host may also declare the
+ * result as a 4-byte BOOL or int (the .NET default for `bool`); `makeAdditive` is read from its low
+ * byte, any non-zero value meaning true.
+ *
+ * Paths are narrow strings in the process's code page. */
 CLIPWRIGHT_API bool OptimizeAnimation(const char* animationPath, const char* skeletonPath, int32_t level,
                                       bool makeAdditive);
 

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string_view>
 
+#include "animation/morph_target_names.h"
 #include "compressed_file/gzip_file_writer.h"
-#include "entry/face_morph_targets.h"
 #include "example_assets.h"
 #include "example_face_model.h"
 #include "example_rig.h"
@@ -26,8 +26,8 @@ bool WriteBytes(const std::filesystem::path& file, const std::vector<std::byte>&
 // Every face target must be a name of the vocabulary, or the pipeline would drop it.
 bool FaceTargetsKnown() {
     return std::all_of(example::FaceTargets().begin(), example::FaceTargets().end(), [](std::string_view name) {
-        return std::find(Entry::kFaceMorphTargets.begin(), Entry::kFaceMorphTargets.end(), name) !=
-               Entry::kFaceMorphTargets.end();
+        return std::find(Animation::kFaceMorphTargets.begin(), Animation::kFaceMorphTargets.end(), name) !=
+               Animation::kFaceMorphTargets.end();
     });
 }
 

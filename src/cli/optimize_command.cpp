@@ -12,7 +12,6 @@
 #include "cli/human_text.h"
 #include "cli/terminal.h"
 #include "cli/text_format.h"
-#include "entry/face_morph_targets.h"
 #include "entry/pipeline.h"
 
 namespace cli {
@@ -33,8 +32,6 @@ int RunOptimize(const OptimizeRequest& request, std::ostream& out, std::ostream&
         }
     }
 
-    // The process-wide name table is written here, once, before any worker reads it.
-    Entry::RegisterFaceMorphTargets();
     const Entry::SkeletonLoad skeleton = Entry::LoadSkeleton(request.skeleton);
 
     ReportStyle style;

@@ -4,15 +4,12 @@
 #include <vector>
 
 #include "animation/morph_target_names.h"
-#include "entry/face_morph_targets.h"
 
 namespace {
 
 using Animation::MorphTargetNames;
-using Animation::SetMorphTargetNames;
 
 TEST(MorphTargetNames, FaceTargetsFillEverySlotInOrder) {
-    Entry::RegisterFaceMorphTargets();
     const auto& table = MorphTargetNames();
     ASSERT_EQ(table.list.size(), 104u);
     const std::vector<std::pair<std::string, std::size_t>> slots = {
@@ -28,7 +25,6 @@ TEST(MorphTargetNames, FaceTargetsFillEverySlotInOrder) {
 }
 
 TEST(MorphTargetNames, LookupIsExact) {
-    Entry::RegisterFaceMorphTargets();
     const auto& index = MorphTargetNames().index;
     for (const char* near : {"browlowererl", "BrowLowererL", "jawOpen ", " jawOpen", "mask"}) {
         EXPECT_EQ(index.count(near), 0u) << near;
@@ -36,23 +32,12 @@ TEST(MorphTargetNames, LookupIsExact) {
 }
 
 TEST(MorphTargetNames, RepeatedNameMapsToItsLastSlot) {
-    SetMorphTargetNames({"a", "b", "a"});
-    EXPECT_EQ(MorphTargetNames().list, (std::vector<std::string>{"a", "b", "a"}));
-    EXPECT_EQ(MorphTargetNames().index.at("a"), 2u);
-    EXPECT_EQ(MorphTargetNames().index.at("b"), 1u);
-    EXPECT_EQ(MorphTargetNames().index.size(), 2u);
-}
-
-TEST(MorphTargetNames, ReplacingDropsEarlierNamesAndOwnListOnlyRebuildsIndex) {
-    SetMorphTargetNames({"x", "y"});
-    SetMorphTargetNames({"y"});
-    EXPECT_EQ(MorphTargetNames().index.count("x"), 0u);
-    EXPECT_EQ(MorphTargetNames().index.at("y"), 0u);
-
-    SetMorphTargetNames(MorphTargetNames().list);
-    EXPECT_EQ(MorphTargetNames().list, std::vector<std::string>{"y"});
-    EXPECT_EQ(MorphTargetNames().index.at("y"), 0u);
-    Entry::RegisterFaceMorphTargets();
+    const std::string_view names[] = {"a", "b", "a"};
+    const Animation::MorphTargetNameTable table = Animation::BuildMorphTargetNameTable(names);
+    EXPECT_EQ(table.list, (std::vector<std::string>{"a", "b", "a"}));
+    EXPECT_EQ(table.index.at("a"), 2u);
+    EXPECT_EQ(table.index.at("b"), 1u);
+    EXPECT_EQ(table.index.size(), 2u);
 }
 
 }  // namespace

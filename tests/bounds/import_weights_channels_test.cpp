@@ -12,7 +12,7 @@
 
 #include "animation/containers.h"
 #include "clipwright.h"
-#include "entry/face_morph_targets.h"
+#include "animation/morph_target_names.h"
 #include "heap_meter/heap_meter.h"
 #include "serialization/import/gltf_import.h"
 #include "support/compression.h"
@@ -38,7 +38,7 @@ GltfBuilder WeightsChannelsSharingAnAccessor() {
     GltfBuilder builder;
     builder.AddNode({.name = "Head"});
     for (std::size_t m = 0; m < Animation::kMorphTrackCount; ++m) {
-        builder.AddMesh("face" + std::to_string(m), {std::string(Entry::kFaceMorphTargets[m])});
+        builder.AddMesh("face" + std::to_string(m), {std::string(Animation::kFaceMorphTargets[m])});
         builder.AddNode({.name = "Face" + std::to_string(m), .mesh = m});
     }
     const std::size_t animation = builder.AddAnimation();
@@ -58,7 +58,6 @@ GltfBuilder WeightsChannelsSharingAnAccessor() {
 }
 
 TEST(ImportWeightsChannels, ChannelsReusingAHugeAccessorAreRefusedBeforeAllocating) {
-    Entry::RegisterFaceMorphTargets();
     const auto file =
         GLTFImport::LoadGLTFFromMemory(WeightsChannelsSharingAnAccessor().Bytes(fixture::Container::Glb));
     ASSERT_TRUE(file);

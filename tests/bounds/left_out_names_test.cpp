@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "entry/face_morph_targets.h"
 #include "heap_meter/heap_meter.h"
 #include "serialization/import/gltf_import.h"
 #include "support/gltf_fixture.h"
@@ -46,7 +45,6 @@ GltfBuilder TwoMeshesOfUnknownTargets() {
 }
 
 TEST(LeftOutNames, EachDistinctNameCostsTheImportAFixedAmountOnce) {
-    Entry::RegisterFaceMorphTargets();
     const auto file = GLTFImport::LoadGLTFFromMemory(TwoMeshesOfUnknownTargets().Bytes(fixture::Container::Glb));
     ASSERT_TRUE(file);
     const auto skeleton = GLTFImport::CreateSkeleton(*file);

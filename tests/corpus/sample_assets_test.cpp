@@ -85,6 +85,18 @@ std::vector<std::string> FileTargetNames(const RawGltf& file) {
     return names;
 }
 
+// Renames the loaded file's target names: names[k] becomes face target k, any other name one that no
+// face target has.
+void RenameOntoFaceTargets(Serialization::LoadedGLTF& loaded, const std::vector<std::string>& names) {
+    for (auto& [mesh, targets] : loaded.meshTargetNames) {
+        for (std::string& target : targets) {
+            const auto slot = std::find(names.begin(), names.end(), target);
+            target = slot == names.end() ? std::string()
+                                         : std::string(Animation::kFaceMorphTargets[static_cast<std::size_t>(slot - names.begin())]);
+        }
+    }
+}
+
 template <class Key>
 std::vector<ExpectedKey> AsExpected(const std::vector<Key>& keys) {
     std::vector<ExpectedKey> converted;
@@ -213,14 +225,15 @@ TEST(SampleAssets, ImportMatchesTheFile) {
         if (ListsRequiredExtensions(*raw) || ArrayMember(raw->json, "animations").Empty()) {
             continue;
         }
-        // The file's own morph-target names fill the table, so that its weights channels are imported.
+        // The file's own morph-target names stand for the face targets of their slots, so that its
+        // weights channels are imported.
         const std::vector<std::string> names = FileTargetNames(*raw);
-        Animation::SetMorphTargetNames(names);
         const ExpectedClip expected = ExpectedImport(*raw, names);
         EXPECT_TRUE(expected.unsupported.empty()) << expected.unsupported.front();
 
         const auto loaded = GLTFImport::LoadGLTF(file);
         ASSERT_TRUE(loaded);
+        RenameOntoFaceTargets(*loaded, names);
         const auto skeleton = GLTFImport::CreateSkeleton(*loaded);
         ASSERT_TRUE(skeleton->skeleton);
         const auto joints = skeleton->skeleton->JointNames();

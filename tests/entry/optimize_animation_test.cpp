@@ -160,16 +160,6 @@ TEST_F(OptimizeAnimationTest, NoJointsAndNoMorphsGiveAnEmptyBuffer) {
     EXPECT_EQ(gltf::BufferBytes(output->asset, 0)->size(), 0u);
 }
 
-TEST_F(OptimizeAnimationTest, EveryCallRegistersTheFaceTargetNames) {
-    Animation::SetMorphTargetNames({"only"});
-    EXPECT_FALSE(OptimizeAnimation(dir.File("missing.glb").string().c_str(), dir.File("none.glb").string().c_str(), 4,
-                                   false));
-    const auto& table = Animation::MorphTargetNames();
-    ASSERT_EQ(table.list.size(), 104u);
-    EXPECT_EQ(table.index.at("Mask"), 103u);
-    EXPECT_EQ(table.index.count("only"), 0u);
-}
-
 TEST_F(OptimizeAnimationTest, NullPathsFail) {
     const auto clip = WriteClip("clip.gltf");
     EXPECT_FALSE(OptimizeAnimation(nullptr, skeleton.string().c_str(), 4, false));

@@ -2,8 +2,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "entry_fixtures.h"
+#include "support/temp_files.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -17,6 +21,9 @@
 namespace {
 
 using Function = bool (*)(const char*, const char*, std::int32_t, bool);
+// The export as a host declares it that reads the result as a 4-byte BOOL or an int, and passes the
+// flag the same way.
+using WideFunction = std::uint32_t (*)(const char*, const char*, std::int32_t, std::int32_t);
 
 #if defined(_WIN32)
 
@@ -77,9 +84,10 @@ public:
 
     bool loaded() const { return module_ != nullptr; }
     std::string error() const { return "LoadLibrary failed with error " + std::to_string(GetLastError()); }
-    Function find(const char* name) const {
-        // Through the generic function pointer type, which converts to any other without a warning.
-        return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module_, name)));
+    // Through the generic function pointer type, which converts to any other without a warning.
+    template <class Pointer = Function>
+    Pointer find(const char* name) const {
+        return reinterpret_cast<Pointer>(reinterpret_cast<void (*)()>(GetProcAddress(module_, name)));
     }
     HMODULE module() const { return module_; }
 
@@ -107,7 +115,10 @@ public:
 
     bool loaded() const { return handle_ != nullptr; }
     std::string error() const { return dlerror(); }
-    Function find(const char* name) const { return reinterpret_cast<Function>(dlsym(handle_, name)); }
+    template <class Pointer = Function>
+    Pointer find(const char* name) const {
+        return reinterpret_cast<Pointer>(dlsym(handle_, name));
+    }
 
 private:
     void* handle_;
@@ -162,6 +173,56 @@ TEST(SharedLibrary, HostFindsTheExportByName) {
     const Function optimize = library.find("OptimizeAnimation");
     ASSERT_NE(optimize, nullptr);
     EXPECT_FALSE(optimize("/nonexistent/clip.glb", "/nonexistent/skeleton.glb", 4, false));
+}
+
+// Every path sets the whole 32-bit return register to exactly 0 or 1, so hosts that declare BOOL or int
+// read the same answer as those that declare bool.
+TEST(SharedLibrary, HostsReadingTheWholeResultRegisterSeeZeroOrOne) {
+    const LoadedLibrary library(CLIPWRIGHT_SHARED_LIBRARY);
+    ASSERT_TRUE(library.loaded()) << library.error();
+    const auto optimize = library.find<WideFunction>("OptimizeAnimation");
+    ASSERT_NE(optimize, nullptr);
+
+    fixture::TempDir dir;
+    const std::string skeleton = entry_test::Skeleton().WriteFile(dir.File("skeleton.glb"), fixture::Container::Glb).string();
+    const auto clip = [&](const std::string& name) {
+        return entry_test::Clip().WriteFile(dir.File(name), fixture::Container::Json, fixture::Storage::Gzip).string();
+    };
+    const std::string garbage = dir.File("garbage.gltf").string();
+    fixture::WriteFileBytes(garbage, std::vector<std::byte>(16, std::byte{0x7b}));
+    fixture::GltfBuilder still = entry_test::Skeleton();
+    const std::string noAnimation = still.WriteFile(dir.File("still.gltf"), fixture::Container::Json).string();
+    fixture::GltfBuilder backwards;
+    backwards.AddNode({.name = "Hips"});
+    backwards.AddAnimation();
+    backwards.AddChannel(0, 0, "translation", {1.0f, 0.0f}, {0, 0, 0, 1, 1, 1});
+    const std::string refused = backwards.WriteFile(dir.File("backwards.gltf"), fixture::Container::Json).string();
+
+    struct Case {
+        const char* what;
+        std::string animation;
+        const char* skeleton;
+        std::int32_t level;
+        std::int32_t additive;
+        std::uint32_t expected;
+    };
+    const std::string missing = dir.File("missing.glb").string();
+    const Case cases[] = {
+        {"missing clip", missing, skeleton.c_str(), 4, 0, 0},
+        {"missing skeleton", clip("a.gltf"), missing.c_str(), 4, 0, 0},
+        {"unparsable clip", garbage, skeleton.c_str(), 4, 0, 0},
+        {"clip without animation", noAnimation, skeleton.c_str(), 4, 0, 0},
+        {"key times the reduction refuses", refused, skeleton.c_str(), 4, 0, 0},
+        {"empty clip path", "", skeleton.c_str(), 4, 0, 0},
+        {"level 0", clip("b.gltf"), skeleton.c_str(), 0, 0, 1},
+        {"level 4", clip("c.gltf"), skeleton.c_str(), 4, 0, 1},
+        {"additive, flag in a 4-byte BOOL", clip("d.gltf"), skeleton.c_str(), 255, 1, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(optimize(c.animation.c_str(), c.skeleton, c.level, c.additive), c.expected) << c.what;
+    }
+    EXPECT_EQ(optimize(nullptr, skeleton.c_str(), 4, 0), 0u) << "null clip path";
+    EXPECT_EQ(optimize(clip("e.gltf").c_str(), nullptr, 4, 0), 0u) << "null skeleton path";
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "entry/face_morph_targets.h"
 #include "export/export_support.h"
 #include "serialization/export/gltf_export.h"
 
@@ -18,8 +17,6 @@ using gltf::AnimationPath;
 
 class CreateOptimizedAsset : public testing::Test {
 protected:
-    void SetUp() override { Entry::RegisterFaceMorphTargets(); }
-
     static std::vector<std::byte> Export(Animation::RawOzzAnimation& clip, const std::vector<std::string>& joints,
                                          unsigned char level = 0) {
         const std::unique_ptr<keyframe::Skeleton> skeleton = exporttest::FlatSkeleton(joints);

@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "animation/morph_target_names.h"
-#include "entry/face_morph_targets.h"
 #include "export/export_support.h"
 #include "serialization/export/morph_weight_channel.h"
 
@@ -31,8 +30,6 @@ struct MorphExport {
 
 class MorphWeightChannel : public testing::Test {
 protected:
-    void SetUp() override { Entry::RegisterFaceMorphTargets(); }
-
     static Animation::RawOzzAnimation Clip(const std::vector<std::pair<std::string, MorphKeys>>& moving, float duration = 1.0f) {
         Animation::RawOzzAnimation clip = exporttest::JointClip({});
         clip.morphTracks = exporttest::RestMorphTracks(duration);
@@ -152,36 +149,6 @@ TEST_F(MorphWeightChannel, HeldExpressionHasOneKey) {
     const MorphExport out(clip);
     EXPECT_EQ(out.Times(), std::vector<float>{0.5f});
     EXPECT_EQ(out.Weights(), (std::vector<float>{0.5f, 0.25f}));
-}
-
-// Name k names track k: a shorter table leaves the later tracks unexamined, a longer one adds its
-// remaining names to the written list.
-TEST_F(MorphWeightChannel, WalksTheNameTableAlongTheTracks) {
-    std::vector<std::string> longer(Entry::kFaceMorphTargets.begin(), Entry::kFaceMorphTargets.end());
-    longer.push_back("extra");
-    struct Case {
-        const char* what;
-        std::vector<std::string> table;
-        std::vector<std::string> names;
-        std::size_t columns;
-    };
-    const Case cases[] = {
-        {"shorter table", {"first", "second", "third"}, {"first"}, 1},
-        {"longer table", longer, {"browLowererL", "chinRaise", "extra"}, 2},
-        {"empty table", {}, {}, 0},
-    };
-    for (const Case& c : cases) {
-        Entry::RegisterFaceMorphTargets();
-        Animation::RawOzzAnimation clip = Clip({{"browLowererL", {{0.0f, 0.5f}}}, {"chinRaise", {{0.0f, 0.25f}}}});
-        Animation::SetMorphTargetNames(c.table);
-        const MorphExport out(clip);
-        EXPECT_EQ(out.names, c.names) << c.what;
-        if (c.columns == 0) {
-            EXPECT_TRUE(out.Asset().meshes.empty()) << c.what;
-            continue;
-        }
-        EXPECT_EQ(out.Weights().size(), c.columns) << c.what;
-    }
 }
 
 }  // namespace

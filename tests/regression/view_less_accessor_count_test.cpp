@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "animation/morph_target_names.h"
 #include "gltf/accessor_reader.h"
 #include "serialization/import/gltf_import.h"
 #include "support/gltf_fixture.h"
@@ -61,7 +60,6 @@ TEST(ViewLessAccessorCount, BoundedByTheBytesTheBuffersHold) {
 // A joint channel and a weights channel whose accessors declare `count` elements without a view: import
 // skips both, as it does any channel it cannot read, instead of reserving room for the keys.
 TEST(ViewLessAccessorCount, ImportSkipsAChannelOfAbsurdCount) {
-    Animation::SetMorphTargetNames({"jawOpen"});
     for (const std::size_t count : {kHuge, std::size_t{1} << 33}) {
         fixture::GltfBuilder builder;
         builder.AddMesh("face", {"jawOpen"});

@@ -6,7 +6,6 @@
 
 #include "animation/morph_target_names.h"
 #include "budget/resource_budget.h"
-#include "entry/face_morph_targets.h"
 #include "import_fixtures.h"
 #include "support/bytes.h"
 
@@ -214,7 +213,6 @@ void SparseInExternalBuffer(GltfBuilder& builder, const char* which, bool values
 // without those keys, the clip would be filler keys written over the user's. Data that import does not
 // read may lie in such a file.
 TEST(CreateRawAnimation, KeysInAnExternalBufferRefuseTheClip) {
-    Entry::RegisterFaceMorphTargets();
     struct Case {
         const char* what;
         void (*build)(GltfBuilder&);
@@ -293,8 +291,6 @@ TEST(CreateRawAnimation, NoJointsGiveNoTracks) {
 // Morph weights: the face mesh names its targets; weights are key-major, one value per target.
 class ImportMorphWeights : public ::testing::Test {
 protected:
-    void SetUp() override { Entry::RegisterFaceMorphTargets(); }
-
     static std::size_t Slot(const char* name) { return Animation::MorphTargetNames().index.at(name); }
 
     // A head joint and a face node with the given target names; returns the builder with one animation.

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "entry/face_morph_targets.h"
 #include "import_fixtures.h"
 
 namespace {
@@ -57,7 +56,6 @@ bool SameKeys(const Animation::RawOzzAnimation& a, const Animation::RawOzzAnimat
 // Imports the first animation against joints "Head" and "Spine", with and without a report, and
 // expects the same clip from both.
 LeftOut ImportLeftOut(const GltfBuilder& builder, const char* what) {
-    Entry::RegisterFaceMorphTargets();
     const auto loaded = import_test::Load(builder);
     EXPECT_TRUE(loaded) << what;
     if (!loaded) {

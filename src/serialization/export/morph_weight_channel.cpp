@@ -43,28 +43,21 @@ std::vector<std::string> AddMorphWeightChannel(AssetBuilder& builder, gltf::Anim
     if (!clip.morphTracks) {
         return {};
     }
-    std::vector<std::string> names = Animation::MorphTargetNames().list;
     Animation::MorphTracks& morph = *clip.morphTracks;
 
-    // Name k belongs to track k. Walking both together, the names of the tracks left out are dropped;
-    // names past the last track stay and are written as further target names.
+    // Track k carries face target k; the names of the tracks left out are dropped.
+    const std::vector<std::string>& faceTargets = Animation::MorphTargetNames().list;
+    std::vector<std::string> names;
     std::vector<keyframe::RawFloatTrack*> exported;
-    const std::size_t walked = std::min(morph.tracks.size(), names.size());
-    std::size_t kept = 0;
-    for (std::size_t k = 0; k < walked; ++k) {
-        if (!IsExportedMorphTrack(morph.tracks[k])) {
-            continue;
+    for (std::size_t k = 0; k < morph.tracks.size(); ++k) {
+        if (IsExportedMorphTrack(morph.tracks[k])) {
+            names.push_back(faceTargets[k]);
+            exported.push_back(&morph.tracks[k]);
         }
-        if (kept != k) {
-            names[kept] = std::move(names[k]);
-        }
-        ++kept;
-        exported.push_back(&morph.tracks[k]);
     }
     if (exported.empty()) {
         return {};
     }
-    names.erase(names.begin() + static_cast<std::ptrdiff_t>(kept), names.begin() + static_cast<std::ptrdiff_t>(walked));
 
     gltf::Asset& asset = builder.asset;
     gltf::Node holder;
