@@ -22,7 +22,7 @@ ensure_packages() {
 }
 
 native_packages=(cmake ninja-build g++ pkg-config libdeflate-dev zlib1g-dev rapidjson-dev libgtest-dev
-  libgmock-dev libbenchmark-dev libcli11-dev libmeshoptimizer-dev)
+  libgmock-dev libbenchmark-dev libcli11-dev libmeshoptimizer-dev python3)
 
 # configure_and_build BUILD_DIR [cmake options...]
 configure_and_build() {

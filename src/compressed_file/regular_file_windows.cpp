@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "compressed_file/regular_file.h"
+#include "compressed_file/replace_turns.h"
 
 namespace compressed_file {
 namespace {
@@ -22,6 +23,7 @@ bool IsDirectory(const std::filesystem::path& path) {
 }  // namespace
 
 RegularFile::RegularFile(const std::filesystem::path& path) {
+    const OpenTurn turn;
     // Sharing every access leaves other programs free to write, rename or delete the file meanwhile,
     // as they would be if it were not open.
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

@@ -3,10 +3,12 @@
 #include <windows.h>
 
 #include "compressed_file/replace_check.h"
+#include "compressed_file/replace_turns.h"
 
 namespace compressed_file {
 
 WriteError CheckReplaceable(const std::filesystem::path& target) {
+    const OpenTurn turn;
     const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         return GetLastError() == ERROR_FILE_NOT_FOUND ? WriteError::None : WriteError::CannotOpen;

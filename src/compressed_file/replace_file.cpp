@@ -7,6 +7,7 @@
 
 #include "compressed_file/link_target.h"
 #include "compressed_file/replace_check.h"
+#include "compressed_file/replace_turns.h"
 
 namespace compressed_file {
 namespace {
@@ -23,7 +24,7 @@ bool Exists(const std::filesystem::path& path) {
 class NewFileGuard {
 public:
     NewFileGuard(const FileOperations& operations, NewFile& file, const std::filesystem::path& target)
-        : operations_(operations), file_(file), target_(target), targetExisted_(Exists(target)) {}
+        : operations_(operations), file_(file), target_(target) {}
     ~NewFileGuard() {
         if (replaced_) {
             return;
@@ -31,7 +32,7 @@ public:
         if (open_) {
             operations_.close(file_.file);
         }
-        if (!file_.persistent || (replaceTried_ && targetExisted_ && !Exists(target_))) {
+        if (!file_.persistent || keptAfterReplace_) {
             return;
         }
         std::error_code ignored;
@@ -44,9 +45,12 @@ public:
         open_ = false;
         return operations_.close(file_.file);
     }
+    // Decided in the replace's turn, where no other replace can move the target meanwhile.
     bool replace() {
-        replaceTried_ = true;
+        const ReplaceTurn turn;
+        const bool targetExisted = Exists(target_);
         replaced_ = operations_.replace(file_.path, target_);
+        keptAfterReplace_ = !replaced_ && targetExisted && !Exists(target_);
         return replaced_;
     }
 
@@ -54,10 +58,9 @@ private:
     const FileOperations& operations_;
     NewFile& file_;
     const std::filesystem::path& target_;
-    const bool targetExisted_;
     bool open_ = true;
-    bool replaceTried_ = false;
     bool replaced_ = false;
+    bool keptAfterReplace_ = false;  // the replace failed and left the target missing
 };
 
 WriteError Replace(const std::filesystem::path& target, const ContentProducer& produce,
