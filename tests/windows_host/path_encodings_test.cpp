@@ -119,6 +119,19 @@ TEST_F(PathEncodingTest, TheReadingThatNamesAFileIsTaken) {
     }
 }
 
+// Readings that name one file, here through a hard link, leave nothing to choose between.
+TEST_F(PathEncodingTest, ReadingsNamingOneFileAreNotRefused) {
+    const std::optional<TwoReadings> letter = LetterReadTwoWays();
+    ASSERT_TRUE(letter) << "no letter's UTF-8 bytes are letters in code page " << GetACP();
+    const ClipFiles files = WriteClipFiles(dir.Path() / letter->codePage, L"clip.gltf");
+    const std::filesystem::path linked = dir.Path() / letter->utf8 / L"clip.gltf";
+    std::filesystem::create_directory(linked.parent_path());
+    ASSERT_TRUE(CreateHardLinkW(linked.c_str(), files.clip.c_str(), nullptr)) << GetLastError();
+
+    ASSERT_TRUE(library.Optimize(Narrow(linked, CP_UTF8), Narrow(files.skeleton, CP_ACP), 4, false));
+    EXPECT_EQ(OutputJointNames(linked), kJoints);
+}
+
 TEST_F(PathEncodingTest, ASkeletonPathNamingTwoFilesIsRefused) {
     const std::optional<TwoReadings> letter = LetterReadTwoWays();
     ASSERT_TRUE(letter) << "no letter's UTF-8 bytes are letters in code page " << GetACP();
