@@ -3,7 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <system_error>
+#include <optional>
+#include <string>
 
 #include "compressed_file/backup_replace.h"
 #include "compressed_file/file_operations.h"
@@ -91,21 +92,38 @@ bool ExistsStep(const std::filesystem::path& file) {
     return GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// The name resolved against the current directory as the system resolves it. MinGW's
+// std::filesystem::absolute does not serve: it takes \\?\, \\.\ and UNC names for relative ones and
+// puts the current drive before them.
+std::optional<std::filesystem::path> FullPath(const std::filesystem::path& path) {
+    DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    while (size != 0) {
+        std::wstring full(size, L'\0');
+        const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+        if (length == 0) {
+            break;
+        }
+        // A length of at least the buffer's is the size needed, the current directory having grown.
+        if (length < size) {
+            full.resize(length);
+            return std::filesystem::path(std::move(full));
+        }
+        size = length;
+    }
+    return std::nullopt;
+}
+
 // ReplaceFileW swaps the content under the target's name and keeps the target's attributes; the old
 // content stays under a backup name until the new one is in place.
 bool RenameOver(const std::filesystem::path& from, const std::filesystem::path& to) {
     // Some implementations of ReplaceFileW refuse relative names, so both are made absolute first.
-    std::error_code error;
-    const std::filesystem::path absoluteFrom = std::filesystem::absolute(from, error);
-    if (error) {
-        return false;
-    }
-    const std::filesystem::path absoluteTo = std::filesystem::absolute(to, error);
-    if (error) {
+    const std::optional<std::filesystem::path> fullFrom = FullPath(from);
+    const std::optional<std::filesystem::path> fullTo = FullPath(to);
+    if (!fullFrom || !fullTo) {
         return false;
     }
     static const BackupReplaceSteps steps{ReplaceFileStep, MoveStep, RemoveStep, ExistsStep};
-    return ReplaceThroughBackup(absoluteFrom, absoluteTo, steps);
+    return ReplaceThroughBackup(*fullFrom, *fullTo, steps);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@ namespace {
 constexpr std::array<std::wstring_view, 8> kLetters = {L"\u0160", L"\u0153", L"\u03b1", L"\u0436",
                                                        L"\u3042", L"\u00e9", L"\u00fc", L"\u00f1"};
 
+}  // namespace
+
 std::optional<std::wstring> Decode(std::string_view narrow, UINT codePage) {
     const int narrowLength = static_cast<int>(narrow.size());
     const int length = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, narrow.data(), narrowLength, nullptr, 0);
@@ -22,8 +24,6 @@ std::optional<std::wstring> Decode(std::string_view narrow, UINT codePage) {
     MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, narrow.data(), narrowLength, wide.data(), length);
     return wide;
 }
-
-}  // namespace
 
 std::optional<std::string> Encode(std::wstring_view wide, UINT codePage) {
     if (wide.empty()) {

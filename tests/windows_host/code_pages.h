@@ -13,6 +13,9 @@ namespace windows_host {
 // The bytes of `wide` in `codePage`; nothing when a character has no exact form there.
 std::optional<std::string> Encode(std::wstring_view wide, UINT codePage);
 
+// The characters `narrow` stands for in `codePage`; nothing when a byte sequence is none there.
+std::optional<std::wstring> Decode(std::string_view narrow, UINT codePage);
+
 // A non-ASCII letter that both code pages hold, with different bytes in each, so that a name holding
 // it reaches its file only through the right one. Nothing when no such letter is among those tried.
 std::optional<std::wstring> LetterEncodedDifferently(UINT codePage, UINT otherCodePage);

@@ -140,7 +140,7 @@ TEST_F(HostTest, PathsAsHostsWriteThem) {
 }
 
 TEST_F(HostTest, NamesAreReadInTheAnsiCodePage) {
-    ExpectOnlyTheCodePageReachesTheClip(GetACP(), CP_UTF8);
+    ExpectOnlyTheCodePageReachesTheClip(GetACP(), GetOEMCP());
 }
 
 TEST_F(HostTest, NamesAreReadInTheOemCodePageWhenTheFileApisUseIt) {
