@@ -37,7 +37,10 @@ extern "C" {
  * result as a 4-byte BOOL or int (the .NET default for `bool`); `makeAdditive` is read from its low
  * byte, any non-zero value meaning true.
  *
- * Paths are narrow strings in the process's code page. */
+ * Paths are narrow strings. On Windows they are read in the code page of the C runtime's file layer
+ * and, when their bytes are valid UTF-8 with non-ASCII characters, also as UTF-8: the reading that
+ * names an existing file is used, and when both name different existing files the call returns false
+ * without writing anything. `\\?\`, `\\.\` and UNC paths are accepted. Elsewhere the bytes are the path. */
 CLIPWRIGHT_API bool OptimizeAnimation(const char* animationPath, const char* skeletonPath, int32_t level,
                                       bool makeAdditive);
 
