@@ -3,6 +3,27 @@
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc 2>/dev/null || echo 2)"
 
+# The sample corpus of real glTF files, which users' clones do not have: CLIPWRIGHT_CORPUS_DIR, a
+# relative path taken from the project root, by default ../shared/corpus. Exported in absolute form
+# so that the suites the scripts run read the same folder (tests/support/temp_files.cpp resolves it
+# the same way when a suite runs alone).
+case "${CLIPWRIGHT_CORPUS_DIR:-../shared/corpus}" in
+  /*) corpus_dir="$CLIPWRIGHT_CORPUS_DIR" ;;
+  *) corpus_dir="$root/${CLIPWRIGHT_CORPUS_DIR:-../shared/corpus}" ;;
+esac
+corpus_dir="$(realpath -m "$corpus_dir")"
+export CLIPWRIGHT_CORPUS_DIR="$corpus_dir"
+
+# has_corpus [GROUP]: whether the corpus (or its folder GROUP, e.g. animated) is there.
+has_corpus() {
+  [ -d "$corpus_dir/${1:-}" ]
+}
+
+# The one line a stage prints when it leaves out what needs the corpus: skipped_without_corpus WHAT.
+skipped_without_corpus() {
+  echo "skipped $1: no sample corpus at $corpus_dir (set CLIPWRIGHT_CORPUS_DIR)"
+}
+
 # Installs the Debian packages given that are not installed yet, so a warm run costs nothing.
 ensure_packages() {
   local missing=()

@@ -7,6 +7,13 @@
 
 namespace fixture {
 
+std::filesystem::path CorpusDir() {
+    const char* setting = std::getenv("CLIPWRIGHT_CORPUS_DIR");
+    const std::filesystem::path corpus = setting != nullptr && *setting != '\0' ? setting : "../shared/corpus";
+    // An absolute setting replaces the root.
+    return (std::filesystem::path(CLIPWRIGHT_PROJECT_ROOT) / corpus).lexically_normal();
+}
+
 std::vector<std::filesystem::path> CorpusFiles(const std::string& group) {
     std::vector<std::filesystem::path> files;
     const std::filesystem::path directory = CorpusDir() / group;

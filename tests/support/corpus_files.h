@@ -1,12 +1,16 @@
 #pragma once
-// The files of the shared sample corpus, and where the corpus suite keeps its outputs for the glTF
-// validator.
+// The files of the sample corpus of real assets, and where the corpus suite keeps its outputs for the
+// glTF validator.
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace fixture {
+
+// The corpus folder: CLIPWRIGHT_CORPUS_DIR, a relative path taken from the project root, by default
+// ../shared/corpus (as scripts/lib.sh reads it). Tests skip when it is absent, as in users' clones.
+std::filesystem::path CorpusDir();
 
 // The .gltf and .glb files under the corpus folder `group` ("animated" or "invalid"), sorted; empty
 // when the corpus is absent.

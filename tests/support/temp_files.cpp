@@ -115,6 +115,4 @@ std::string Describe(const std::vector<TreeEntry>& tree) {
     return text;
 }
 
-std::filesystem::path CorpusDir() { return std::filesystem::path(CLIPWRIGHT_CORPUS_DIR); }
-
 }  // namespace fixture

@@ -48,7 +48,4 @@ std::vector<TreeEntry> Snapshot(const std::filesystem::path& directory);
 // For failure messages.
 std::string Describe(const std::vector<TreeEntry>& tree);
 
-// The shared corpus of real assets; tests skip when it is absent.
-std::filesystem::path CorpusDir();
-
 }  // namespace fixture
