@@ -17,6 +17,11 @@ struct ClipFiles {
 // away from its rest position and turns Spine.
 ClipFiles WriteClipFiles(const std::filesystem::path& folder, const std::wstring& clipName);
 
+// The joints of the skeleton WriteClipFiles writes, in order, and the folder's entries once a call on
+// its clip has succeeded or failed.
+inline const std::vector<std::string> kJoints{"Hips", "Spine"};
+inline const std::vector<std::wstring> kFolderAfterwards{L"clip.gltf", L"skeleton.glb"};
+
 // The joint node names of the GLB that `file` holds as exactly one gzip member; empty when the file
 // is not such an output.
 std::vector<std::string> OutputJointNames(const std::filesystem::path& file);

@@ -22,8 +22,8 @@ using windows_host::FolderEntries;
 using windows_host::OutputJointNames;
 using windows_host::WriteClipFiles;
 
-const std::vector<std::string> kJoints{"Hips", "Spine"};
-const std::vector<std::wstring> kFolderAfterwards{L"clip.gltf", L"skeleton.glb"};
+using windows_host::kFolderAfterwards;
+using windows_host::kJoints;
 
 // The process-wide settings a host may change, each put back when the test ends.
 class CurrentDirectory {

@@ -25,8 +25,8 @@ using windows_host::FolderEntries;
 using windows_host::OutputJointNames;
 using windows_host::WriteClipFiles;
 
-const std::vector<std::string> kJoints{"Hips", "Spine"};
-const std::vector<std::wstring> kFolderAfterwards{L"clip.gltf", L"skeleton.glb"};
+using windows_host::kFolderAfterwards;
+using windows_host::kJoints;
 
 // The same bytes read as UTF-8 and in the ANSI code page, both letters a file name can hold.
 struct TwoReadings {

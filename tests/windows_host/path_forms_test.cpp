@@ -23,8 +23,8 @@ using windows_host::FolderEntries;
 using windows_host::OutputJointNames;
 using windows_host::WriteClipFiles;
 
-const std::vector<std::string> kJoints{"Hips", "Spine"};
-const std::vector<std::wstring> kFolderAfterwards{L"clip.gltf", L"skeleton.glb"};
+using windows_host::kFolderAfterwards;
+using windows_host::kJoints;
 
 // Wine's own calls, present only when running under it.
 template <typename Function>

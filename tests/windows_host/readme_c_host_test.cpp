@@ -29,7 +29,7 @@ TEST(ReadmeCHost, OptimisesAClipAndReportsFailures) {
     EXPECT_EQ(fixture::ReadFileBytes(files.clip), original);
 
     ASSERT_TRUE(OptimizeClip(Ansi(files.clip).c_str(), Ansi(files.skeleton).c_str(), 4, true));
-    EXPECT_EQ(windows_host::OutputJointNames(files.clip), (std::vector<std::string>{"Hips", "Spine"}));
+    EXPECT_EQ(windows_host::OutputJointNames(files.clip), windows_host::kJoints);
 }
 
 }  // namespace
