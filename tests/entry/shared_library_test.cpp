@@ -150,14 +150,14 @@ TEST(SharedLibrary, ExportsExactlyOptimizeAnimation) {
 #if defined(_WIN32)
 // The C and C++ runtimes and the thread library are linked in, so a host needs no DLL beside ours:
 // only the kernel and the system's C runtime are imported. The load hook is ours, not the runtime's
-// empty default, when the call that switches off thread notifications is imported.
+// empty default, when the call that gives back the thread runtime's storage slot is imported.
 TEST(SharedLibrary, ImportsOnlySystemLibraries) {
     const LoadedLibrary library(CLIPWRIGHT_SHARED_LIBRARY);
     ASSERT_TRUE(library.loaded()) << library.error();
     const ImageTables tables = ReadImageTables(library.module());
     const std::vector<std::string>& imports = tables.imports;
     EXPECT_NE(std::find(imports.begin(), imports.end(), "kernel32.dll"), imports.end());
-    EXPECT_NE(std::find(tables.importedByName.begin(), tables.importedByName.end(), "DisableThreadLibraryCalls"),
+    EXPECT_NE(std::find(tables.importedByName.begin(), tables.importedByName.end(), "TlsFree"),
               tables.importedByName.end());
     for (const std::string& name : imports) {
         const bool system = name == "kernel32.dll" || name == "msvcrt.dll" || name == "ucrtbase.dll" ||
