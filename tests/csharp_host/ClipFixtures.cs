@@ -16,15 +16,16 @@ static class ClipFixtures
         "{\"asset\":{\"version\":\"2.0\"},\"nodes\":[" +
         "{\"name\":\"Hips\",\"translation\":[0,1,0]},{\"name\":\"Spine\",\"translation\":[0,0.2,0]}]}";
 
-    // Writes the skeleton and the clip into `folder` (created); returns their paths.
-    public static (string skeleton, string clip) WritePair(string folder)
+    // Writes the clip and the skeleton into `folder` (created); returns their paths, in the order the
+    // export takes them.
+    public static (string clip, string skeleton) WritePair(string folder)
     {
         Directory.CreateDirectory(folder);
         string skeleton = Path.Combine(folder, SkeletonName);
         string clip = Path.Combine(folder, ClipName);
         File.WriteAllText(skeleton, Skeleton);
         File.WriteAllText(clip, Clip(withAnimation: true));
-        return (skeleton, clip);
+        return (clip, skeleton);
     }
 
     // The same clip's nodes and mesh with no animation in it.

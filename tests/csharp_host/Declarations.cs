@@ -6,7 +6,8 @@ using System.Runtime.InteropServices;
 static class PlainDeclaration
 {
     [DllImport("clipwright.dll", CallingConvention = CallingConvention.Cdecl)]
-    public static extern bool OptimizeAnimation(string animationPath, string skeletonPath, int level, bool makeAdditive);
+    public static extern bool OptimizeAnimation(string animationPath, string skeletonPath, int level,
+                                                bool makeAdditive);
 }
 
 // The same with the return read as the one byte a C bool is.
@@ -14,5 +15,6 @@ static class OneByteReturnDeclaration
 {
     [DllImport("clipwright.dll", CallingConvention = CallingConvention.Cdecl)]
     [return: MarshalAs(UnmanagedType.I1)]
-    public static extern bool OptimizeAnimation(string animationPath, string skeletonPath, int level, bool makeAdditive);
+    public static extern bool OptimizeAnimation(string animationPath, string skeletonPath, int level,
+                                                bool makeAdditive);
 }

@@ -14,9 +14,12 @@ static class Host
             Console.Error.WriteLine("usage: dotnet host.dll returns|parallel|utf8 WORK_FOLDER");
             return 2;
         }
-        // UTF-8, so that names outside the console's code page reach the log as they are; flushed at
-        // every line, so that a crash loses none.
-        Console.SetOut(new StreamWriter(Console.OpenStandardOutput(), new UTF8Encoding(false)) { AutoFlush = true });
+        // UTF-8 lines ending in \n, so that names outside the console's code page reach the log as they
+        // are; flushed at every line, so that a crash loses none.
+        var output = new StreamWriter(Console.OpenStandardOutput(), new UTF8Encoding(false));
+        output.AutoFlush = true;
+        output.NewLine = "\n";
+        Console.SetOut(output);
         Directory.CreateDirectory(args[1]);
         var report = new Report();
         switch (args[0])

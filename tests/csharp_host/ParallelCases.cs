@@ -9,7 +9,7 @@ static class ParallelCases
 {
     // The copies cycle through these, so that state one call left for another would show in its output.
     static readonly (int level, bool additive)[] Settings = { (0, false), (1, false), (4, false), (4, true) };
-    const int Rounds = 4;
+    const int Rounds = 8;
     const int CallsPerRound = 64;
     const int Threads = 16;
 
@@ -18,7 +18,7 @@ static class ParallelCases
         var serial = new byte[Settings.Length][];
         for (int s = 0; s < Settings.Length; ++s)
         {
-            var (skeleton, clip) = ClipFixtures.WritePair(Path.Combine(work, "serial", s.ToString()));
+            var (clip, skeleton) = ClipFixtures.WritePair(Path.Combine(work, "serial", s.ToString()));
             bool result = Clipwright.OptimizeAnimation(clip, skeleton, Settings[s].level, Settings[s].additive);
             report.Check("serial call at level " + Settings[s].level + (Settings[s].additive ? ", additive" : ""),
                          result && Outputs.IsGzipGlb(clip), "returned " + result);
@@ -34,17 +34,18 @@ static class ParallelCases
             Console.WriteLine("round " + round + ": " + CallsPerRound + " calls on up to " + Threads + " threads");
             Parallel.For(0, CallsPerRound, new ParallelOptions { MaxDegreeOfParallelism = Threads }, i =>
             {
-                var setting = Settings[i % Settings.Length];
-                results[i] = Clipwright.OptimizeAnimation(pairs[i].clip, pairs[i].skeleton, setting.level, setting.additive);
+                var (level, additive) = Settings[i % Settings.Length];
+                results[i] = Clipwright.OptimizeAnimation(pairs[i].clip, pairs[i].skeleton, level, additive);
             });
-            var returnedFalse = Enumerable.Range(0, CallsPerRound).Where(i => !results[i]).ToArray();
-            var differ = Enumerable.Range(0, CallsPerRound)
-                             .Where(i => results[i] && !File.ReadAllBytes(pairs[i].clip).SequenceEqual(serial[i % Settings.Length]))
+            var copies = Enumerable.Range(0, CallsPerRound);
+            var returnedFalse = copies.Where(i => !results[i]).ToArray();
+            var differ = copies.Where(i => results[i] &&
+                                           !File.ReadAllBytes(pairs[i].clip).SequenceEqual(serial[i % Settings.Length]))
                              .ToArray();
             report.Check("round " + round + ": every call returns True", returnedFalse.Length == 0,
                          returnedFalse.Length + " returned False (copies " + string.Join(" ", returnedFalse) + ")");
-            report.Check("round " + round + ": every output is byte-identical to the serial call's", differ.Length == 0,
-                         differ.Length + " differ (copies " + string.Join(" ", differ) + ")");
+            report.Check("round " + round + ": every output is byte-identical to the serial call's",
+                         differ.Length == 0, differ.Length + " differ (copies " + string.Join(" ", differ) + ")");
         }
     }
 }

@@ -15,34 +15,48 @@ static class ReturnValueCases
         public int Level = 4;
         public bool Additive;
         // Writes the case's files into the folder given; returns the two paths the call gets.
-        public Func<string, (string clip, string skeleton)> Prepare = folder => Swap(ClipFixtures.WritePair(folder));
+        public Func<string, (string clip, string skeleton)> Prepare = ClipFixtures.WritePair;
     }
 
-    static (string clip, string skeleton) Swap((string skeleton, string clip) pair) => (pair.clip, pair.skeleton);
-
-    static (string clip, string skeleton) WithClip(string folder, Action<string> write)
+    // The pair, with `change` applied to the clip.
+    static (string clip, string skeleton) WithClip(string folder, Action<string> change)
     {
-        var files = Swap(ClipFixtures.WritePair(folder));
-        write(files.clip);
+        var files = ClipFixtures.WritePair(folder);
+        change(files.clip);
         return files;
     }
 
     static readonly Case[] Cases =
     {
-        new Case { Name = "missing clip", Prepare = folder => (Path.Combine(folder, "absent.gltf"), Swap(ClipFixtures.WritePair(folder)).skeleton) },
-        new Case { Name = "unparsable clip", Prepare = folder => WithClip(folder, clip => File.WriteAllText(clip, "{\"asset\":")) },
-        new Case { Name = "clip with no animation", Prepare = folder => WithClip(folder, clip => File.WriteAllText(clip, ClipFixtures.ClipWithoutAnimation())) },
-        new Case { Name = "read-only clip", Prepare = folder => WithClip(folder, clip => File.SetAttributes(clip, FileAttributes.ReadOnly)) },
-        new Case { Name = "missing skeleton", Prepare = folder => (Swap(ClipFixtures.WritePair(folder)).clip, Path.Combine(folder, "absent.gltf")) },
-        new Case { Name = "NULL clip path", Prepare = folder => (null, Swap(ClipFixtures.WritePair(folder)).skeleton) },
-        new Case { Name = "empty clip path", Prepare = folder => ("", Swap(ClipFixtures.WritePair(folder)).skeleton) },
-        new Case { Name = "NULL skeleton path", Prepare = folder => (Swap(ClipFixtures.WritePair(folder)).clip, null) },
-        new Case { Name = "empty skeleton path", Prepare = folder => (Swap(ClipFixtures.WritePair(folder)).clip, "") },
+        new Case { Name = "missing clip", Prepare = folder => (Path.Combine(folder, "absent.gltf"), Skeleton(folder)) },
+        new Case
+        {
+            Name = "unparsable clip",
+            Prepare = folder => WithClip(folder, clip => File.WriteAllText(clip, "{\"asset\":")),
+        },
+        new Case
+        {
+            Name = "clip with no animation",
+            Prepare = folder => WithClip(folder, clip => File.WriteAllText(clip, ClipFixtures.ClipWithoutAnimation())),
+        },
+        new Case
+        {
+            Name = "read-only clip",
+            Prepare = folder => WithClip(folder, clip => File.SetAttributes(clip, FileAttributes.ReadOnly)),
+        },
+        new Case { Name = "missing skeleton", Prepare = folder => (Clip(folder), Path.Combine(folder, "absent.gltf")) },
+        new Case { Name = "NULL clip path", Prepare = folder => (null, Skeleton(folder)) },
+        new Case { Name = "empty clip path", Prepare = folder => ("", Skeleton(folder)) },
+        new Case { Name = "NULL skeleton path", Prepare = folder => (Clip(folder), null) },
+        new Case { Name = "empty skeleton path", Prepare = folder => (Clip(folder), "") },
         new Case { Name = "level 0", Succeeds = true, Level = 0 },
         new Case { Name = "level 1", Succeeds = true, Level = 1 },
         new Case { Name = "level 4", Succeeds = true },
         new Case { Name = "level 4, additive", Succeeds = true, Additive = true },
     };
+
+    static string Clip(string folder) => ClipFixtures.WritePair(folder).clip;
+    static string Skeleton(string folder) => ClipFixtures.WritePair(folder).skeleton;
 
     public static void Run(string work, Report report)
     {
@@ -72,7 +86,8 @@ static class ReturnValueCases
                 }
                 else
                 {
-                    report.Check(name, before == null || File.ReadAllBytes(clip).SequenceEqual(before), "the clip changed");
+                    bool kept = before == null || File.ReadAllBytes(clip).SequenceEqual(before);
+                    report.Check(name, kept, "the clip changed");
                 }
             }
         }

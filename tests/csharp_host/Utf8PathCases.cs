@@ -12,7 +12,7 @@ static class Utf8PathCases
     public static void Run(string work, Report report)
     {
         Console.WriteLine("ANSI code page " + GetACP());
-        var (referenceSkeleton, referenceClip) = ClipFixtures.WritePair(Path.Combine(work, "reference"));
+        var (referenceClip, referenceSkeleton) = ClipFixtures.WritePair(Path.Combine(work, "reference"));
         bool referenceResult = Clipwright.OptimizeAnimation(referenceClip, referenceSkeleton, 4, false);
         report.Check("call on an ASCII path", referenceResult, "returned False");
         byte[] reference = File.ReadAllBytes(referenceClip);
@@ -22,7 +22,7 @@ static class Utf8PathCases
             string name = FolderNames[n];
             string parent = Path.Combine(work, "only" + n);
             string folder = Path.Combine(parent, name);
-            var (skeleton, clip) = ClipFixtures.WritePair(folder);
+            var (clip, skeleton) = ClipFixtures.WritePair(folder);
             bool result = Clipwright.OptimizeAnimation(clip, skeleton, 4, false);
             report.Check(name + ": returns True and writes what an ASCII path gets",
                          result && File.ReadAllBytes(clip).SequenceEqual(reference),
