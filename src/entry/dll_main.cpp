@@ -9,6 +9,8 @@
 
 #include <pthread.h>
 
+#include "entry/calling_thread_release.h"
+
 namespace __gnu_cxx {
 // The C++ runtime's release of its exception emergency pool (some 73 KB, taken when the DLL loads), the
 // hook memory checkers call at exit; the runtime's headers do not declare it.
@@ -36,34 +38,16 @@ void FindThreadRuntimeSlot() {
     }
 }
 
-// Runs the DLL's thread-local storage callbacks as the loader does when a thread exits: the runtimes
-// release what they hold for the calling thread (the thread runtime's record of it, with an event and a
-// duplicate of the thread's handle, and the thread's `thread_local` storage).
-void DetachCallingThread(HINSTANCE instance) {
-    const auto* base = reinterpret_cast<const BYTE*>(instance);
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_TLS];
-    if (directory.VirtualAddress == 0) {
-        return;
-    }
-    const auto* tls = reinterpret_cast<const IMAGE_TLS_DIRECTORY*>(base + directory.VirtualAddress);
-    for (auto* callback = reinterpret_cast<const PIMAGE_TLS_CALLBACK*>(tls->AddressOfCallBacks);
-         callback != nullptr && *callback != nullptr; ++callback) {
-        (*callback)(instance, DLL_THREAD_DETACH, nullptr);
-    }
-}
-
 }  // namespace
 
-BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
     if (reason == DLL_PROCESS_ATTACH) {
         FindThreadRuntimeSlot();
         // The search recorded the loading thread in the runtime: a thread that never calls keeps nothing.
-        DetachCallingThread(instance);
+        Entry::ReleaseCallingThreadRuntime();
     } else if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
         // FreeLibrary, not the end of the process, which releases everything itself.
-        DetachCallingThread(instance);
+        Entry::ReleaseCallingThreadRuntime();
         __gnu_cxx::__freeres();
         if (thread_runtime_slot != TLS_OUT_OF_INDEXES) {
             TlsFree(thread_runtime_slot);

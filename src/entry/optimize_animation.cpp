@@ -14,6 +14,7 @@
 #include "clipwright.h"
 #undef OptimizeAnimation
 
+#include "entry/calling_thread_release.h"
 #include "entry/narrow_path.h"
 #include "entry/pipeline.h"
 
@@ -40,11 +41,15 @@ Result Optimize(const char* animationPath, const char* skeletonPath, std::int32_
 extern "C" CLIPWRIGHT_API Result OptimizeAnimation(const char* animationPath, const char* skeletonPath,
                                                    std::int32_t level, HostBool makeAdditive) {
     // Nothing may leave the export: every failure, an exhausted heap included, is the result 0.
+    Result result = 0;
     try {
-        return Optimize(animationPath, skeletonPath, level, makeAdditive);
+        result = Optimize(animationPath, skeletonPath, level, makeAdditive);
     } catch (...) {
-        return 0;
+        result = 0;
     }
+    // A host thread keeps nothing of the DLL's runtimes between calls, so an unload finds nothing left.
+    Entry::ReleaseCallingThreadRuntime();
+    return result;
 }
 
 static_assert(std::is_same_v<decltype(&OptimizeAnimationAsDeclared), bool (*)(const char*, const char*, std::int32_t, bool)>,

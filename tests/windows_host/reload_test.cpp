@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -25,17 +28,65 @@ constexpr int kCycles = 200;
 // thread record and lock state, some hundred bytes) that they have no way to give back.
 constexpr std::int64_t kBytesPerCycle = 4096;
 
+// A host thread that lives through every load and unload (a loader pool's worker, a game's main
+// thread) and runs one job at a time for the test.
+class LongLivedThread {
+public:
+    LongLivedThread() : thread_([this] { Serve(); }) {}
+    ~LongLivedThread() {
+        Run(nullptr);
+        thread_.join();
+    }
+    LongLivedThread(const LongLivedThread&) = delete;
+    LongLivedThread& operator=(const LongLivedThread&) = delete;
+
+    // Runs `job` on the thread and waits for it; an empty job ends the thread.
+    bool Run(std::function<bool()> job) {
+        std::unique_lock lock(mutex_);
+        job_ = std::move(job);
+        pending_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return !pending_; });
+        return result_;
+    }
+
+private:
+    void Serve() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return pending_; });
+            if (!job_) {
+                pending_ = false;
+                changed_.notify_all();
+                return;
+            }
+            result_ = job_();
+            pending_ = false;
+            changed_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::function<bool()> job_;
+    bool pending_ = false;
+    bool result_ = false;
+    std::thread thread_;
+};
+
 // A host that reloads the library again and again (a mod framework's hot reload) keeps no handle and no
 // thread-local storage slot, and almost no memory, from each cycle, whichever of its threads calls; and
 // each FreeLibrary really unloads the library.
 TEST(ReloadTest, LoadCallUnloadCyclesLeaveNothingBehind) {
+    enum class Caller { LoadingThread, ShortLivedThread, LongLivedThread };
     struct Case {
         const char* what;
-        bool callOnAnotherThread;
+        Caller caller;
     };
     const Case cases[] = {
-        {"calls on the thread that loads and unloads", false},
-        {"calls on a thread that ends before the unload", true},
+        {"calls on the thread that loads and unloads", Caller::LoadingThread},
+        {"calls on a thread that ends before the unload", Caller::ShortLivedThread},
+        {"calls on a thread that lives through every unload", Caller::LongLivedThread},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -44,6 +95,7 @@ TEST(ReloadTest, LoadCallUnloadCyclesLeaveNothingBehind) {
         const std::string clip = files.clip.string();
         const std::string skeleton = files.skeleton.string();
         const std::string missing = (dir.Path() / "missing.gltf").string();
+        LongLivedThread worker;
 
         // One cycle: a call that succeeds and one that fails, between LoadLibrary and FreeLibrary.
         const auto cycle = [&] {
@@ -54,12 +106,18 @@ TEST(ReloadTest, LoadCallUnloadCyclesLeaveNothingBehind) {
             const auto calls = [&] {
                 return library.Optimize(clip, skeleton, 4, false) && !library.Optimize(missing, skeleton, 4, false);
             };
-            if (!c.callOnAnotherThread) {
-                return calls();
+            switch (c.caller) {
+                case Caller::LoadingThread:
+                    return calls();
+                case Caller::ShortLivedThread: {
+                    bool succeeded = false;
+                    std::thread([&] { succeeded = calls(); }).join();
+                    return succeeded;
+                }
+                case Caller::LongLivedThread:
+                    return worker.Run(calls);
             }
-            bool succeeded = false;
-            std::thread([&] { succeeded = calls(); }).join();
-            return succeeded;
+            return false;
         };
         for (int i = 0; i < kWarmUpCycles; ++i) {
             ASSERT_TRUE(cycle());
