@@ -1,7 +1,10 @@
 #include "animation/clip_processing.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <limits>
 #include <span>
+#include <vector>
 
 #include "keyframe/additive_builder.h"
 #include "keyframe/animation_optimizer.h"
@@ -32,7 +35,47 @@ float ReductionTolerance(OptimizationLevel level) {
     }
 }
 
-ReductionResult ReduceKeyframes(RawOzzAnimation& clip, const keyframe::Skeleton& skeleton, OptimizationLevel level) {
+namespace {
+
+template <class Key>
+float LastKeyTime(const std::vector<Key>& keys) {
+    return keys.empty() ? -std::numeric_limits<float>::infinity() : keys.back().time;
+}
+
+// The last key time over every joint list; key times increase within a list.
+float JointTracksEnd(const keyframe::RawAnimation& clip) {
+    float end = -std::numeric_limits<float>::infinity();
+    for (const keyframe::JointTrack& track : clip.tracks) {
+        end = std::max({end, LastKeyTime(track.rotations), LastKeyTime(track.translations)});
+    }
+    return end;
+}
+
+// A game times and loops a clip by its last key, so a clip that holds still at its end must keep one
+// key there. The list that gets it back lost its last key (a reduced list's keys are input keys and
+// end on the input's last one unless that was held), so appending it keeps its times increasing.
+void KeepClipEnd(const keyframe::RawAnimation& input, keyframe::RawAnimation& reduced, float otherTracksEnd) {
+    const float end = JointTracksEnd(input);
+    if (JointTracksEnd(reduced) >= end || otherTracksEnd >= end) {
+        return;
+    }
+    for (std::size_t i = 0; i < input.tracks.size(); ++i) {
+        const keyframe::JointTrack& track = input.tracks[i];
+        if (LastKeyTime(track.rotations) == end) {
+            reduced.tracks[i].rotations.push_back(track.rotations.back());
+            return;
+        }
+        if (LastKeyTime(track.translations) == end) {
+            reduced.tracks[i].translations.push_back(track.translations.back());
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+ReductionResult ReduceKeyframes(RawOzzAnimation& clip, const keyframe::Skeleton& skeleton, OptimizationLevel level,
+                                float otherTracksEnd) {
     if (level == 0) {
         // Refused exactly where the optimiser would refuse it, without reducing.
         return keyframe::AnimationOptimizer::Accepts(*clip.rawAnimation, skeleton) ? ReductionResult::Unchanged
@@ -46,6 +89,7 @@ ReductionResult ReduceKeyframes(RawOzzAnimation& clip, const keyframe::Skeleton&
     if (!optimizer(*clip.rawAnimation, skeleton, reduced.get())) {
         return ReductionResult::Refused;
     }
+    KeepClipEnd(*clip.rawAnimation, *reduced, otherTracksEnd);
     clip.rawAnimation = std::move(reduced);
     return ReductionResult::Reduced;
 }

@@ -3,6 +3,7 @@
 // never touched.
 
 #include <cstdint>
+#include <limits>
 
 #include "animation/containers.h"
 
@@ -27,6 +28,13 @@ enum class ReductionResult { Unchanged, Reduced, Refused };
 // clip the optimiser refuses (it does not validate, or its track count differs from the skeleton's
 // joint count) is left as it was and Refused is returned, at level 0 too: a clip whose key times go
 // back is no more valid output for being left unreduced.
-ReductionResult ReduceKeyframes(RawOzzAnimation& clip, const keyframe::Skeleton& skeleton, OptimizationLevel level);
+//
+// The reduction never shortens the clip. It drops the last key of a list that holds still at the end,
+// so when every list does, the reduced lists would end before the input's last key time. Unless
+// `otherTracksEnd` (the time the clip's other written tracks, the morph weights, reach) is as late, the
+// first list in written order (by joint, rotations before translations) that ended at that time then
+// keeps its last key. Every other list is the optimiser's.
+ReductionResult ReduceKeyframes(RawOzzAnimation& clip, const keyframe::Skeleton& skeleton, OptimizationLevel level,
+                                float otherTracksEnd = -std::numeric_limits<float>::infinity());
 
 }  // namespace Animation

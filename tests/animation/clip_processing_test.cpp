@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "animation/clip_processing.h"
+#include "keyframe/animation_optimizer.h"
 
 namespace {
 
@@ -59,10 +64,12 @@ TEST(ReduceKeyframes, LevelZeroLeavesTheClipAsItIs) {
     EXPECT_EQ(clip.rawAnimation->tracks[0].translations.size(), 3u);
 }
 
+// The morph track's weights reach the clip's end at 1 s, so no joint list needs to.
 TEST(ReduceKeyframes, ConstantListsShrinkToTheirFirstKeyAndMorphTracksStay) {
     for (int level : {1, 2, 3, 4, 255}) {
         auto clip = ConstantClip({1.0f, 2.0f, 3.0f});
-        ASSERT_EQ(Animation::ReduceKeyframes(clip, *FlatSkeleton(1), static_cast<Animation::OptimizationLevel>(level)),
+        ASSERT_EQ(Animation::ReduceKeyframes(clip, *FlatSkeleton(1), static_cast<Animation::OptimizationLevel>(level),
+                                             clip.morphTracks->duration),
                   ReductionResult::Reduced);
         const keyframe::JointTrack& track = clip.rawAnimation->tracks[0];
         ASSERT_EQ(track.translations.size(), 1u) << level;
@@ -99,6 +106,175 @@ TEST(ReduceKeyframes, RefusalKeepsTheClip) {
             EXPECT_EQ(clip.rawAnimation->tracks[0].rotations.size(), 3u) << c.what;
         }
     }
+}
+
+// Keys at `times`, all holding the same translation and rotation.
+keyframe::JointTrack HeldTrack(const std::vector<float>& times, keyframe::Float3 translation,
+                               keyframe::Quaternion rotation = {0.0f, 0.0f, 0.0f, 1.0f}) {
+    keyframe::JointTrack track;
+    for (float t : times) {
+        track.translations.push_back({t, translation});
+        track.rotations.push_back({t, rotation});
+    }
+    return track;
+}
+
+// A joint the clip does not animate, as import fills it: one key of each kind at 0.0001 s.
+keyframe::JointTrack FillerTrack() { return HeldTrack({0.0001f}, {0.0f, 1.0f, 0.0f}); }
+
+template <class Key>
+bool SameKeys(const std::vector<Key>& a, const std::vector<Key>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Key)) == 0;
+}
+
+template <class Key>
+float End(const std::vector<Key>& keys) {
+    return keys.back().time;
+}
+
+float ClipEnd(const keyframe::RawAnimation& clip) {
+    float end = 0.0f;
+    for (const keyframe::JointTrack& track : clip.tracks) {
+        end = std::max({end, End(track.rotations), End(track.translations)});
+    }
+    return end;
+}
+
+enum class Kind { None, Rotations, Translations };
+
+// The list that keeps the input's end key; kind None when no list does.
+struct KeptList {
+    std::size_t joint = 0;
+    Kind kind = Kind::None;
+};
+
+// Clips whose every list holds still at the end, so the optimiser alone drops every end key.
+struct HeldEndCase {
+    const char* what;
+    std::vector<keyframe::JointTrack> tracks;
+    KeptList kept;  // the first list, in written order, with a key at the clip's end
+};
+
+std::vector<HeldEndCase> HeldEndCases() {
+    // Joint 1 turns about z until 0.5 s; its translation holds on to 1 s.
+    keyframe::JointTrack turnThenHold = HeldTrack({0.0f, 0.5f, 1.0f}, {0.0f, 0.2f, 0.0f});
+    turnThenHold.rotations = {{0.0f, {0.0f, 0.0f, 0.0f, 1.0f}},
+                              {0.25f, {0.0f, 0.0f, std::sin(0.125f), std::cos(0.125f)}},
+                              {0.5f, {0.0f, 0.0f, std::sin(0.25f), std::cos(0.25f)}}};
+    const std::vector<float> poseTimes = {0.0f, 0.0417f, 0.0833f, 0.125f, 0.1667f};
+    return {
+        {"pose", {HeldTrack(poseTimes, {1.0f, 2.0f, 3.0f}), HeldTrack(poseTimes, {0.0f, 0.5f, 0.0f})},
+         {0, Kind::Rotations}},
+        {"move then hold", {FillerTrack(), turnThenHold, HeldTrack({0.0f, 0.75f}, {0.0f, 0.3f, 0.0f})},
+         {1, Kind::Translations}},
+        {"T-pose", {FillerTrack(), HeldTrack({0.0f, 0.0333f}, {0.0f, 1.0f, 0.0f}),
+                    HeldTrack({0.0f, 0.0333f}, {0.0f, 1.5f, 0.0f})},
+         {1, Kind::Rotations}},
+    };
+}
+
+Animation::RawOzzAnimation ClipOf(const std::vector<keyframe::JointTrack>& tracks) {
+    Animation::RawOzzAnimation clip;
+    clip.rawAnimation = std::make_unique<keyframe::RawAnimation>();
+    clip.rawAnimation->tracks = tracks;
+    clip.rawAnimation->duration = ClipEnd(*clip.rawAnimation);
+    return clip;
+}
+
+// Rest translation (0.5, 0.5, 0.5), identity rotation, for every joint.
+Animation::SkeletonData FlatRestSkeleton(std::size_t joints) {
+    Animation::SkeletonData skeleton;
+    skeleton.skeleton = FlatSkeleton(static_cast<int>(joints));
+    keyframe::Transform rest;
+    rest.translation = {0.5f, 0.5f, 0.5f};
+    skeleton.restPose.assign(joints, rest);
+    return skeleton;
+}
+
+keyframe::RawAnimation Optimized(const keyframe::RawAnimation& input, const keyframe::Skeleton& skeleton,
+                                 Animation::OptimizationLevel level) {
+    keyframe::AnimationOptimizer optimizer;
+    optimizer.setting.distance = Animation::kReductionDistance;
+    optimizer.setting.tolerance = Animation::ReductionTolerance(level);
+    keyframe::RawAnimation output;
+    EXPECT_TRUE(optimizer(input, skeleton, &output));
+    return output;
+}
+
+// Every list is the optimiser's, but for the kept one, which is the optimiser's plus the input's end key.
+void ExpectOptimizerListsAndKeptEnd(const keyframe::RawAnimation& input, const keyframe::RawAnimation& optimized,
+                                    const keyframe::RawAnimation& reduced, KeptList kept,
+                                    const std::string& what) {
+    ASSERT_EQ(reduced.tracks.size(), input.tracks.size()) << what;
+    EXPECT_EQ(reduced.duration, input.duration) << what;
+    for (std::size_t j = 0; j < input.tracks.size(); ++j) {
+        auto rotations = optimized.tracks[j].rotations;
+        auto translations = optimized.tracks[j].translations;
+        if (kept.kind == Kind::Rotations && kept.joint == j) {
+            rotations.push_back(input.tracks[j].rotations.back());
+        }
+        if (kept.kind == Kind::Translations && kept.joint == j) {
+            translations.push_back(input.tracks[j].translations.back());
+        }
+        EXPECT_TRUE(SameKeys(reduced.tracks[j].rotations, rotations)) << what << ", joint " << j << " rotations";
+        EXPECT_TRUE(SameKeys(reduced.tracks[j].translations, translations)) << what << ", joint " << j << " translations";
+    }
+}
+
+TEST(ReduceKeyframes, AClipHeldAtItsEndKeepsItsLengthOnItsFirstListThatReachedIt) {
+    for (const HeldEndCase& c : HeldEndCases()) {
+        for (const bool additive : {false, true}) {
+            for (const int level : {1, 2, 3, 4, 255}) {
+                const std::string what = std::string(c.what) + (additive ? ", additive" : "") + ", level " +
+                                         std::to_string(level);
+                auto clip = ClipOf(c.tracks);
+                const Animation::SkeletonData skeleton = FlatRestSkeleton(c.tracks.size());
+                if (additive) {
+                    ASSERT_TRUE(Animation::MakeAdditive(clip, skeleton)) << what;
+                }
+                const keyframe::RawAnimation input = *clip.rawAnimation;
+                const auto lvl = static_cast<Animation::OptimizationLevel>(level);
+                const keyframe::RawAnimation optimized = Optimized(input, *skeleton.skeleton, lvl);
+                ASSERT_LT(ClipEnd(optimized), ClipEnd(input)) << what << ": the optimiser alone keeps the end";
+
+                ASSERT_EQ(Animation::ReduceKeyframes(clip, *skeleton.skeleton, lvl), ReductionResult::Reduced);
+                EXPECT_EQ(ClipEnd(*clip.rawAnimation), ClipEnd(input)) << what;
+                ExpectOptimizerListsAndKeptEnd(input, optimized, *clip.rawAnimation, c.kept, what);
+            }
+        }
+    }
+}
+
+TEST(ReduceKeyframes, OtherTracksReachingTheEndLeaveTheReductionAsItIs) {
+    for (const HeldEndCase& c : HeldEndCases()) {
+        const float end = ClipEnd(*ClipOf(c.tracks).rawAnimation);
+        struct Other {
+            float end;
+            bool keepsJointEnd;
+        };
+        for (const Other other : {Other{end, false}, Other{2.0f * end, false},
+                                  Other{std::nextafter(end, 0.0f), true}}) {
+            auto clip = ClipOf(c.tracks);
+            const keyframe::RawAnimation input = *clip.rawAnimation;
+            const auto skeleton = FlatSkeleton(static_cast<int>(c.tracks.size()));
+            ASSERT_EQ(Animation::ReduceKeyframes(clip, *skeleton, 4, other.end), ReductionResult::Reduced);
+            const KeptList kept = other.keepsJointEnd ? c.kept : KeptList{};
+            ExpectOptimizerListsAndKeptEnd(input, Optimized(input, *skeleton, 4), *clip.rawAnimation, kept,
+                                           std::string(c.what) + ", other tracks end at " + std::to_string(other.end));
+        }
+    }
+}
+
+TEST(ReduceKeyframes, AClipThatMovesAtItsEndIsTheOptimizersAlone) {
+    // Joint 0 holds still and is dropped to its first key; joint 1 still moves at 1 s.
+    keyframe::JointTrack moving = HeldTrack({0.0f, 0.5f, 1.0f}, {0.0f, 0.0f, 0.0f});
+    moving.translations.back().value = {0.0f, 0.25f, 0.0f};
+    auto clip = ClipOf({HeldTrack({0.0f, 0.5f, 1.0f}, {1.0f, 0.0f, 0.0f}), moving});
+    const keyframe::RawAnimation input = *clip.rawAnimation;
+    const auto skeleton = FlatSkeleton(2);
+    ASSERT_EQ(Animation::ReduceKeyframes(clip, *skeleton, 4), ReductionResult::Reduced);
+    ExpectOptimizerListsAndKeptEnd(input, Optimized(input, *skeleton, 4), *clip.rawAnimation, KeptList{}, "moving end");
+    EXPECT_EQ(clip.rawAnimation->tracks[0].translations.size(), 1u);
 }
 
 TEST(MakeAdditive, KeysAtTheRestPoseBecomeZeroDeltas) {

@@ -1,6 +1,7 @@
 #include "serialization/export/gltf_export.h"
 
 #include <algorithm>
+#include <limits>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -99,8 +100,10 @@ std::size_t GlbFrameBytesGuess(std::span<const std::string> jointNames) {
 
 std::vector<std::byte> GLTFExport::CreateOptimizedAsset(Animation::RawOzzAnimation* clip,
                                                         const keyframe::Skeleton* skeleton, unsigned char level) {
-    // A refused reduction must not become an empty clip written over the user's file.
-    if (Animation::ReduceKeyframes(*clip, *skeleton, level) == Animation::ReductionResult::Refused) {
+    // A refused reduction must not become an empty clip written over the user's file. The weights
+    // channel is written unreduced, so the joint tracks need not reach the clip's end where it does.
+    const float morphEnd = MorphChannelEnd(*clip).value_or(-std::numeric_limits<float>::infinity());
+    if (Animation::ReduceKeyframes(*clip, *skeleton, level, morphEnd) == Animation::ReductionResult::Refused) {
         return {};
     }
     const std::vector<keyframe::JointTrack>& tracks = clip->rawAnimation->tracks;

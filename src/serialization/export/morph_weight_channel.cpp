@@ -17,12 +17,28 @@ bool IsExportedMorphTrack(const keyframe::RawFloatTrack& track) {
 
 namespace {
 
-// Every exported track has at least one keyframe, so the chosen track supplies at least one key time.
-keyframe::RawFloatTrack& ChooseTimeTrack(const std::vector<keyframe::RawFloatTrack*>& exported) {
-    const auto moving = std::find_if(exported.begin(), exported.end(),
-                                     [](const keyframe::RawFloatTrack* track) { return track->keyframes.size() > 1; });
-    return moving != exported.end() ? **moving : *exported.front();
+// The track whose keyframes give the weights channel its key times: the first exported track with more
+// than one keyframe, else the first exported one; none when no track is exported. Every exported track
+// has at least one keyframe, so the chosen track supplies at least one key time.
+std::optional<std::size_t> TimeTrackIndex(const Animation::MorphTracks& morph) {
+    std::optional<std::size_t> first;
+    for (std::size_t k = 0; k < morph.tracks.size(); ++k) {
+        const keyframe::RawFloatTrack& track = morph.tracks[k];
+        if (!IsExportedMorphTrack(track)) {
+            continue;
+        }
+        if (track.keyframes.size() > 1) {
+            return k;
+        }
+        if (!first) {
+            first = k;
+        }
+    }
+    return first;
 }
+
+// A keyframe's ratio as the seconds the weights channel writes: the same 32-bit product.
+float KeyTime(const keyframe::RawFloatKeyframe& key, float duration) { return key.ratio * duration; }
 
 std::vector<float> WeightTable(const std::vector<keyframe::RawFloatTrack*>& exported, std::size_t keyCount) {
     std::vector<float> table;
@@ -37,6 +53,17 @@ std::vector<float> WeightTable(const std::vector<keyframe::RawFloatTrack*>& expo
 }
 
 }  // namespace
+
+std::optional<float> MorphChannelEnd(const Animation::RawOzzAnimation& clip) {
+    if (!clip.morphTracks) {
+        return std::nullopt;
+    }
+    const std::optional<std::size_t> timeTrack = TimeTrackIndex(*clip.morphTracks);
+    if (!timeTrack) {
+        return std::nullopt;
+    }
+    return KeyTime(clip.morphTracks->tracks[*timeTrack].keyframes.back(), clip.morphTracks->duration);
+}
 
 std::vector<std::string> AddMorphWeightChannel(AssetBuilder& builder, gltf::Animation& animation,
                                                Animation::RawOzzAnimation& clip) {
@@ -73,10 +100,9 @@ std::vector<std::string> AddMorphWeightChannel(AssetBuilder& builder, gltf::Anim
     mesh.primitives.push_back(std::move(primitive));
     asset.meshes.push_back(std::move(mesh));
 
-    keyframe::RawFloatTrack& timeTrack = ChooseTimeTrack(exported);
-    std::vector<keyframe::RawFloatKeyframe>& keys = timeTrack.keyframes;
+    std::vector<keyframe::RawFloatKeyframe>& keys = morph.tracks[*TimeTrackIndex(morph)].keyframes;
     for (keyframe::RawFloatKeyframe& key : keys) {
-        key.ratio = key.ratio * morph.duration;
+        key.ratio = KeyTime(key, morph.duration);
     }
     const std::size_t input = AddAccessor(builder, 0.0, static_cast<double>(morph.duration), gltf::AccessorType::Scalar,
                                           keys.size(), ReusePool::KeyTimes,

@@ -3,6 +3,7 @@
 // node that has a mesh, so the channel targets a holder node and mesh, both named "_MorphTarget_";
 // the mesh's extras name the exported targets, in channel order, under "targetNames".
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ inline constexpr const char* kMorphTargetHolderName = "_MorphTarget_";
 // Whether a morph track reaches the weights channel: not when it holds exactly one keyframe of value 0
 // (a target at rest), nor when it holds none.
 bool IsExportedMorphTrack(const keyframe::RawFloatTrack& track);
+
+// The time of the last key AddMorphWeightChannel writes for the clip, as it writes it; none when it
+// writes no weights channel. Changes nothing.
+std::optional<float> MorphChannelEnd(const Animation::RawOzzAnimation& clip);
 
 // Adds, when at least one morph track is exported, the holder node (after the joint nodes), the holder
 // mesh (mesh 0: one triangle primitive whose only attribute "POSITION" names accessor 0, no morph
