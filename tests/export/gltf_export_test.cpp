@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -294,6 +295,54 @@ TEST_F(CreateOptimizedAsset, WithoutJointsThePositionAttributeNamesTheWeightTime
     EXPECT_EQ(asset.accessors[0].min, std::vector<double>{0.0});
     EXPECT_EQ(asset.accessors[0].max, std::vector<double>{2.0});
     EXPECT_NE(file->json.find(R"("extras":{"targetNames":["Hat"]})"), std::string::npos) << file->json;
+}
+
+// The weights channel is written unreduced: where it reaches the clip's end, joint lists that hold
+// still there shrink to their first key as before; where it does not, the first joint list keeps its
+// end key.
+TEST_F(CreateOptimizedAsset, HeldJointsKeepTheClipsEndUnlessTheWeightsReachIt) {
+    using Ratios = std::vector<std::pair<float, float>>;
+    struct Case {
+        const char* what;
+        bool withWeights;
+        Ratios browLowererL;
+        Ratios jawOpen;
+        std::vector<float> rootRotationTimes;
+    };
+    const Case cases[] = {
+        {"no weights", false, {}, {}, {0.0f, 1.0f}},
+        {"weights to the end", true, {}, {{0.0f, 0.0f}, {1.0f, 0.5f}}, {0.0f}},
+        {"weights to mid-clip", true, {}, {{0.0f, 0.0f}, {0.5f, 0.5f}}, {0.0f, 1.0f}},
+        // The key times are the moving track's, not those of the held track before it.
+        {"held target first, moving one to the end", true, {{0.0f, 0.5f}}, {{0.0f, 0.0f}, {1.0f, 0.5f}}, {0.0f}},
+    };
+    for (const Case& c : cases) {
+        Animation::RawOzzAnimation clip = JointClip({TrackAt({0.0f, 0.5f, 1.0f}), TrackAt({0.0f, 1.0f})});
+        if (c.withWeights) {
+            clip.morphTracks = exporttest::RestMorphTracks(1.0f);
+            if (!c.browLowererL.empty()) {
+                exporttest::SetMorphTrack(*clip.morphTracks, "browLowererL", c.browLowererL);
+            }
+            exporttest::SetMorphTrack(*clip.morphTracks, "jawOpen", c.jawOpen);
+        }
+        const auto file = exporttest::ReadBack(Export(clip, {"root", "other"}, 4));
+        ASSERT_TRUE(file) << c.what;
+        const gltf::Animation& animation = file->asset.animations.at(0);
+        float end = 0.0f;
+        for (const gltf::AnimationSampler& sampler : animation.samplers) {
+            for (const float time : AccessorFloats(file->asset, sampler.inputAccessor)) {
+                end = std::max(end, time);
+            }
+        }
+        EXPECT_EQ(end, 1.0f) << c.what;
+        const auto inputOf = [&](std::size_t channel) {
+            return AccessorFloats(file->asset, animation.samplers.at(animation.channels.at(channel).samplerIndex).inputAccessor);
+        };
+        EXPECT_EQ(inputOf(0), c.rootRotationTimes) << c.what;
+        for (const std::size_t channel : {1u, 2u, 3u}) {
+            EXPECT_EQ(inputOf(channel), std::vector<float>{0.0f}) << c.what << ", channel " << channel;
+        }
+    }
 }
 
 }  // namespace
