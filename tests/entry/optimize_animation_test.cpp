@@ -138,12 +138,17 @@ TEST_F(OptimizeAnimationTest, LevelsAreClampedAndHighLevelsAgree) {
     }
 }
 
-TEST_F(OptimizeAnimationTest, NoJointsAndNoMorphsGiveAnEmptyBuffer) {
+// The clip reaches the skeleton through a face target, which does not move.
+TEST_F(OptimizeAnimationTest, NoJointsAndNoMovingMorphsGiveAnEmptyBuffer) {
     const auto emptySkeleton = fixture::GltfBuilder().WriteFile(dir.File("empty.gltf"), Container::Json);
-    fixture::GltfBuilder unmatched;
-    unmatched.AddNode({.name = "Elsewhere"});
-    unmatched.AddChannel(unmatched.AddAnimation(), 0, "translation", {0.0f, 1.0f}, {0, 0, 0, 1, 1, 1});
-    const auto clip = unmatched.WriteFile(dir.File("clip.glb"), Container::Glb);
+    fixture::GltfBuilder still;
+    still.AddNode({.name = "Elsewhere"});
+    still.AddMesh("face", {"jawOpen"});
+    still.AddNode({.name = "Face", .mesh = 0});
+    const std::size_t animation = still.AddAnimation();
+    still.AddChannel(animation, 0, "translation", {0.0f, 1.0f}, {0, 0, 0, 1, 1, 1});
+    still.AddChannel(animation, 1, "weights", {0.0f, 1.0f}, {0, 0});
+    const auto clip = still.WriteFile(dir.File("clip.glb"), Container::Glb);
     ASSERT_TRUE(OptimizeAnimation(clip.string().c_str(), emptySkeleton.string().c_str(), 4, false));
     fixture::KeepForValidation(clip, "empty");
     const auto output = ReadOutput(clip);

@@ -41,13 +41,15 @@ TEST(CreateRawAnimation, JointsWithoutChannelsGetRestKeys) {
     builder.AddNode({.name = "Spine", .translation = {{1, 2, 3}}, .rotation = {{0, 1, 0, 0}}});
     builder.AddNode({.name = "Spine", .translation = {{4, 5, 6}}});  // the last node bearing the name wins
     builder.AddNode({.name = "Unmatched"});
+    builder.AddNode({.name = "Head"});
     const std::size_t animation = builder.AddAnimation();
     builder.AddChannel(animation, 2, "translation", {0.0f, 5.0f}, {0, 0, 0, 1, 1, 1});
+    builder.AddChannel(animation, 3, "rotation", {0.0f}, {0, 0, 0, 1});
 
-    const auto clip = Import(builder, {"Spine", "Missing"});
+    const auto clip = Import(builder, {"Spine", "Missing", "Head"});
     ASSERT_TRUE(clip);
     const keyframe::RawAnimation& raw = *clip->rawAnimation;
-    ASSERT_EQ(raw.tracks.size(), 2u);
+    ASSERT_EQ(raw.tracks.size(), 3u);
     EXPECT_EQ(raw.duration, GLTFImport::kMinClipDuration) << "a channel on an unmatched node is ignored";
     EXPECT_FALSE(clip->morphTracks);
 
@@ -162,9 +164,11 @@ TEST(CreateRawAnimation, MalformedChannelsAreSkipped) {
     for (const Case& c : cases) {
         GltfBuilder builder;
         builder.AddNode({.name = "Head"});
+        builder.AddNode({.name = "Neck"});
         builder.AddAnimation();
         c.spoil(builder);
-        const auto clip = Import(builder, {"Head"});
+        builder.AddChannel(0, 1, "rotation", {0.0f}, {0, 0, 0, 1});  // the clip reaches the skeleton
+        const auto clip = Import(builder, {"Head", "Neck"});
         ASSERT_TRUE(clip) << c.what;
         const keyframe::JointTrack& track = clip->rawAnimation->tracks[0];
         ASSERT_EQ(track.translations.size(), 1u) << c.what;
@@ -217,42 +221,45 @@ TEST(CreateRawAnimation, KeysInAnExternalBufferRefuseTheClip) {
         const char* what;
         void (*build)(GltfBuilder&);
         fixture::BufferStorage storage;
-        bool refused;
-        const char* uri;
+        Serialization::ImportError error;
+        const char* uri;  // ExternalBuffer
     };
+    constexpr auto kRefused = Serialization::ImportError::ExternalBuffer;
+    constexpr auto kUnreached = Serialization::ImportError::SkeletonUnreached;
     constexpr auto kExternal = fixture::BufferStorage::External;
     constexpr auto kDataUri = fixture::BufferStorage::DataUri;
     const Case cases[] = {
         {"translations", [](GltfBuilder& b) { b.AddChannel(0, 0, "translation", {0, 2}, {1, 1, 1, 2, 2, 2}); },
-         kExternal, true, fixture::kExternalBufferUri},
+         kExternal, kRefused, fixture::kExternalBufferUri},
         {"rotations", [](GltfBuilder& b) { b.AddChannel(0, 0, "rotation", {0, 2}, {0, 0, 0, 1, 0, 0, 0, 1}); },
-         kExternal, true, fixture::kExternalBufferUri},
+         kExternal, kRefused, fixture::kExternalBufferUri},
         {"scale times, which set the duration",
-         [](GltfBuilder& b) { b.AddChannel(0, 0, "scale", {0, 2}, {1, 1, 1, 2, 2, 2}); }, kExternal, true,
+         [](GltfBuilder& b) { b.AddChannel(0, 0, "scale", {0, 2}, {1, 1, 1, 2, 2, 2}); }, kExternal, kRefused,
          fixture::kExternalBufferUri},
-        {"weights", [](GltfBuilder& b) { b.AddChannel(0, 1, "weights", {0, 2}, {0.5f, 1}); }, kExternal, true,
+        {"weights", [](GltfBuilder& b) { b.AddChannel(0, 1, "weights", {0, 2}, {0.5f, 1}); }, kExternal, kRefused,
          fixture::kExternalBufferUri},
         {"sparse indices of times",
          [](GltfBuilder& b) {
              b.AddChannel(0, 0, "translation", {0, 2}, {1, 1, 1, 2, 2, 2});
              SparseInExternalBuffer(b, "input", false);
          },
-         kDataUri, true, "keys/sparse.bin"},
+         kDataUri, kRefused, "keys/sparse.bin"},
         {"sparse values of translations",
          [](GltfBuilder& b) {
              b.AddChannel(0, 0, "translation", {0, 2}, {1, 1, 1, 2, 2, 2});
              SparseInExternalBuffer(b, "output", true);
          },
-         kDataUri, true, "keys/sparse.bin"},
+         kDataUri, kRefused, "keys/sparse.bin"},
+        // Nothing of these reaches the skeleton, which is what the refusal names.
         {"a channel on a node no joint names",
-         [](GltfBuilder& b) { b.AddChannel(0, 2, "translation", {0, 2}, {1, 1, 1, 2, 2, 2}); }, kExternal, false,
+         [](GltfBuilder& b) { b.AddChannel(0, 2, "translation", {0, 2}, {1, 1, 1, 2, 2, 2}); }, kExternal, kUnreached,
          nullptr},
         {"weights of a mesh without target names",
          [](GltfBuilder& b) {
              b.AddChannel(0, 1, "weights", {0, 2}, {0.5f, 1});
              b.Json()["meshes"][0].RemoveMember("extras");
          },
-         kExternal, false, nullptr},
+         kExternal, kUnreached, nullptr},
     };
     for (const Case& c : cases) {
         GltfBuilder builder;
@@ -267,25 +274,25 @@ TEST(CreateRawAnimation, KeysInAnExternalBufferRefuseTheClip) {
         const auto skeleton = import_test::FlatSkeleton({"Head", "Face"});
         Serialization::ImportRefusal refusal;
         const auto clip = GLTFImport::CreateRawAnimation(*loaded, loaded->asset.animations[0], *skeleton, &refusal);
-        if (!c.refused) {
-            ASSERT_TRUE(clip) << c.what;
-            EXPECT_EQ(refusal.error, Serialization::ImportError::None) << c.what;
-            continue;
-        }
         EXPECT_FALSE(clip) << c.what;
-        EXPECT_EQ(refusal.error, Serialization::ImportError::ExternalBuffer) << c.what;
-        EXPECT_EQ(refusal.externalBuffer, c.uri) << c.what;
+        EXPECT_EQ(refusal.error, c.error) << c.what;
+        EXPECT_EQ(refusal.externalBuffer, c.uri != nullptr ? c.uri : "") << c.what;
     }
 }
 
 TEST(CreateRawAnimation, NoJointsGiveNoTracks) {
     GltfBuilder builder;
     builder.AddNode({.name = "Head"});
-    builder.AddChannel(builder.AddAnimation(), 0, "translation", {0.0f, 2.0f}, {1, 1, 1, 2, 2, 2});
+    builder.AddMesh("face", {"jawOpen"});
+    builder.AddNode({.name = "Face", .mesh = 0});
+    const std::size_t animation = builder.AddAnimation();
+    builder.AddChannel(animation, 0, "translation", {0.0f, 2.0f}, {1, 1, 1, 2, 2, 2});
+    builder.AddChannel(animation, 1, "weights", {0.0f, 2.0f}, {0.5f, 1.0f});  // a face target needs no joint
     const auto clip = Import(builder, {});
     ASSERT_TRUE(clip);
     EXPECT_TRUE(clip->rawAnimation->tracks.empty());
     EXPECT_EQ(clip->rawAnimation->duration, GLTFImport::kMinClipDuration);
+    EXPECT_TRUE(clip->morphTracks);
 }
 
 // Morph weights: the face mesh names its targets; weights are key-major, one value per target.
@@ -338,9 +345,9 @@ TEST_F(ImportMorphWeights, RatiosComeFromTheInputMax) {
         std::vector<float> ratios;
     };
     const Case cases[] = {
-        {"time above max clamps to 1", {0.0f, 1.0f, 4.0f}, 2.0, {0.0f, 0.5f, 1.0f}},
-        {"max 0: zero time without division, later time 1", {0.0f, 1.0f}, 0.0, {0.0f, 1.0f}},
-        {"negative time clamps to 0", {-1.0f, 1.0f}, 1.0, {0.0f, 1.0f}},
+        {"max above the last time", {0.0f, 1.0f, 2.0f}, 4.0, {0.0f, 0.25f, 0.5f}},
+        {"max 0: a zero time without division", {0.0f}, 0.0, {0.0f}},
+        {"a first key after 0", {1.0f, 2.0f}, 2.0, {0.5f, 1.0f}},
     };
     for (const Case& c : cases) {
         GltfBuilder builder = Face({"jawOpen"});
@@ -391,6 +398,7 @@ TEST_F(ImportMorphWeights, ChannelsThatCannotBeReadAreSkipped) {
         // Six keys, two targets; the CUBICSPLINE case shrinks the input to two keys.
         builder.AddChannel(0, 1, "weights", {0, 1, 2, 3, 4, 5}, {1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0});
         c.spoil(builder);
+        builder.AddChannel(0, 0, "rotation", {0.0f}, {0, 0, 0, 1});  // the clip reaches the skeleton
         const auto clip = Import(builder, {"Head"});
         ASSERT_TRUE(clip) << c.what;
         EXPECT_FALSE(clip->morphTracks) << c.what;
