@@ -30,7 +30,7 @@ std::string DescribeFailure(const Entry::ClipResult& result) {
             for (const Serialization::ItemName& item : result.unreached.listed) {
                 names.push_back(item.name.empty() ? "node " + std::to_string(item.index) : ShortenedName(item.name));
             }
-            return Entry::SkeletonUnreachedReason(names, result.unreached.more);
+            return Entry::SkeletonUnreachedReason(names, result.unreached.more, result.unreached.scale);
         }
         case Entry::Failure::NonFiniteKey:
             return Entry::NonFiniteKeyReason(ShortenedName(result.nonFiniteKey.target), result.nonFiniteKey.path,

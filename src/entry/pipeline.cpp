@@ -69,10 +69,10 @@ std::string ExternalBufferReason(std::string_view file) {
     return reason;
 }
 
-std::string SkeletonUnreachedReason(const std::vector<std::string>& names, bool more) {
+std::string SkeletonUnreachedReason(const std::vector<std::string>& names, bool more, bool scale) {
     std::string reason = FailureReason(Failure::SkeletonUnreached);
     if (names.empty()) {
-        return reason;
+        return scale ? reason + ": the clip animates only scale, which the output does not carry" : reason;
     }
     reason += ": the clip animates ";
     for (std::size_t i = 0; i < names.size(); ++i) {

@@ -46,8 +46,9 @@ std::string ExternalBufferReason(std::string_view file);
 
 // The reason of a SkeletonUnreached failure naming what the clip animates: "no channel of the clip
 // reaches a joint of the skeleton: the clip animates A, B, ... which the skeleton lacks", with "..."
-// when `more` names were found; without names, the FailureReason alone.
-std::string SkeletonUnreachedReason(const std::vector<std::string>& names, bool more);
+// when `more` names were found. Without names, it says that the clip animates only scale when
+// `scale`, else it is the FailureReason alone.
+std::string SkeletonUnreachedReason(const std::vector<std::string>& names, bool more, bool scale);
 
 // The reason of a NonFiniteKey failure naming the key: "key value not finite: joint Hips, translation
 // at 1.5 s", or "face target jawOpen, weight at ..." for weights.

@@ -45,7 +45,8 @@ enum class ImportError {
 struct UnreachedNames {
     static constexpr std::size_t kListed = 3;
     std::vector<ItemName> listed;
-    bool more = false;  // further names were found
+    bool more = false;   // further names were found
+    bool scale = false;  // a scale channel targets a joint: the clip moves it, but only in scale
 };
 
 // The first key whose value is not finite.

@@ -60,7 +60,9 @@ bool ReachesSkeleton(const LoadedGLTF& source, const gltf::Animation& animation,
         }
         if (nodeJointIndex[node] == kNoJoint) {
             Note(found, JointName(source, node), node);
-        } else if (channel.path != gltf::AnimationPath::Scale) {
+        } else if (channel.path == gltf::AnimationPath::Scale) {
+            found.scale = true;
+        } else {
             return true;
         }
     }
