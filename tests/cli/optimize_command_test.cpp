@@ -179,6 +179,9 @@ TEST_F(OptimizeCommandTest, ClipsThatWouldLoseTheirMotionFailWithTheirReason) {
         clip.Json()["accessors"][clip.Json()["accessors"].Size() - 2]["max"][0] = max;
         return clip;
     };
+    fixture::GltfBuilder scaleOnly;
+    scaleOnly.AddNode({.name = "Hips"});
+    scaleOnly.AddChannel(scaleOnly.AddAnimation(), 0, "scale", {0.0f, 1.0f}, {1, 1, 1, 2, 2, 2});
     fixture::GltfBuilder nanTranslation = cli_test::Clip();
     nanTranslation.AddChannel(0, 2, "translation", {0.5f, 1.5f}, {0, 0, 0, std::numeric_limits<float>::quiet_NaN(), 0, 0});
     nanTranslation.Json()["animations"][0]["channels"][3].Swap(nanTranslation.Json()["animations"][0]["channels"][5]);
@@ -195,6 +198,9 @@ TEST_F(OptimizeCommandTest, ClipsThatWouldLoseTheirMotionFailWithTheirReason) {
              .string(),
          "no channel of the clip reaches a joint of the skeleton: the clip animates mixamorig:Hips, mixamorig:Spine, "
          "mixamorig:Chest, ... which the skeleton lacks"},
+        {WriteClip("scale.gltf", scaleOnly),
+         "no channel of the clip reaches a joint of the skeleton: the clip animates only scale, which the output "
+         "does not carry"},
         {WriteClip("late.gltf", face({0.0f, 0.5f, 1.0f}, 0.5, {0, 0.5f, 1})),
          "morph weights refused: key times not increasing or outside the clip"},
         {WriteClip("back.gltf", face({1.0f, 0.5f, 0.0f}, 1.0, {0, 0.5f, 1})),
@@ -213,7 +219,7 @@ TEST_F(OptimizeCommandTest, ClipsThatWouldLoseTheirMotionFailWithTheirReason) {
 
     const auto result = RunClipwright(arguments);
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.out.find("7 files: 1 done, 6 failed"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("8 files: 1 done, 7 failed"), std::string::npos) << result.out;
     EXPECT_TRUE(IsGzip(fixture::ReadFileBytes(good)));
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].file);
