@@ -1,5 +1,8 @@
 #include "cli/file_outcome.h"
 
+#include <string>
+#include <vector>
+
 #include "cli/failure_text.h"
 
 namespace cli {
@@ -22,6 +25,16 @@ std::string DescribeFailure(const Entry::ClipResult& result) {
             return WithDetail(Entry::FailureReason(result.failure),
                               LoadErrorDetail(result.loadError, result.missingExtension));
         case Entry::Failure::ExternalBuffer: return Entry::ExternalBufferReason(ShortenedName(result.externalBuffer));
+        case Entry::Failure::SkeletonUnreached: {
+            std::vector<std::string> names;
+            for (const Serialization::ItemName& item : result.unreached.listed) {
+                names.push_back(item.name.empty() ? "node " + std::to_string(item.index) : ShortenedName(item.name));
+            }
+            return Entry::SkeletonUnreachedReason(names, result.unreached.more, result.unreached.scale);
+        }
+        case Entry::Failure::NonFiniteKey:
+            return Entry::NonFiniteKeyReason(ShortenedName(result.nonFiniteKey.target), result.nonFiniteKey.path,
+                                             result.nonFiniteKey.time);
         case Entry::Failure::WriteFailed:
             return WithDetail(Entry::FailureReason(result.failure), WriteErrorDetail(result.writeError));
         default: return Entry::FailureReason(result.failure);

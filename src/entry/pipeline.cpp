@@ -1,6 +1,8 @@
 #include "entry/pipeline.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -49,6 +51,9 @@ const char* FailureReason(Failure failure) {
         case Failure::NoAnimation: return "animation file holds no animation";
         case Failure::AnimationTooLarge: return "animation refused: its channels repeat far more keys than the file holds";
         case Failure::ExternalBuffer: return "keys are in an external file, which is not read; pack the clip as .glb";
+        case Failure::SkeletonUnreached: return "no channel of the clip reaches a joint of the skeleton";
+        case Failure::WeightTimesRefused: return "morph weights refused: key times not increasing or outside the clip";
+        case Failure::NonFiniteKey: return "key value not finite";
         case Failure::AdditiveRefused: return "additive conversion refused: key times not increasing or outside the clip";
         case Failure::ReductionRefused: return "keyframe reduction refused: key times not increasing or outside the clip";
         case Failure::ExportFailed: return "output could not be built: too large or holds non-finite numbers";
@@ -61,6 +66,40 @@ std::string ExternalBufferReason(std::string_view file) {
     std::string reason = "keys are in an external file (";
     reason += file;
     reason += "), which is not read; pack the clip as .glb";
+    return reason;
+}
+
+std::string SkeletonUnreachedReason(const std::vector<std::string>& names, bool more, bool scale) {
+    std::string reason = FailureReason(Failure::SkeletonUnreached);
+    if (names.empty()) {
+        return scale ? reason + ": the clip animates only scale, which the output does not carry" : reason;
+    }
+    reason += ": the clip animates ";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        reason += i == 0 ? "" : ", ";
+        reason += names[i];
+    }
+    reason += more ? ", ... " : " ";
+    reason += "which the skeleton lacks";
+    return reason;
+}
+
+std::string NonFiniteKeyReason(std::string_view target, gltf::AnimationPath path, float time) {
+    std::string reason = FailureReason(Failure::NonFiniteKey);
+    reason += path == gltf::AnimationPath::Weights ? ": face target " : ": joint ";
+    reason += target;
+    switch (path) {
+        case gltf::AnimationPath::Translation: reason += ", translation"; break;
+        case gltf::AnimationPath::Rotation: reason += ", rotation"; break;
+        case gltf::AnimationPath::Scale: reason += ", scale"; break;
+        case gltf::AnimationPath::Weights: reason += ", weight"; break;
+    }
+    // The shortest text that reads back as the same float: the time as the file holds it.
+    std::array<char, 32> digits{};
+    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), time);
+    reason += " at ";
+    reason.append(digits.data(), written.ptr);
+    reason += " s";
     return reason;
 }
 
@@ -111,11 +150,22 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
         clip = Serialization::GLTFImport::CreateRawAnimation(*file, file->asset.animations.front(), *skeleton.skeleton,
                                                              &refusal, &stats.leftOut);
         if (!clip) {
-            if (refusal.error == Serialization::ImportError::ExternalBuffer) {
-                result.failure = Failure::ExternalBuffer;
-                result.externalBuffer = std::move(refusal.externalBuffer);
-            } else {
-                result.failure = Failure::AnimationTooLarge;
+            switch (refusal.error) {
+                case Serialization::ImportError::ExternalBuffer:
+                    result.failure = Failure::ExternalBuffer;
+                    result.externalBuffer = std::move(refusal.externalBuffer);
+                    break;
+                case Serialization::ImportError::SkeletonUnreached:
+                    result.failure = Failure::SkeletonUnreached;
+                    result.unreached = std::move(refusal.unreached);
+                    break;
+                case Serialization::ImportError::WeightTimesInvalid: result.failure = Failure::WeightTimesRefused; break;
+                case Serialization::ImportError::NonFiniteKey:
+                    result.failure = Failure::NonFiniteKey;
+                    result.nonFiniteKey = std::move(refusal.nonFiniteKey);
+                    break;
+                case Serialization::ImportError::None:
+                case Serialization::ImportError::TooManyKeys: result.failure = Failure::AnimationTooLarge; break;
             }
             return result;
         }

@@ -8,11 +8,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "animation/clip_processing.h"
 #include "animation/containers.h"
 #include "compressed_file/file_operations.h"
 #include "compressed_file/gzip_file_writer.h"
+#include "gltf/document.h"
 #include "serialization/import/gltf_import.h"
 #include "serialization/import/left_out.h"
 
@@ -26,6 +28,9 @@ enum class Failure {
     NoAnimation,           // the animation file holds no animation
     AnimationTooLarge,     // its channels would hold far more keys than the file's data carries
     ExternalBuffer,        // keys it would read lie in an external buffer file, which is never read
+    SkeletonUnreached,     // no channel of the clip reaches a joint or a face target of the skeleton
+    WeightTimesRefused,    // a weights channel's key times not increasing, or outside the clip
+    NonFiniteKey,          // a key value is NaN or infinite
     AdditiveRefused,       // key times not increasing, or outside the clip
     ReductionRefused,      // the same, found by the keyframe reduction
     ExportFailed,          // the output would not be a valid GLB (too large, non-finite numbers)
@@ -38,6 +43,16 @@ const char* FailureReason(Failure failure);
 // The reason of an ExternalBuffer failure naming the buffer file: "keys are in an external file
 // (NAME), which is not read; pack the clip as .glb".
 std::string ExternalBufferReason(std::string_view file);
+
+// The reason of a SkeletonUnreached failure naming what the clip animates: "no channel of the clip
+// reaches a joint of the skeleton: the clip animates A, B, ... which the skeleton lacks", with "..."
+// when `more` names were found. Without names, it says that the clip animates only scale when
+// `scale`, else it is the FailureReason alone.
+std::string SkeletonUnreachedReason(const std::vector<std::string>& names, bool more, bool scale);
+
+// The reason of a NonFiniteKey failure naming the key: "key value not finite: joint Hips, translation
+// at 1.5 s", or "face target jawOpen, weight at ..." for weights.
+std::string NonFiniteKeyReason(std::string_view target, gltf::AnimationPath path, float time);
 
 Animation::OptimizationLevel ClampLevel(std::int32_t level);
 
@@ -79,6 +94,8 @@ struct [[nodiscard]] ClipResult {
     Serialization::LoadError loadError = Serialization::LoadError::None;      // why AnimationUnreadable
     std::string missingExtension;  // loadError MissingExtension: the extension the file requires
     std::string externalBuffer;    // ExternalBuffer: the uri of the buffer file, as the clip writes it
+    Serialization::UnreachedNames unreached;    // SkeletonUnreached: what the clip animates instead
+    Serialization::NonFiniteKey nonFiniteKey;   // NonFiniteKey: the first such key
     compressed_file::WriteError writeError = compressed_file::WriteError::None;  // why WriteFailed
 };
 

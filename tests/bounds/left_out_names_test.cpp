@@ -28,7 +28,7 @@ constexpr std::size_t kBytesPerListedName = 160;
 constexpr std::size_t kClipBytes = std::size_t{64} << 10;
 
 // Nodes "Face" and "Teeth", each with a mesh naming the same kNames targets, none a face target, and
-// each driven by kChannelsPerMesh weights channels sharing one sampler.
+// each driven by kChannelsPerMesh weights channels sharing one sampler; Face also turns.
 GltfBuilder TwoMeshesOfUnknownTargets() {
     std::vector<std::string> names;
     names.reserve(kNames);
@@ -41,6 +41,7 @@ GltfBuilder TwoMeshesOfUnknownTargets() {
     const std::size_t animation = builder.AddAnimation();
     builder.AddChannel(animation, 0, "weights", {0.0f}, std::vector<float>(kNames, 0.0f));
     builder.RepeatFirstChannel(animation, 2 * kChannelsPerMesh, 2);
+    builder.AddChannel(animation, 0, "rotation", {0.0f}, {0, 0, 0, 1});  // the clip reaches the skeleton
     return builder;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -153,6 +154,77 @@ TEST_F(OptimizeCommandTest, RefusedClipsAreReportedByStageAndLeftUntouched) {
         EXPECT_NE(result.out.find(c.reason), std::string::npos) << result.out;
         EXPECT_NE(result.out.find("2 files: 1 done, 1 failed"), std::string::npos) << result.out;
         EXPECT_TRUE(fixture::ReadFileBytes(clip) == before);
+    }
+}
+
+// A clip of another character, broken weight times and non-finite keys fail with their reason and stay
+// as they were, while the good file beside them is written.
+TEST_F(OptimizeCommandTest, ClipsThatWouldLoseTheirMotionFailWithTheirReason) {
+    fixture::GltfBuilder otherCharacter;
+    for (const char* name : {"mixamorig:Hips", "mixamorig:Spine", "mixamorig:Chest", "mixamorig:Neck"}) {
+        otherCharacter.AddNode({.name = name});
+    }
+    otherCharacter.AddAnimation();
+    for (std::size_t node = 0; node < 4; ++node) {
+        otherCharacter.AddChannel(0, node, "rotation", {0.0f, 1.0f}, cli_test::TurnsAboutZ({0.0f, 0.5f}));
+    }
+    // Hips rises; the face's jawOpen weights have `times` and "max" `max`.
+    const auto face = [](std::vector<float> times, double max, std::vector<float> weights) {
+        fixture::GltfBuilder clip;
+        clip.AddNode({.name = "Hips"});
+        clip.AddNode({.name = "Face", .mesh = clip.AddMesh("face", {"jawOpen"})});
+        clip.AddAnimation();
+        clip.AddChannel(0, 0, "translation", {0.0f, 1.0f}, {0, 1, 0, 0, 1.2f, 0});
+        clip.AddChannel(0, 1, "weights", times, weights);
+        clip.Json()["accessors"][clip.Json()["accessors"].Size() - 2]["max"][0] = max;
+        return clip;
+    };
+    fixture::GltfBuilder scaleOnly;
+    scaleOnly.AddNode({.name = "Hips"});
+    scaleOnly.AddChannel(scaleOnly.AddAnimation(), 0, "scale", {0.0f, 1.0f}, {1, 1, 1, 2, 2, 2});
+    fixture::GltfBuilder nanTranslation = cli_test::Clip();
+    nanTranslation.AddChannel(0, 2, "translation", {0.5f, 1.5f}, {0, 0, 0, std::numeric_limits<float>::quiet_NaN(), 0, 0});
+    nanTranslation.Json()["animations"][0]["channels"][3].Swap(nanTranslation.Json()["animations"][0]["channels"][5]);
+
+    struct Case {
+        std::string file;
+        const char* reason;
+    };
+    const std::vector<Case> cases{
+        {WriteClip("mixamo.glb", otherCharacter, Container::Glb),
+         "no channel of the clip reaches a joint of the skeleton: the clip animates mixamorig:Hips, mixamorig:Spine, "
+         "mixamorig:Chest, ... which the skeleton lacks"},
+        {otherCharacter.WriteFile(dir.File("mixamo.gltf"), Container::Json, Storage::Plain, fixture::BufferStorage::External)
+             .string(),
+         "no channel of the clip reaches a joint of the skeleton: the clip animates mixamorig:Hips, mixamorig:Spine, "
+         "mixamorig:Chest, ... which the skeleton lacks"},
+        {WriteClip("scale.gltf", scaleOnly),
+         "no channel of the clip reaches a joint of the skeleton: the clip animates only scale, which the output "
+         "does not carry"},
+        {WriteClip("late.gltf", face({0.0f, 0.5f, 1.0f}, 0.5, {0, 0.5f, 1})),
+         "morph weights refused: key times not increasing or outside the clip"},
+        {WriteClip("back.gltf", face({1.0f, 0.5f, 0.0f}, 1.0, {0, 0.5f, 1})),
+         "morph weights refused: key times not increasing or outside the clip"},
+        {WriteClip("infinite_weight.gltf", face({0.0f, 0.25f}, 0.25, {0, std::numeric_limits<float>::infinity()})),
+         "key value not finite: face target jawOpen, weight at 0.25 s"},
+        {WriteClip("nan_translation.gltf", nanTranslation), "key value not finite: joint Head, translation at 1.5 s"},
+    };
+    const std::string good = WriteClip("good.gltf");
+    std::vector<std::string> arguments{"-s", skeleton, good};
+    std::vector<std::vector<std::byte>> before;
+    for (const Case& c : cases) {
+        arguments.push_back(c.file);
+        before.push_back(fixture::ReadFileBytes(c.file));
+    }
+
+    const auto result = RunClipwright(arguments);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.out.find("8 files: 1 done, 7 failed"), std::string::npos) << result.out;
+    EXPECT_TRUE(IsGzip(fixture::ReadFileBytes(good)));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].file);
+        EXPECT_NE(result.out.find(cases[i].file + ": FAILED: " + cases[i].reason + "\n"), std::string::npos) << result.out;
+        EXPECT_TRUE(fixture::ReadFileBytes(cases[i].file) == before[i]);
     }
 }
 

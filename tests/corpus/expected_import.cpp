@@ -93,7 +93,14 @@ void ImportWeights(const RawGltf& file, const rapidjson::Value& animation, const
     std::vector<std::pair<std::size_t, std::size_t>> accepted;  // (column, slot)
     for (std::size_t j = 0; j < names->size(); ++j) {
         const auto slot = slots.find((*names)[j]);
-        if (slot != slots.end() && (!clip.morph || (*clip.morph)[slot->second].empty())) {
+        if (slot == slots.end()) {
+            continue;
+        }
+        clip.reachesSkeleton = true;
+        // A name the list repeats feeds its slot from its first column only.
+        const bool repeated = std::any_of(accepted.begin(), accepted.end(),
+                                          [&](const auto& taken) { return taken.second == slot->second; });
+        if (!repeated && (!clip.morph || (*clip.morph)[slot->second].empty())) {
             accepted.emplace_back(j, slot->second);
         }
     }
@@ -117,8 +124,14 @@ void ImportWeights(const RawGltf& file, const rapidjson::Value& animation, const
     for (std::size_t i = 0; i < sampler->times.size(); ++i) {
         const float time = sampler->times[i];
         const float ratio = time == 0.0f ? 0.0f : std::clamp(time / lastTime, 0.0f, 1.0f);
+        const bool inClip = time >= 0.0f && time <= lastTime;
+        if (!inClip || (i > 0 && !(time > sampler->times[i - 1] && ratio > (*clip.morph)[accepted[0].second].back().ratio))) {
+            clip.morphKeysValid = false;
+        }
         for (const auto& [column, slot] : accepted) {
-            (*clip.morph)[slot].push_back({ratio, Element(*sampler, i * names->size() + column, 1)[0]});
+            const float value = Element(*sampler, i * names->size() + column, 1)[0];
+            clip.morphKeysValid = clip.morphKeysValid && std::isfinite(value);
+            (*clip.morph)[slot].push_back({ratio, value});
         }
     }
     for (const auto& [column, slot] : accepted) {
@@ -191,6 +204,8 @@ ExpectedClip ExpectedImport(const RawGltf& file, const std::vector<std::string>&
             continue;
         }
         const std::string_view path = Member(target, "path")->GetString();
+        // Every node is a joint of the skeleton the same file makes.
+        clip.reachesSkeleton = clip.reachesSkeleton || path == "translation" || path == "rotation";
         if (path == "weights") {
             ImportWeights(file, animation, channel, nodes[node->GetUint()], slots, clip);
             continue;

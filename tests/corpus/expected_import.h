@@ -45,6 +45,12 @@ struct ExpectedClip {
     // A channel import reads keeps its keys in an external buffer file, which the loader never reads:
     // import refuses the clip.
     bool keysInExternalFile = false;
+    // A translation or rotation channel targets a joint, or a weights channel's mesh names a target of
+    // the name table: otherwise import refuses the clip, which would hold filler keys alone.
+    bool reachesSkeleton = false;
+    // Every weights channel import reads has times strictly increasing within 0 and its "max" and
+    // finite weights for the targets it feeds: otherwise import refuses the clip.
+    bool morphKeysValid = true;
 
     // What the keyframe stages demand: every key time at least 0, at most the duration, and strictly
     // after the one before it in its list.

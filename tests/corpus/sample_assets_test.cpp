@@ -239,8 +239,9 @@ TEST(SampleAssets, ImportMatchesTheFile) {
         const auto joints = skeleton->skeleton->JointNames();
         EXPECT_EQ(std::vector<std::string>(joints.begin(), joints.end()), expected.joints);
         const auto clip = GLTFImport::CreateRawAnimation(*loaded, loaded->asset.animations[0], *skeleton->skeleton);
-        if (expected.keysInExternalFile) {
-            EXPECT_FALSE(clip) << "keys in an external buffer file refuse the clip";
+        if (expected.keysInExternalFile || !expected.reachesSkeleton || !expected.morphKeysValid) {
+            EXPECT_FALSE(clip) << "keys in an external buffer file, a clip that reaches no joint and broken "
+                                  "weights refuse the clip";
             continue;
         }
         ASSERT_TRUE(clip);
@@ -282,10 +283,10 @@ TEST(SampleAssets, OptimizeEachModelAsItsOwnSkeleton) {
                 SCOPED_TRACE(name);
                 const std::filesystem::path copy = dir.File("clip" + file.extension().string());
                 fixture::WriteFileBytes(copy, original);
-                // Import refuses keys in an external buffer file; the keyframe stages, level 0 included,
-                // refuse clips whose key times do not strictly increase.
-                const bool succeeds = expected && !expected->keysInExternalFile && expected->ValuesFinite() &&
-                                      expected->KeyTimesValid();
+                // Import refuses keys in an external buffer file and a clip that reaches no joint; the
+                // keyframe stages, level 0 included, refuse clips whose key times do not strictly increase.
+                const bool succeeds = expected && !expected->keysInExternalFile && expected->reachesSkeleton &&
+                                      expected->ValuesFinite() && expected->KeyTimesValid();
                 ASSERT_EQ(OptimizeAnimation(copy.string().c_str(), file.string().c_str(), level, additive), succeeds);
                 if (!succeeds) {
                     EXPECT_EQ(fixture::ReadFileBytes(copy), original) << "a failed call leaves the file";

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "clipwright.h"
 #include "entry/pipeline.h"
 #include "entry_fixtures.h"
+#include "gltf/accessor_reader.h"
 #include "serialization/import/gltf_import.h"
 #include "support/bytes.h"
 #include "support/corpus_files.h"
@@ -138,12 +140,17 @@ TEST_F(OptimizeAnimationTest, LevelsAreClampedAndHighLevelsAgree) {
     }
 }
 
-TEST_F(OptimizeAnimationTest, NoJointsAndNoMorphsGiveAnEmptyBuffer) {
+// The clip reaches the skeleton through a face target, which does not move.
+TEST_F(OptimizeAnimationTest, NoJointsAndNoMovingMorphsGiveAnEmptyBuffer) {
     const auto emptySkeleton = fixture::GltfBuilder().WriteFile(dir.File("empty.gltf"), Container::Json);
-    fixture::GltfBuilder unmatched;
-    unmatched.AddNode({.name = "Elsewhere"});
-    unmatched.AddChannel(unmatched.AddAnimation(), 0, "translation", {0.0f, 1.0f}, {0, 0, 0, 1, 1, 1});
-    const auto clip = unmatched.WriteFile(dir.File("clip.glb"), Container::Glb);
+    fixture::GltfBuilder still;
+    still.AddNode({.name = "Elsewhere"});
+    still.AddMesh("face", {"jawOpen"});
+    still.AddNode({.name = "Face", .mesh = 0});
+    const std::size_t animation = still.AddAnimation();
+    still.AddChannel(animation, 0, "translation", {0.0f, 1.0f}, {0, 0, 0, 1, 1, 1});
+    still.AddChannel(animation, 1, "weights", {0.0f, 1.0f}, {0, 0});
+    const auto clip = still.WriteFile(dir.File("clip.glb"), Container::Glb);
     ASSERT_TRUE(OptimizeAnimation(clip.string().c_str(), emptySkeleton.string().c_str(), 4, false));
     fixture::KeepForValidation(clip, "empty");
     const auto output = ReadOutput(clip);
@@ -158,6 +165,39 @@ TEST_F(OptimizeAnimationTest, NoJointsAndNoMorphsGiveAnEmptyBuffer) {
     ASSERT_EQ(output->asset.bufferViews.size(), 1u);
     EXPECT_EQ(output->asset.bufferViews[0].byteLength, 0u);
     EXPECT_EQ(gltf::BufferBytes(output->asset, 0)->size(), 0u);
+}
+
+// Every element of an accessor of the output, one float each.
+std::vector<float> Elements(const gltf::Asset& asset, std::size_t accessor) {
+    const auto reader = gltf::AccessorReader::Create(asset, accessor, 1);
+    std::vector<float> values(reader ? reader->Count() : 0);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        reader->Read(i, &values[i]);
+    }
+    return values;
+}
+
+// A face name listed twice feeds its track once, from its first column: the written weights keep
+// times that increase, and the first column's values.
+TEST_F(OptimizeAnimationTest, AFaceNameListedTwiceIsWrittenFromItsFirstColumn) {
+    fixture::GltfBuilder twice;
+    twice.AddNode({.name = "Hips"});
+    twice.AddMesh("face", {"jawOpen", "browLowererL", "jawOpen"});
+    twice.AddNode({.name = "Face", .mesh = 0});
+    twice.AddAnimation();
+    twice.AddChannel(0, 0, "translation", {0.0f, 1.0f}, {0, 1, 0, 0, 1.2f, 0});
+    twice.AddChannel(0, 1, "weights", {0.0f, 0.5f, 1.0f}, {0.2f, 0, 0.9f, 0.6f, 0, 0.8f, 1.0f, 0, 0.7f});
+    const auto clip = twice.WriteFile(dir.File("twice.glb"), Container::Glb);
+    ASSERT_TRUE(Optimize(clip, 0, false));
+    fixture::KeepForValidation(clip, "target-named-twice");
+    const auto output = ReadOutput(clip);
+    ASSERT_TRUE(output);
+    EXPECT_EQ(output->meshTargetNames.at(0), (std::vector<std::string>{"jawOpen"}));
+    const gltf::Animation& animation = output->asset.animations.at(0);
+    ASSERT_EQ(animation.channels.back().path, gltf::AnimationPath::Weights);
+    const gltf::AnimationSampler& sampler = animation.samplers.at(animation.channels.back().samplerIndex);
+    EXPECT_EQ(Elements(output->asset, sampler.inputAccessor), (std::vector<float>{0.0f, 0.5f, 1.0f}));
+    EXPECT_EQ(Elements(output->asset, sampler.outputAccessor), (std::vector<float>{0.2f, 0.6f, 1.0f}));
 }
 
 TEST_F(OptimizeAnimationTest, NullPathsFail) {
@@ -185,6 +225,37 @@ TEST_F(OptimizeAnimationTest, FailuresLeaveTheAnimationFileUntouched) {
     unnamedNodes.AddChannel(0, 0, "translation", {0.0f, 1.25f}, {0, 0, 0, 1, 0, 0});
     unnamedNodes.AddChannel(0, 1, "translation", {0.0f, 1.25f}, {0, 0, 0, 0, 1, 0});
 
+    // Another character's clip: none of its names is a joint of the skeleton, and it has no face.
+    fixture::GltfBuilder otherCharacter;
+    for (const char* name : {"mixamorig:Hips", "mixamorig:Spine", "mixamorig:Head"}) {
+        otherCharacter.AddNode({.name = name});
+    }
+    otherCharacter.AddAnimation();
+    for (std::size_t node = 0; node < 3; ++node) {
+        otherCharacter.AddChannel(0, node, "translation", {0.0f, 1.0f}, {0, 0, 0, 0, 1, 0});
+    }
+    // The face's weights with `times` and "max" `max`; `nan` puts a NaN in place of the last jawOpen weight.
+    const auto face = [](std::vector<float> times, double max, bool nan = false) {
+        fixture::GltfBuilder clip = entry_test::Clip();
+        std::vector<float> weights(times.size() * 3, 0.5f);
+        if (nan) {
+            weights[weights.size() - 3] = std::numeric_limits<float>::quiet_NaN();
+        }
+        clip.AddChannel(0, 4, "weights", times, weights);
+        // Moved in front of the face's own channel, so that it takes the targets.
+        rapidjson::Value& channels = clip.Json()["animations"][0]["channels"];
+        channels[4].Swap(channels[channels.Size() - 1]);
+        clip.Json()["accessors"][clip.Json()["accessors"].Size() - 2]["max"][0] = max;
+        return clip;
+    };
+    fixture::GltfBuilder nanTranslation = entry_test::Clip();
+    nanTranslation.Json()["animations"][0]["channels"].Erase(nanTranslation.Json()["animations"][0]["channels"].Begin() + 1);
+    nanTranslation.AddChannel(0, 2, "translation", {0.0f, 0.5f, 1.0f},
+                              {0, 1, 0, 0, 1.1f, 0, 0, std::numeric_limits<float>::quiet_NaN(), 0});
+    fixture::GltfBuilder infRotation = entry_test::Clip();
+    infRotation.Json()["animations"][0]["channels"].Erase(infRotation.Json()["animations"][0]["channels"].Begin());
+    infRotation.AddChannel(0, 2, "rotation", {0.0f, 1.0f}, {0, 0, 0, std::numeric_limits<float>::infinity(), 0, 0, 0, 1});
+
     struct Case {
         const char* what;
         std::vector<std::byte> clip;
@@ -208,6 +279,16 @@ TEST_F(OptimizeAnimationTest, FailuresLeaveTheAnimationFileUntouched) {
                                                                  fixture::BufferStorage::External),
          std::nullopt, 0, false, false},
         {"read-only file", good, std::nullopt, 4, false, true},
+        {"another character's clip", otherCharacter.Bytes(Container::Glb), std::nullopt, 4, false, false},
+        {"another character's clip, keys in an external buffer",
+         fixture::AsBytes(otherCharacter.JsonText(fixture::BufferStorage::External)), std::nullopt, 0, false, false},
+        {"weights max below the last time", face({0.0f, 0.5f, 1.0f}, 0.5).Bytes(Container::Glb), std::nullopt, 4, false,
+         false},
+        {"negative weight times", face({-0.5f, 0.0f, 1.0f}, 1.0).Bytes(Container::Glb), std::nullopt, 0, false, false},
+        {"weight times going back", face({1.0f, 0.5f, 0.0f}, 1.0).Bytes(Container::Glb), std::nullopt, 0, false, false},
+        {"a NaN weight", face({0.0f, 1.0f}, 1.0, true).Bytes(Container::Glb), std::nullopt, 4, false, false},
+        {"a NaN translation", nanTranslation.Bytes(Container::Glb), std::nullopt, 4, false, false},
+        {"an infinite rotation", infRotation.Bytes(Container::Glb), std::nullopt, 0, true, false},
     };
     for (const Case& c : cases) {
         fixture::TempDir caseDir;

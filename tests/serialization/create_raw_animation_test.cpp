@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -41,13 +42,15 @@ TEST(CreateRawAnimation, JointsWithoutChannelsGetRestKeys) {
     builder.AddNode({.name = "Spine", .translation = {{1, 2, 3}}, .rotation = {{0, 1, 0, 0}}});
     builder.AddNode({.name = "Spine", .translation = {{4, 5, 6}}});  // the last node bearing the name wins
     builder.AddNode({.name = "Unmatched"});
+    builder.AddNode({.name = "Head"});
     const std::size_t animation = builder.AddAnimation();
     builder.AddChannel(animation, 2, "translation", {0.0f, 5.0f}, {0, 0, 0, 1, 1, 1});
+    builder.AddChannel(animation, 3, "rotation", {0.0f}, {0, 0, 0, 1});
 
-    const auto clip = Import(builder, {"Spine", "Missing"});
+    const auto clip = Import(builder, {"Spine", "Missing", "Head"});
     ASSERT_TRUE(clip);
     const keyframe::RawAnimation& raw = *clip->rawAnimation;
-    ASSERT_EQ(raw.tracks.size(), 2u);
+    ASSERT_EQ(raw.tracks.size(), 3u);
     EXPECT_EQ(raw.duration, GLTFImport::kMinClipDuration) << "a channel on an unmatched node is ignored";
     EXPECT_FALSE(clip->morphTracks);
 
@@ -162,9 +165,11 @@ TEST(CreateRawAnimation, MalformedChannelsAreSkipped) {
     for (const Case& c : cases) {
         GltfBuilder builder;
         builder.AddNode({.name = "Head"});
+        builder.AddNode({.name = "Neck"});
         builder.AddAnimation();
         c.spoil(builder);
-        const auto clip = Import(builder, {"Head"});
+        builder.AddChannel(0, 1, "rotation", {0.0f}, {0, 0, 0, 1});  // the clip reaches the skeleton
+        const auto clip = Import(builder, {"Head", "Neck"});
         ASSERT_TRUE(clip) << c.what;
         const keyframe::JointTrack& track = clip->rawAnimation->tracks[0];
         ASSERT_EQ(track.translations.size(), 1u) << c.what;
@@ -217,42 +222,45 @@ TEST(CreateRawAnimation, KeysInAnExternalBufferRefuseTheClip) {
         const char* what;
         void (*build)(GltfBuilder&);
         fixture::BufferStorage storage;
-        bool refused;
-        const char* uri;
+        Serialization::ImportError error;
+        const char* uri;  // ExternalBuffer
     };
+    constexpr auto kRefused = Serialization::ImportError::ExternalBuffer;
+    constexpr auto kUnreached = Serialization::ImportError::SkeletonUnreached;
     constexpr auto kExternal = fixture::BufferStorage::External;
     constexpr auto kDataUri = fixture::BufferStorage::DataUri;
     const Case cases[] = {
         {"translations", [](GltfBuilder& b) { b.AddChannel(0, 0, "translation", {0, 2}, {1, 1, 1, 2, 2, 2}); },
-         kExternal, true, fixture::kExternalBufferUri},
+         kExternal, kRefused, fixture::kExternalBufferUri},
         {"rotations", [](GltfBuilder& b) { b.AddChannel(0, 0, "rotation", {0, 2}, {0, 0, 0, 1, 0, 0, 0, 1}); },
-         kExternal, true, fixture::kExternalBufferUri},
+         kExternal, kRefused, fixture::kExternalBufferUri},
         {"scale times, which set the duration",
-         [](GltfBuilder& b) { b.AddChannel(0, 0, "scale", {0, 2}, {1, 1, 1, 2, 2, 2}); }, kExternal, true,
+         [](GltfBuilder& b) { b.AddChannel(0, 0, "scale", {0, 2}, {1, 1, 1, 2, 2, 2}); }, kExternal, kRefused,
          fixture::kExternalBufferUri},
-        {"weights", [](GltfBuilder& b) { b.AddChannel(0, 1, "weights", {0, 2}, {0.5f, 1}); }, kExternal, true,
+        {"weights", [](GltfBuilder& b) { b.AddChannel(0, 1, "weights", {0, 2}, {0.5f, 1}); }, kExternal, kRefused,
          fixture::kExternalBufferUri},
         {"sparse indices of times",
          [](GltfBuilder& b) {
              b.AddChannel(0, 0, "translation", {0, 2}, {1, 1, 1, 2, 2, 2});
              SparseInExternalBuffer(b, "input", false);
          },
-         kDataUri, true, "keys/sparse.bin"},
+         kDataUri, kRefused, "keys/sparse.bin"},
         {"sparse values of translations",
          [](GltfBuilder& b) {
              b.AddChannel(0, 0, "translation", {0, 2}, {1, 1, 1, 2, 2, 2});
              SparseInExternalBuffer(b, "output", true);
          },
-         kDataUri, true, "keys/sparse.bin"},
+         kDataUri, kRefused, "keys/sparse.bin"},
+        // Nothing of these reaches the skeleton, which is what the refusal names.
         {"a channel on a node no joint names",
-         [](GltfBuilder& b) { b.AddChannel(0, 2, "translation", {0, 2}, {1, 1, 1, 2, 2, 2}); }, kExternal, false,
+         [](GltfBuilder& b) { b.AddChannel(0, 2, "translation", {0, 2}, {1, 1, 1, 2, 2, 2}); }, kExternal, kUnreached,
          nullptr},
         {"weights of a mesh without target names",
          [](GltfBuilder& b) {
              b.AddChannel(0, 1, "weights", {0, 2}, {0.5f, 1});
              b.Json()["meshes"][0].RemoveMember("extras");
          },
-         kExternal, false, nullptr},
+         kExternal, kUnreached, nullptr},
     };
     for (const Case& c : cases) {
         GltfBuilder builder;
@@ -267,25 +275,170 @@ TEST(CreateRawAnimation, KeysInAnExternalBufferRefuseTheClip) {
         const auto skeleton = import_test::FlatSkeleton({"Head", "Face"});
         Serialization::ImportRefusal refusal;
         const auto clip = GLTFImport::CreateRawAnimation(*loaded, loaded->asset.animations[0], *skeleton, &refusal);
-        if (!c.refused) {
-            ASSERT_TRUE(clip) << c.what;
-            EXPECT_EQ(refusal.error, Serialization::ImportError::None) << c.what;
-            continue;
-        }
         EXPECT_FALSE(clip) << c.what;
-        EXPECT_EQ(refusal.error, Serialization::ImportError::ExternalBuffer) << c.what;
-        EXPECT_EQ(refusal.externalBuffer, c.uri) << c.what;
+        EXPECT_EQ(refusal.error, c.error) << c.what;
+        EXPECT_EQ(refusal.externalBuffer, c.uri != nullptr ? c.uri : "") << c.what;
     }
 }
 
 TEST(CreateRawAnimation, NoJointsGiveNoTracks) {
     GltfBuilder builder;
     builder.AddNode({.name = "Head"});
-    builder.AddChannel(builder.AddAnimation(), 0, "translation", {0.0f, 2.0f}, {1, 1, 1, 2, 2, 2});
+    builder.AddMesh("face", {"jawOpen"});
+    builder.AddNode({.name = "Face", .mesh = 0});
+    const std::size_t animation = builder.AddAnimation();
+    builder.AddChannel(animation, 0, "translation", {0.0f, 2.0f}, {1, 1, 1, 2, 2, 2});
+    builder.AddChannel(animation, 1, "weights", {0.0f, 2.0f}, {0.5f, 1.0f});  // a face target needs no joint
     const auto clip = Import(builder, {});
     ASSERT_TRUE(clip);
     EXPECT_TRUE(clip->rawAnimation->tracks.empty());
     EXPECT_EQ(clip->rawAnimation->duration, GLTFImport::kMinClipDuration);
+    EXPECT_TRUE(clip->morphTracks);
+}
+
+// A clip made for another skeleton would become filler keys alone: it is refused, naming the first few
+// names it animates. Names decide whether a channel reaches the skeleton, not whether it can be read.
+TEST(CreateRawAnimation, AClipThatReachesNothingOfTheSkeletonIsRefused) {
+    struct Case {
+        const char* what;
+        void (*build)(GltfBuilder&);
+        bool refused;
+        std::vector<std::string> listed;  // "" for the unnamed node 4
+        bool more;
+        bool scale;
+    };
+    const Case cases[] = {
+        {"another character",
+         [](GltfBuilder& b) {
+             for (const std::size_t node : {0, 0, 1, 2, 3, 2}) {
+                 b.AddChannel(0, node, "translation", {0, 1}, {0, 0, 0, 1, 1, 1});
+             }
+         },
+         true, {"Hips", "Spine", "Chest"}, true, false},
+        {"three names, all listed",
+         [](GltfBuilder& b) {
+             for (const std::size_t node : {0, 1, 2}) {
+                 b.AddChannel(0, node, "rotation", {0, 1}, {0, 0, 0, 1, 0, 0, 1, 0});
+             }
+         },
+         true, {"Hips", "Spine", "Chest"}, false, false},
+        {"an unnamed node", [](GltfBuilder& b) { b.AddChannel(0, 4, "translation", {0, 1}, {0, 0, 0, 1, 1, 1}); }, true,
+         {""}, false, false},
+        {"scale alone on a joint", [](GltfBuilder& b) { b.AddChannel(0, 5, "scale", {0, 1}, {1, 1, 1, 2, 2, 2}); },
+         true, {}, false, true},
+        {"weights of targets that are no face target",
+         [](GltfBuilder& b) { b.AddChannel(0, 6, "weights", {0, 1}, {0, 1, 1, 0}); }, true, {"Key 0", "Key 1"}, false,
+         false},
+        {"no channel at all", [](GltfBuilder&) {}, true, {}, false, false},
+        {"one joint among others",
+         [](GltfBuilder& b) {
+             b.AddChannel(0, 0, "translation", {0, 1}, {0, 0, 0, 1, 1, 1});
+             b.AddChannel(0, 5, "rotation", {0, 1}, {0, 0, 0, 1, 0, 0, 1, 0});
+         },
+         false, {}, false, false},
+        {"a face target among others", [](GltfBuilder& b) { b.AddChannel(0, 7, "weights", {0, 1}, {0, 1, 1, 0}); },
+         false, {}, false, false},
+        {"an unreadable channel on a joint", [](GltfBuilder& b) { b.AddChannel(0, 5, "translation", {0, 1}, {1, 1, 1}); },
+         false, {}, false, false},
+    };
+    for (const Case& c : cases) {
+        GltfBuilder builder;
+        for (const char* name : {"Hips", "Spine", "Chest", "Neck", "", "Head"}) {
+            builder.AddNode({.name = name});
+        }
+        builder.AddNode({.name = "Face", .mesh = builder.AddMesh("face", {"Key 0", "Key 1"})});
+        builder.AddNode({.name = "Mouth", .mesh = builder.AddMesh("mouth", {"Smile", "jawOpen"})});
+        builder.AddAnimation();
+        c.build(builder);
+        const auto loaded = import_test::Load(builder);
+        ASSERT_TRUE(loaded) << c.what;
+        const auto skeleton = import_test::FlatSkeleton({"Head", "Jaw"});
+        Serialization::ImportRefusal refusal;
+        const auto clip = GLTFImport::CreateRawAnimation(*loaded, loaded->asset.animations[0], *skeleton, &refusal);
+        EXPECT_EQ(!clip, c.refused) << c.what;
+        if (!c.refused) {
+            EXPECT_EQ(refusal.error, Serialization::ImportError::None) << c.what;
+            continue;
+        }
+        EXPECT_EQ(refusal.error, Serialization::ImportError::SkeletonUnreached) << c.what;
+        std::vector<std::string> listed;
+        for (const Serialization::ItemName& item : refusal.unreached.listed) {
+            listed.push_back(item.name);
+            if (item.name.empty()) {
+                EXPECT_EQ(item.index, 4u) << c.what;
+            }
+        }
+        EXPECT_EQ(listed, c.listed) << c.what;
+        EXPECT_EQ(refusal.unreached.more, c.more) << c.what;
+        EXPECT_EQ(refusal.unreached.scale, c.scale) << c.what;
+    }
+}
+
+// One NaN or infinity among a track's keys would erase its motion in the reduction: the clip is refused,
+// naming the joint (or face target) and the key's time. Values import does not take are not looked at.
+TEST(CreateRawAnimation, ANonFiniteKeyValueRefusesTheClip) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        void (*build)(GltfBuilder&);
+        bool refused;
+        const char* target;
+        gltf::AnimationPath path;
+        float time;
+    };
+    const Case cases[] = {
+        {"31 moving keys, the last NaN",
+         [](GltfBuilder& b) {
+             std::vector<float> times;
+             std::vector<float> values;
+             for (int i = 0; i <= 30; ++i) {
+                 times.push_back(static_cast<float>(i) / 30.0f);
+                 values.insert(values.end(), {static_cast<float>(i), 0, 0});
+             }
+             values[90] = kNaN;
+             b.AddChannel(0, 0, "translation", times, values);
+         },
+         true, "Hips", gltf::AnimationPath::Translation, 1.0f},
+        {"a rotation whose first key is infinite",
+         [](GltfBuilder& b) { b.AddChannel(0, 1, "rotation", {0.25f, 1}, {0, 0, 0, kInf, 0, 0, 0, 1}); }, true, "Head",
+         gltf::AnimationPath::Rotation, 0.25f},
+        {"a NaN weight",
+         [](GltfBuilder& b) { b.AddChannel(0, 2, "weights", {0, 0.5f, 1}, {0, 0, kNaN, 0, 1, 0}); }, true, "jawOpen",
+         gltf::AnimationPath::Weights, 0.5f},
+        {"a NaN weight of a target that is no face target",
+         [](GltfBuilder& b) { b.AddChannel(0, 2, "weights", {0, 0.5f, 1}, {0, 0, 0.5f, kNaN, 1, 0}); }, false, "",
+         gltf::AnimationPath::Weights, 0},
+        {"a NaN scale, which the output does not carry",
+         [](GltfBuilder& b) { b.AddChannel(0, 0, "scale", {0, 1}, {1, 1, 1, kNaN, 1, 1}); }, false, "",
+         gltf::AnimationPath::Scale, 0},
+        {"a NaN on a node no joint names",
+         [](GltfBuilder& b) { b.AddChannel(0, 3, "translation", {0, 1}, {0, 0, 0, kNaN, 0, 0}); }, false, "",
+         gltf::AnimationPath::Translation, 0},
+    };
+    for (const Case& c : cases) {
+        GltfBuilder builder;
+        builder.AddNode({.name = "Hips"});
+        builder.AddNode({.name = "Head"});
+        builder.AddNode({.name = "Face", .mesh = builder.AddMesh("face", {"jawOpen", "Freckles"})});
+        builder.AddNode({.name = "Prop"});
+        builder.AddAnimation();
+        builder.AddChannel(0, 1, "translation", {0, 1}, {0, 0, 0, 0, 1, 0});  // the clip reaches the skeleton
+        c.build(builder);
+        const auto loaded = import_test::Load(builder);
+        ASSERT_TRUE(loaded) << c.what;
+        const auto skeleton = import_test::FlatSkeleton({"Hips", "Head"});
+        Serialization::ImportRefusal refusal;
+        const auto clip = GLTFImport::CreateRawAnimation(*loaded, loaded->asset.animations[0], *skeleton, &refusal);
+        EXPECT_EQ(!clip, c.refused) << c.what;
+        if (!c.refused) {
+            continue;
+        }
+        EXPECT_EQ(refusal.error, Serialization::ImportError::NonFiniteKey) << c.what;
+        EXPECT_EQ(refusal.nonFiniteKey.target, c.target) << c.what;
+        EXPECT_EQ(refusal.nonFiniteKey.path, c.path) << c.what;
+        EXPECT_EQ(refusal.nonFiniteKey.time, c.time) << c.what;
+    }
 }
 
 // Morph weights: the face mesh names its targets; weights are key-major, one value per target.
@@ -338,9 +491,9 @@ TEST_F(ImportMorphWeights, RatiosComeFromTheInputMax) {
         std::vector<float> ratios;
     };
     const Case cases[] = {
-        {"time above max clamps to 1", {0.0f, 1.0f, 4.0f}, 2.0, {0.0f, 0.5f, 1.0f}},
-        {"max 0: zero time without division, later time 1", {0.0f, 1.0f}, 0.0, {0.0f, 1.0f}},
-        {"negative time clamps to 0", {-1.0f, 1.0f}, 1.0, {0.0f, 1.0f}},
+        {"max above the last time", {0.0f, 1.0f, 2.0f}, 4.0, {0.0f, 0.25f, 0.5f}},
+        {"max 0: a zero time without division", {0.0f}, 0.0, {0.0f}},
+        {"a first key after 0", {1.0f, 2.0f}, 2.0, {0.5f, 1.0f}},
     };
     for (const Case& c : cases) {
         GltfBuilder builder = Face({"jawOpen"});
@@ -356,6 +509,62 @@ TEST_F(ImportMorphWeights, RatiosComeFromTheInputMax) {
             EXPECT_EQ(keys[i].ratio, c.ratios[i]) << c.what << " key " << i;
         }
     }
+}
+
+// Weight tracks are held to the joint tracks' rule: times strictly increase and lie within the clip,
+// which the input's "max" closes for a weights channel. Clamped to ratios, they would give the output
+// times that do not increase. Only channels whose keys import takes are checked.
+TEST_F(ImportMorphWeights, TimesThatDoNotIncreaseWithinTheClipRefuseIt) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        std::vector<float> times;
+        double max;
+        bool refused;
+        bool afterAFillingChannel = false;  // an earlier channel has filled jawOpen: these keys are not taken
+    };
+    const Case cases[] = {
+        {"max below the last two times", {0, 1, 2}, 0.5, true},
+        {"max below the last time", {0, 1, 2}, 1.5, true},
+        {"a negative time", {-0.5f, 0.5f, 1}, 1, true},
+        {"times going back", {1, 0.5f, 0}, 1, true},
+        {"a repeated time", {0, 0.5f, 0.5f, 1}, 1, true},
+        {"a NaN time", {0, kNaN, 1}, 1, true},
+        {"max above the last time", {0, 1, 2}, 3, false},
+        {"times going back in a channel that takes nothing", {1, 0.5f, 0}, 1, false, true},
+    };
+    for (const Case& c : cases) {
+        GltfBuilder builder = Face({"jawOpen"});
+        if (c.afterAFillingChannel) {
+            builder.AddChannel(0, 1, "weights", {0, 1}, {0.5f, 1});
+        }
+        builder.AddChannel(0, 1, "weights", c.times, std::vector<float>(c.times.size(), 0.5f));
+        rapidjson::Value& input = builder.Json()["accessors"][builder.Json()["accessors"].Size() - 2];
+        input["min"][0] = 0.0;
+        input["max"][0] = c.max;
+        const auto loaded = import_test::Load(builder);
+        ASSERT_TRUE(loaded) << c.what;
+        const auto skeleton = import_test::FlatSkeleton({"Head"});
+        Serialization::ImportRefusal refusal;
+        const auto clip = GLTFImport::CreateRawAnimation(*loaded, loaded->asset.animations[0], *skeleton, &refusal);
+        EXPECT_EQ(!clip, c.refused) << c.what;
+        EXPECT_EQ(refusal.error, c.refused ? Serialization::ImportError::WeightTimesInvalid : Serialization::ImportError::None)
+            << c.what;
+    }
+}
+
+// Taken from every column, a name listed twice would give its track each key twice, at the same times.
+TEST_F(ImportMorphWeights, ANameListedTwiceFeedsItsTrackFromItsFirstColumn) {
+    GltfBuilder builder = Face({"jawOpen", "eyeUp", "jawOpen"});
+    builder.AddChannel(0, 1, "weights", {0, 1}, {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f});
+    const auto clip = Import(builder, {"Head"});
+    ASSERT_TRUE(clip && clip->morphTracks);
+    const auto& jaw = clip->morphTracks->tracks[Slot("jawOpen")].keyframes;
+    ASSERT_EQ(jaw.size(), 2u);
+    EXPECT_EQ(jaw[0].value, 0.1f);
+    EXPECT_EQ(jaw[1].value, 0.4f);
+    EXPECT_EQ(jaw[1].ratio, 1.0f);
+    EXPECT_EQ(clip->morphTracks->tracks[Slot("eyeUp")].keyframes.size(), 2u);
 }
 
 TEST_F(ImportMorphWeights, ChannelsThatCannotBeReadAreSkipped) {
@@ -391,6 +600,7 @@ TEST_F(ImportMorphWeights, ChannelsThatCannotBeReadAreSkipped) {
         // Six keys, two targets; the CUBICSPLINE case shrinks the input to two keys.
         builder.AddChannel(0, 1, "weights", {0, 1, 2, 3, 4, 5}, {1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0});
         c.spoil(builder);
+        builder.AddChannel(0, 0, "rotation", {0.0f}, {0, 0, 0, 1});  // the clip reaches the skeleton
         const auto clip = Import(builder, {"Head"});
         ASSERT_TRUE(clip) << c.what;
         EXPECT_FALSE(clip->morphTracks) << c.what;

@@ -180,6 +180,7 @@ TEST(ImportLeftOut, EachUnreadableChannelIsCountedUnderItsFault) {
     for (const Case& c : cases) {
         GltfBuilder builder = HeadAndFace();
         c.channel(builder);
+        builder.AddChannel(0, 0, "rotation", {0.0f}, {0, 0, 0, 1});  // the clip reaches the skeleton
         const LeftOut leftOut = ImportLeftOut(builder, c.what);
         EXPECT_EQ(leftOut.unreadableChannels[static_cast<std::size_t>(c.fault)], 1u) << c.what;
         EXPECT_EQ(UnreadableTotal(leftOut), 1u) << c.what;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <span>
@@ -14,12 +15,11 @@
 #include "serialization/import/gltf_import.h"
 #include "serialization/import/left_out_recorder.h"
 #include "serialization/import/sampler_accessors.h"
+#include "serialization/import/skeleton_reach.h"
 #include "serialization/import/weights_channel.h"
 
 namespace Serialization {
 namespace {
-
-constexpr std::size_t kNoJoint = static_cast<std::size_t>(-1);
 
 struct RestFallback {
     keyframe::Float3 translation{};
@@ -66,9 +66,14 @@ std::optional<JointChannel> OpenJointChannel(const gltf::Asset& asset, const glt
 // however long the channel is.
 constexpr std::size_t kBlockKeys = 1024;
 
-// Appends one channel's keys to its joint track.
-void ImportJointChannel(const JointChannel& opened, gltf::AnimationPath path, keyframe::RawAnimation& clip,
-                        std::size_t joint) {
+bool AllFinite(const float* values, std::size_t count) {
+    return std::all_of(values, values + count, [](float value) { return std::isfinite(value); });
+}
+
+// Appends one channel's keys to its joint track. False at the first translation or rotation key whose
+// value is not finite, with its time in `nonFiniteTime`: the clip is refused.
+bool ImportJointChannel(const JointChannel& opened, gltf::AnimationPath path, keyframe::RawAnimation& clip,
+                        std::size_t joint, float& nonFiniteTime) {
     const std::size_t components = ValueComponents(path);
     const bool keepsValues = path == gltf::AnimationPath::Translation || path == gltf::AnimationPath::Rotation;
     keyframe::JointTrack& track = clip.tracks[joint];
@@ -87,6 +92,10 @@ void ImportJointChannel(const JointChannel& opened, gltf::AnimationPath path, ke
                 clip.duration = time;
             }
             const float* value = keyValues.data() + i * components;
+            if (keepsValues && !AllFinite(value, components)) {
+                nonFiniteTime = time;
+                return false;
+            }
             switch (path) {
                 case gltf::AnimationPath::Translation:
                     track.translations.push_back({time, {value[0], value[1], value[2]}});
@@ -101,6 +110,7 @@ void ImportJointChannel(const JointChannel& opened, gltf::AnimationPath path, ke
             }
         }
     }
+    return true;
 }
 
 // The keys one joint track takes from all its channels.
@@ -126,7 +136,8 @@ bool AddKeyBytes(std::size_t& total, std::size_t count, std::size_t keySize, std
 
 KeyPlan Refused(ImportError error, std::string externalBuffer = {}) {
     KeyPlan plan;
-    plan.refusal = {error, std::move(externalBuffer)};
+    plan.refusal.error = error;
+    plan.refusal.externalBuffer = std::move(externalBuffer);
     return plan;
 }
 
@@ -249,6 +260,15 @@ std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(const
         }
         return nullptr;
     }
+    // After the plan, so that keys in an external buffer are named as such whatever else the clip holds.
+    ImportRefusal unreached;
+    if (!ReachesSkeleton(source, animation, nodeJointIndex, unreached.unreached)) {
+        if (refusal != nullptr) {
+            unreached.error = ImportError::SkeletonUnreached;
+            *refusal = std::move(unreached);
+        }
+        return nullptr;
+    }
 
     auto clip = std::make_unique<Animation::RawOzzAnimation>();
     clip->rawAnimation = std::make_unique<keyframe::RawAnimation>();
@@ -269,7 +289,14 @@ std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(const
         }
         if (channel.path == gltf::AnimationPath::Weights) {
             leftOutRecorder.MorphTargets(channel);
-            leftOutRecorder.Unreadable(ImportMorphWeights(source, animation, channel, *clip, readers));
+            ImportRefusal refused;
+            leftOutRecorder.Unreadable(ImportMorphWeights(source, animation, channel, *clip, readers, refused));
+            if (refused.error != ImportError::None) {
+                if (refusal != nullptr) {
+                    *refusal = std::move(refused);
+                }
+                return nullptr;
+            }
             continue;
         }
         const std::size_t joint = nodeJointIndex[*channel.nodeIndex];
@@ -280,7 +307,14 @@ std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(const
         ChannelFault fault = ChannelFault::None;
         if (const std::optional<JointChannel> opened =
                 OpenJointChannel(source.asset, animation, channel, readers, &fault)) {
-            ImportJointChannel(*opened, channel.path, raw, joint);
+            float nonFiniteTime = 0.0f;
+            if (!ImportJointChannel(*opened, channel.path, raw, joint, nonFiniteTime)) {
+                if (refusal != nullptr) {
+                    refusal->error = ImportError::NonFiniteKey;
+                    refusal->nonFiniteKey = {jointNames[joint], channel.path, nonFiniteTime};
+                }
+                return nullptr;
+            }
         }
         if (channel.path == gltf::AnimationPath::Scale) {
             leftOutRecorder.Scale();

@@ -33,13 +33,34 @@ LoadError LoadErrorOf(compressed_file::ReadError error);
 // Why CreateRawAnimation refused a clip.
 enum class ImportError {
     None,
-    TooManyKeys,     // its keys' bytes would pass what the file's budget has left
-    ExternalBuffer,  // keys it would read lie in a buffer file that is never loaded
+    TooManyKeys,        // its keys' bytes would pass what the file's budget has left
+    ExternalBuffer,     // keys it would read lie in a buffer file that is never loaded
+    SkeletonUnreached,  // no translation, rotation or weights channel reaches a joint or a face target
+    WeightTimesInvalid, // a weights channel's key times do not strictly increase within 0 and its "max"
+    NonFiniteKey,       // a key value it would take is NaN or infinite
+};
+
+// The names a clip animates, none of which the skeleton has (joints by name, unnamed nodes by index,
+// target names that are no face target): the first kListed distinct ones, in the order found.
+struct UnreachedNames {
+    static constexpr std::size_t kListed = 3;
+    std::vector<ItemName> listed;
+    bool more = false;   // further names were found
+    bool scale = false;  // a scale channel targets a joint: the clip moves it, but only in scale
+};
+
+// The first key whose value is not finite.
+struct NonFiniteKey {
+    std::string target;  // the joint's name, or the face target's for weights
+    gltf::AnimationPath path = gltf::AnimationPath::Translation;
+    float time = 0.0f;
 };
 
 struct ImportRefusal {
     ImportError error = ImportError::None;
     std::string externalBuffer;  // ExternalBuffer: the uri of that buffer, as the file writes it
+    UnreachedNames unreached;    // SkeletonUnreached
+    NonFiniteKey nonFiniteKey;   // NonFiniteKey
 };
 
 class GLTFImport {
@@ -68,6 +89,10 @@ public:
     // would pass it (channels sharing accessors can ask for far more keys than the file carries) or
     // when a channel import would read keeps its keys in an external buffer file, which is never
     // loaded: importing without those keys would give a clip of filler keys in place of the user's.
+    // Empty as well when no channel reaches the skeleton (the clip is another character's, and would
+    // become filler keys alone), when a weights channel's times do not strictly increase within the
+    // clip its "max" closes, and when a key value import takes is not finite (one such key would
+    // otherwise erase its track's motion in the reduction).
     // Nothing stays charged: the caller owns the clip, and the file can be imported again. When the
     // clip is built, `leftOut` (when given, and empty) receives what the file holds that the clip does
     // not carry, all but its animations; collecting it changes nothing in the clip.
@@ -83,10 +108,13 @@ public:
     // Appends the keys of one weights channel to clip.morphTracks, creating it on the first channel
     // import reads. Nothing is charged here: CreateRawAnimation counts these keys beforehand. Returns
     // why the channel could not be read, or None when it was read or had nothing to take (no target
-    // with a track that an earlier channel has not filled).
+    // with a track that an earlier channel has not filled). A channel whose key times do not strictly
+    // increase within 0 and its "max", or whose weights for a target it feeds are not all finite, sets
+    // `refusal` (WeightTimesInvalid or NonFiniteKey) and leaves the clip partly filled: the clip is
+    // refused.
     static ChannelFault ImportMorphWeights(const LoadedGLTF& source, const gltf::Animation& animation,
                                            const gltf::AnimationChannel& channel, Animation::RawOzzAnimation& clip,
-                                           AccessorReaderCache& readers);
+                                           AccessorReaderCache& readers, ImportRefusal& refusal);
 };
 
 }  // namespace Serialization

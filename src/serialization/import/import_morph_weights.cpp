@@ -1,5 +1,5 @@
 #include <algorithm>
-#include <array>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -22,7 +22,7 @@ float Ratio(float time, float lastKeyTime) {
 
 ChannelFault GLTFImport::ImportMorphWeights(const LoadedGLTF& source, const gltf::Animation& animation,
                                             const gltf::AnimationChannel& channel, Animation::RawOzzAnimation& clip,
-                                            AccessorReaderCache& readers) {
+                                            AccessorReaderCache& readers, ImportRefusal& refusal) {
     ChannelFault fault = ChannelFault::None;
     std::optional<WeightsTargets> targets =
         SelectWeightsTargets(source, animation, channel, clip.morphTracks.get(), &fault);
@@ -42,24 +42,34 @@ ChannelFault GLTFImport::ImportMorphWeights(const LoadedGLTF& source, const gltf
     const gltf::AccessorReader& weights = *opened->weights;
     const std::size_t targetCount = opened->targetCount;
     const std::size_t keyCount = times.Count();
-    // A target list may name one target twice; its track then takes this channel's keys twice, and
-    // is reserved for all of them at once.
-    std::array<std::size_t, Animation::kMorphTrackCount> added{};
+    // Each accepted target has a track of its own, which no earlier channel has filled.
     for (const AcceptedTarget& target : opened->accepted) {
-        added[target.track] += keyCount;
+        morph.tracks[target.track].keyframes.reserve(keyCount);
     }
-    for (std::size_t track = 0; track < added.size(); ++track) {
-        if (added[track] > 0) {
-            morph.tracks[track].keyframes.reserve(morph.tracks[track].keyframes.size() + added[track]);
-        }
-    }
+    float previousTime = 0.0f;
+    float previousRatio = 0.0f;
     for (std::size_t i = 0; i < keyCount; ++i) {
         float time = 0.0f;
         times.Read(i, &time);
         const float ratio = Ratio(time, opened->lastKeyTime);
+        // The joint tracks' rule, within the clip that "max" closes. Ratios are compared too: clamped
+        // or rounded ratios that meet would give the output times that do not increase. A NaN fails.
+        const bool inClip = time >= 0.0f && time <= opened->lastKeyTime;
+        if (!inClip || (i > 0 && !(time > previousTime && ratio > previousRatio))) {
+            refusal.error = ImportError::WeightTimesInvalid;
+            return ChannelFault::None;
+        }
+        previousTime = time;
+        previousRatio = ratio;
         for (const AcceptedTarget& target : opened->accepted) {
             float value = 0.0f;
             weights.Read(i * targetCount + target.column, &value);
+            if (!std::isfinite(value)) {
+                refusal.error = ImportError::NonFiniteKey;
+                refusal.nonFiniteKey = {(*ChannelTargetNames(source, channel))[target.column],
+                                        gltf::AnimationPath::Weights, time};
+                return ChannelFault::None;
+            }
             morph.tracks[target.track].keyframes.push_back({keyframe::RawTrackInterpolation::kLinear, ratio, value});
         }
     }

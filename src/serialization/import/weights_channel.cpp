@@ -1,5 +1,6 @@
 #include "serialization/import/weights_channel.h"
 
+#include <array>
 #include <string>
 #include <utility>
 
@@ -10,14 +11,18 @@
 namespace Serialization {
 namespace {
 
+// A name listed twice feeds its track from its first column only: taking both would give the track
+// every key twice, at the same times.
 std::vector<AcceptedTarget> AcceptTargets(const std::vector<std::string>& targetNames,
                                           const Animation::MorphTracks* filled) {
     std::vector<AcceptedTarget> accepted;
+    std::array<bool, Animation::kMorphTrackCount> taken{};
     for (std::size_t j = 0; j < targetNames.size(); ++j) {
         const std::optional<std::size_t> track = MorphTrackOf(targetNames[j]);
-        if (!track || (filled != nullptr && !filled->tracks[*track].keyframes.empty())) {
+        if (!track || taken[*track] || (filled != nullptr && !filled->tracks[*track].keyframes.empty())) {
             continue;
         }
+        taken[*track] = true;
         accepted.push_back({j, *track});
     }
     return accepted;

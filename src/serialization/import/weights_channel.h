@@ -17,6 +17,7 @@
 
 namespace Serialization {
 
+// Each accepted target of a channel has a track of its own.
 struct AcceptedTarget {
     std::size_t column;  // position in the mesh's target list
     std::size_t track;   // morph track (name-table slot)
@@ -51,6 +52,7 @@ const std::vector<std::string>* ChannelTargetNames(const LoadedGLTF& source, con
 // names for its node (ChannelTargetNames), no accepted target or a dangling sampler. A target is
 // accepted when its name has a track and that track holds no keyframe in `filled`; with no tracks yet
 // (nullptr) every target with a track is accepted, so the first channel that fills a track keeps it.
+// A name the list repeats is accepted at its first position only.
 // When it gives nothing, `fault` (when given) receives why the channel cannot be read, or None when it
 // has nothing to take (no accepted target).
 std::optional<WeightsTargets> SelectWeightsTargets(const LoadedGLTF& source, const gltf::Animation& animation,
