@@ -32,6 +32,10 @@ float ReductionTolerance(OptimizationLevel level) {
     }
 }
 
+double SplineTolerance(OptimizationLevel level) {
+    return level <= 1 ? 1.0e-6 : static_cast<double>(ReductionTolerance(level));
+}
+
 ReductionResult ReduceKeyframes(RawOzzAnimation& clip, const keyframe::Skeleton& skeleton, OptimizationLevel level) {
     if (level == 0) {
         // Refused exactly where the optimiser would refuse it, without reducing.

@@ -109,8 +109,8 @@ TEST(CreateRawAnimation, MalformedChannelsAreSkipped) {
         void (*spoil)(GltfBuilder&);
     };
     const Case cases[] = {
-        {"CUBICSPLINE", [](GltfBuilder& b) {
-             b.AddChannel(0, 0, "translation", {0.0f, 9.0f}, std::vector<float>(18, 1.0f), "CUBICSPLINE");
+        {"CUBICSPLINE without tangents", [](GltfBuilder& b) {
+             b.AddChannel(0, 0, "translation", {0.0f, 9.0f}, std::vector<float>(6, 1.0f), "CUBICSPLINE");
          }},
         {"count mismatch", [](GltfBuilder& b) { b.AddChannel(0, 0, "translation", {0.0f, 9.0f}, {1, 1, 1}); }},
         {"no target node", [](GltfBuilder& b) { b.AddChannel(0, std::nullopt, "translation", {9.0f}, {1, 1, 1}); }},
@@ -366,11 +366,8 @@ TEST_F(ImportMorphWeights, ChannelsThatCannotBeReadAreSkipped) {
     const Case cases[] = {
         {"max absent", [](GltfBuilder& b) { SamplerAccessor(b, "input").RemoveMember("max"); }},
         {"max empty", [](GltfBuilder& b) { SamplerAccessor(b, "input")["max"].Clear(); }},
-        {"CUBICSPLINE output",
-         [](GltfBuilder& b) {
-             b.Json()["animations"][0]["samplers"][0]["interpolation"] = "CUBICSPLINE";
-             SamplerAccessor(b, "input")["count"] = 2;
-         }},
+        {"CUBICSPLINE without tangents",
+         [](GltfBuilder& b) { b.Json()["animations"][0]["samplers"][0]["interpolation"] = "CUBICSPLINE"; }},
         {"face node without mesh", [](GltfBuilder& b) { b.Json()["nodes"][1].RemoveMember("mesh"); }},
         {"mesh without target names", [](GltfBuilder& b) { b.Json()["meshes"][0].RemoveMember("extras"); }},
         {"sampler past the end", [](GltfBuilder& b) { b.Json()["animations"][0]["channels"][0]["sampler"] = 3; }},
@@ -388,7 +385,7 @@ TEST_F(ImportMorphWeights, ChannelsThatCannotBeReadAreSkipped) {
     };
     for (const Case& c : cases) {
         GltfBuilder builder = Face({"jawOpen", "eyeUp"});
-        // Six keys, two targets; the CUBICSPLINE case shrinks the input to two keys.
+        // Six keys, two targets.
         builder.AddChannel(0, 1, "weights", {0, 1, 2, 3, 4, 5}, {1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0});
         c.spoil(builder);
         const auto clip = Import(builder, {"Head"});

@@ -12,9 +12,11 @@
 #include "gltf/accessor_reader.h"
 #include "serialization/import/channel_fault.h"
 #include "serialization/import/gltf_import.h"
+#include "serialization/import/joint_curve_keys.h"
 #include "serialization/import/left_out_recorder.h"
 #include "serialization/import/sampler_accessors.h"
 #include "serialization/import/weights_channel.h"
+#include "serialization/import/weights_curve_keys.h"
 
 namespace Serialization {
 namespace {
@@ -31,12 +33,13 @@ std::size_t ValueComponents(gltf::AnimationPath path) { return path == gltf::Ani
 struct JointChannel {
     const gltf::AccessorReader* times = nullptr;
     const gltf::AccessorReader* values = nullptr;
+    gltf::AnimationInterpolation interpolation = gltf::AnimationInterpolation::Linear;
 };
 
 // The readers of a joint channel's keys, or nothing for a channel import skips: a dangling sampler or
-// accessor, an accessor that cannot be read or holds matrices, or input and output counts that differ
-// or are 0 (a CUBICSPLINE output holds three values per key). `fault` (when given) receives why it
-// skips one.
+// accessor, an accessor that cannot be read or holds matrices, an output count that is not the input
+// count (three times it for CUBICSPLINE: in-tangent, value and out-tangent per key), or no keys.
+// `fault` (when given) receives why it skips one.
 std::optional<JointChannel> OpenJointChannel(const gltf::Asset& asset, const gltf::Animation& animation,
                                              const gltf::AnimationChannel& channel, AccessorReaderCache& readers,
                                              ChannelFault* fault = nullptr) {
@@ -45,14 +48,16 @@ std::optional<JointChannel> OpenJointChannel(const gltf::Asset& asset, const glt
     }
     const gltf::AnimationSampler& sampler = animation.samplers[channel.samplerIndex];
     const JointChannel opened{ChannelReader(asset, readers, sampler.inputAccessor, 1),
-                              ChannelReader(asset, readers, sampler.outputAccessor, ValueComponents(channel.path))};
+                              ChannelReader(asset, readers, sampler.outputAccessor, ValueComponents(channel.path)),
+                              sampler.interpolation};
     if (opened.times == nullptr) {
         return Skipped(fault, AccessorFault(asset, sampler.inputAccessor));
     }
     if (opened.values == nullptr) {
         return Skipped(fault, AccessorFault(asset, sampler.outputAccessor));
     }
-    if (opened.times->Count() != opened.values->Count()) {
+    if (opened.values->Count() / RowsPerKey(opened.interpolation) != opened.times->Count() ||
+        opened.values->Count() % RowsPerKey(opened.interpolation) != 0) {
         return Skipped(fault, ChannelFault::CountMismatch);
     }
     if (opened.times->Count() == 0) {
@@ -66,12 +71,24 @@ std::optional<JointChannel> OpenJointChannel(const gltf::Asset& asset, const glt
 // however long the channel is.
 constexpr std::size_t kBlockKeys = 1024;
 
+// Whether a channel's keys go through the curve's linear keys: a STEP or CUBICSPLINE translation or
+// rotation. Scale keys only extend the duration, which the keys' own times set.
+bool FollowsCurve(const JointChannel& opened, gltf::AnimationPath path) {
+    return opened.interpolation != gltf::AnimationInterpolation::Linear &&
+           (path == gltf::AnimationPath::Translation || path == gltf::AnimationPath::Rotation);
+}
+
 // Appends one channel's keys to its joint track.
 void ImportJointChannel(const JointChannel& opened, gltf::AnimationPath path, keyframe::RawAnimation& clip,
-                        std::size_t joint) {
+                        std::size_t joint, double splineTolerance) {
+    keyframe::JointTrack& track = clip.tracks[joint];
+    if (FollowsCurve(opened, path)) {
+        AppendJointCurveKeys(JointCurve(*opened.times, *opened.values, path, opened.interpolation, splineTolerance),
+                             path, track, clip.duration);
+        return;
+    }
     const std::size_t components = ValueComponents(path);
     const bool keepsValues = path == gltf::AnimationPath::Translation || path == gltf::AnimationPath::Rotation;
-    keyframe::JointTrack& track = clip.tracks[joint];
     const std::size_t count = opened.times->Count();
     std::array<float, kBlockKeys> keyTimes;
     std::array<float, kBlockKeys * 4> keyValues;
@@ -149,7 +166,7 @@ const std::string* JointChannelExternalBuffer(const gltf::Asset& asset, const gl
 // which is never loaded.
 KeyPlan PlanKeys(const LoadedGLTF& source, const gltf::Animation& animation,
                  const std::vector<std::size_t>& nodeJointIndex, std::size_t jointCount, std::size_t available,
-                 AccessorReaderCache& readers) {
+                 AccessorReaderCache& readers, double splineTolerance) {
     const gltf::Asset& asset = source.asset;
     KeyPlan plan;
     plan.joints.resize(jointCount);
@@ -170,8 +187,9 @@ KeyPlan PlanKeys(const LoadedGLTF& source, const gltf::Animation& animation,
             if (!opened) {
                 continue;
             }
-            fits = AddKeyBytes(plan.bytes, opened->times->Count(),
-                               opened->accepted.size() * sizeof(keyframe::RawFloatKeyframe), available);
+            const std::size_t keySize = opened->accepted.size() * sizeof(keyframe::RawFloatKeyframe);
+            fits = AddKeyBytes(plan.bytes, WeightsKeyCount(*opened, splineTolerance, (available - plan.bytes) / keySize),
+                               keySize, available);
         } else {
             const std::size_t joint = nodeJointIndex[*channel.nodeIndex];
             if (joint == kNoJoint) {
@@ -187,7 +205,15 @@ KeyPlan PlanKeys(const LoadedGLTF& source, const gltf::Animation& animation,
             if (!opened) {
                 continue;
             }
-            const std::size_t count = opened->times->Count();
+            const std::size_t keySize = channel.path == gltf::AnimationPath::Translation
+                                            ? sizeof(keyframe::TranslationKey)
+                                            : sizeof(keyframe::RotationKey);
+            std::size_t count = opened->times->Count();
+            if (FollowsCurve(*opened, channel.path)) {
+                const SamplerCurve curve =
+                    JointCurve(*opened->times, *opened->values, channel.path, opened->interpolation, splineTolerance);
+                count = CountLinearKeys(curve, (available - plan.bytes) / keySize);
+            }
             if (channel.path == gltf::AnimationPath::Translation) {
                 fits = AddKeyBytes(plan.bytes, count, sizeof(keyframe::TranslationKey), available);
                 plan.joints[joint].translations += count;
@@ -208,16 +234,18 @@ KeyPlan PlanKeys(const LoadedGLTF& source, const gltf::Animation& animation,
 std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(const LoadedGLTF& source,
                                                                            const gltf::Animation& animation,
                                                                            const keyframe::Skeleton& skeleton,
-                                                                           ImportRefusal* refusal, LeftOut* leftOut) {
+                                                                           ImportRefusal* refusal, LeftOut* leftOut,
+                                                                           double splineTolerance) {
     AccessorReaderCache readers(source.asset);
-    return CreateRawAnimation(source, animation, skeleton, readers, refusal, leftOut);
+    return CreateRawAnimation(source, animation, skeleton, readers, refusal, leftOut, splineTolerance);
 }
 
 std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(const LoadedGLTF& source,
                                                                            const gltf::Animation& animation,
                                                                            const keyframe::Skeleton& skeleton,
                                                                            AccessorReaderCache& readers,
-                                                                           ImportRefusal* refusal, LeftOut* leftOut) {
+                                                                           ImportRefusal* refusal, LeftOut* leftOut,
+                                                                           double splineTolerance) {
     const std::span<const std::string> jointNames = skeleton.JointNames();
     std::unordered_map<std::string_view, std::size_t> jointByName;
     jointByName.reserve(jointNames.size());
@@ -242,7 +270,7 @@ std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(const
     }
 
     const std::size_t available = source.budget.Limit() - source.budget.Used();
-    KeyPlan plan = PlanKeys(source, animation, nodeJointIndex, jointNames.size(), available, readers);
+    KeyPlan plan = PlanKeys(source, animation, nodeJointIndex, jointNames.size(), available, readers, splineTolerance);
     if (plan.refusal.error != ImportError::None) {
         if (refusal != nullptr) {
             *refusal = std::move(plan.refusal);
@@ -269,7 +297,7 @@ std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(const
         }
         if (channel.path == gltf::AnimationPath::Weights) {
             leftOutRecorder.MorphTargets(channel);
-            leftOutRecorder.Unreadable(ImportMorphWeights(source, animation, channel, *clip, readers));
+            leftOutRecorder.Unreadable(ImportMorphWeights(source, animation, channel, *clip, readers, splineTolerance));
             continue;
         }
         const std::size_t joint = nodeJointIndex[*channel.nodeIndex];
@@ -280,7 +308,7 @@ std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(const
         ChannelFault fault = ChannelFault::None;
         if (const std::optional<JointChannel> opened =
                 OpenJointChannel(source.asset, animation, channel, readers, &fault)) {
-            ImportJointChannel(*opened, channel.path, raw, joint);
+            ImportJointChannel(*opened, channel.path, raw, joint, splineTolerance);
         }
         if (channel.path == gltf::AnimationPath::Scale) {
             leftOutRecorder.Scale();

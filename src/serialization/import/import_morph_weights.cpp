@@ -7,22 +7,13 @@
 
 #include "serialization/import/gltf_import.h"
 #include "serialization/import/weights_channel.h"
+#include "serialization/import/weights_curve_keys.h"
 
 namespace Serialization {
-namespace {
-
-float Ratio(float time, float lastKeyTime) {
-    if (time == 0.0f) {
-        return 0.0f;
-    }
-    return std::clamp(time / lastKeyTime, 0.0f, 1.0f);
-}
-
-}  // namespace
 
 ChannelFault GLTFImport::ImportMorphWeights(const LoadedGLTF& source, const gltf::Animation& animation,
                                             const gltf::AnimationChannel& channel, Animation::RawOzzAnimation& clip,
-                                            AccessorReaderCache& readers) {
+                                            AccessorReaderCache& readers, double splineTolerance) {
     ChannelFault fault = ChannelFault::None;
     std::optional<WeightsTargets> targets =
         SelectWeightsTargets(source, animation, channel, clip.morphTracks.get(), &fault);
@@ -41,7 +32,9 @@ ChannelFault GLTFImport::ImportMorphWeights(const LoadedGLTF& source, const gltf
     const gltf::AccessorReader& times = *opened->times;
     const gltf::AccessorReader& weights = *opened->weights;
     const std::size_t targetCount = opened->targetCount;
-    const std::size_t keyCount = times.Count();
+    const bool followsCurve = opened->interpolation != gltf::AnimationInterpolation::Linear;
+    const std::size_t keyCount =
+        followsCurve ? WeightsKeyCount(*opened, splineTolerance, static_cast<std::size_t>(-1)) : times.Count();
     // A target list may name one target twice; its track then takes this channel's keys twice, and
     // is reserved for all of them at once.
     std::array<std::size_t, Animation::kMorphTrackCount> added{};
@@ -53,14 +46,19 @@ ChannelFault GLTFImport::ImportMorphWeights(const LoadedGLTF& source, const gltf
             morph.tracks[track].keyframes.reserve(morph.tracks[track].keyframes.size() + added[track]);
         }
     }
-    for (std::size_t i = 0; i < keyCount; ++i) {
-        float time = 0.0f;
-        times.Read(i, &time);
-        const float ratio = Ratio(time, opened->lastKeyTime);
-        for (const AcceptedTarget& target : opened->accepted) {
-            float value = 0.0f;
-            weights.Read(i * targetCount + target.column, &value);
-            morph.tracks[target.track].keyframes.push_back({keyframe::RawTrackInterpolation::kLinear, ratio, value});
+    if (followsCurve) {
+        AppendWeightsCurveKeys(*opened, splineTolerance, morph);
+    } else {
+        for (std::size_t i = 0; i < keyCount; ++i) {
+            float time = 0.0f;
+            times.Read(i, &time);
+            const float ratio = KeyRatio(time, opened->lastKeyTime);
+            for (const AcceptedTarget& target : opened->accepted) {
+                float value = 0.0f;
+                weights.Read(i * targetCount + target.column, &value);
+                morph.tracks[target.track].keyframes.push_back(
+                    {keyframe::RawTrackInterpolation::kLinear, ratio, value});
+            }
         }
     }
     // A target whose weights are all exactly 0 did not move; it is refilled with the single zero key.
