@@ -35,6 +35,10 @@ float ReductionTolerance(OptimizationLevel level) {
     }
 }
 
+double SplineTolerance(OptimizationLevel level) {
+    return level <= 1 ? 1.0e-6 : static_cast<double>(ReductionTolerance(level));
+}
+
 namespace {
 
 template <class Key>

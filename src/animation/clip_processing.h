@@ -22,6 +22,11 @@ inline constexpr float kReductionDistance = 1.0f;
 // The reduction tolerance of a level, in metres (level 0 has none and reduces nothing).
 float ReductionTolerance(OptimizationLevel level);
 
+// How closely import samples a CUBICSPLINE channel at a level, in the same unit: the level's reduction
+// tolerance, and 1e-6 at the levels that remove only what changes nothing (0 and 1), where sampling
+// still has to stop somewhere.
+double SplineTolerance(OptimizationLevel level);
+
 enum class ReductionResult { Unchanged, Reduced, Refused };
 
 // Level 0 leaves the clip untouched. Otherwise the joint tracks are replaced by their reduction. A

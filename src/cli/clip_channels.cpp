@@ -91,6 +91,7 @@ ChannelRead ReadChannel(const Serialization::LoadedGLTF& file, const gltf::Anima
     }
 
     const std::size_t count = input->Count();
+    const std::size_t rows = sampler.interpolation == gltf::AnimationInterpolation::CubicSpline ? 3 : 1;
     const std::string& node = Serialization::JointName(file, *channel.nodeIndex);
     std::size_t bytes = AddBytes(TextBytes(node.size()), ArrayBytes(count, sizeof(float)));
     bytes = AddBytes(bytes, ArrayBytes(output->Count(), components * sizeof(float)));
@@ -99,12 +100,12 @@ ChannelRead ReadChannel(const Serialization::LoadedGLTF& file, const gltf::Anima
     if (channel.path == gltf::AnimationPath::Weights) {
         // Without "targetNames" the target count follows from the value count.
         named = MeshTargetNames(file, *channel.nodeIndex);
-        targets = named != nullptr ? named->size() : output->Count() / count;
-        if (targets == 0 || output->Count() / count != targets || output->Count() % count != 0) {
+        targets = named != nullptr ? named->size() : output->Count() / count / rows;
+        if (targets == 0 || output->Count() / count / rows != targets || output->Count() % (count * rows) != 0) {
             return ChannelRead::Unreadable;
         }
         bytes = AddBytes(bytes, named != nullptr ? CopiedNamesBytes(*named) : GeneratedNamesBytes(node, targets));
-    } else if (output->Count() != count) {
+    } else if (output->Count() != count * rows) {
         return ChannelRead::Unreadable;
     }
     if (!budget.TryCharge(bytes)) {
@@ -114,6 +115,7 @@ ChannelRead ReadChannel(const Serialization::LoadedGLTF& file, const gltf::Anima
     ChannelKeys read;
     read.node = node;
     read.path = channel.path;
+    read.interpolation = sampler.interpolation;
     read.times.resize(count);
     input->ReadRange(0, count, read.times.data());
     if (!TimesIncrease(read.times)) {
@@ -134,6 +136,15 @@ ChannelRead ReadChannel(const Serialization::LoadedGLTF& file, const gltf::Anima
 
 std::size_t ChannelKeys::ValueWidth() const {
     return path == gltf::AnimationPath::Weights ? targetNames.size() : Components(path);
+}
+
+std::size_t ChannelKeys::RowsPerKey() const {
+    return interpolation == gltf::AnimationInterpolation::CubicSpline ? 3 : 1;
+}
+
+std::size_t ChannelKeys::ValueOffset(std::size_t key) const {
+    const bool cubic = interpolation == gltf::AnimationInterpolation::CubicSpline;
+    return (key * RowsPerKey() + (cubic ? 1 : 0)) * ValueWidth();
 }
 
 std::optional<AnimationKeys> ReadAnimationKeys(const Serialization::LoadedGLTF& file,

@@ -20,23 +20,28 @@ namespace cli {
 struct ChannelKeys {
     std::string node;
     gltf::AnimationPath path = gltf::AnimationPath::Translation;
+    gltf::AnimationInterpolation interpolation = gltf::AnimationInterpolation::Linear;
     // At least one time, each finite and none below the one before it.
     std::vector<float> times;
-    // times.size() × ValueWidth() floats, key-major: 3 per translation or scale key, 4 per rotation key
-    // (x, y, z, w), and for weights one per morph target.
+    // times.size() × RowsPerKey() rows of ValueWidth() floats, key-major: 3 per translation or scale
+    // key, 4 per rotation key (x, y, z, w), and for weights one per morph target. A CUBICSPLINE key
+    // holds three rows: in-tangent, value, out-tangent.
     std::vector<float> values;
     // Weights only: the names of the node's mesh's "targetNames" extras, else "<node>#<j>".
     std::vector<std::string> targetNames;
 
     std::size_t ValueWidth() const;
+    std::size_t RowsPerKey() const;
+    // Where key `key`'s value row starts in `values`.
+    std::size_t ValueOffset(std::size_t key) const;
 };
 
 struct AnimationKeys {
     std::string name;
     std::vector<ChannelKeys> channels;  // the readable channels, in file order
     // Channels left out: no or a dangling target node or sampler, accessors that cannot be read, a
-    // value count that does not match the key count (CUBICSPLINE), or times that are not finite and
-    // non-decreasing.
+    // value count that does not match the key count (three rows per key for CUBICSPLINE), or times
+    // that are not finite and non-decreasing.
     std::size_t unreadableChannels = 0;
     // What reading them charged to the budget; the caller gives it back once it frees them.
     std::size_t chargedBytes = 0;

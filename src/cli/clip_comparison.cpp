@@ -30,9 +30,15 @@ CurveView View(const Curve& curve) {
     const ChannelKeys& channel = *curve.channel;
     const std::size_t width = channel.ValueWidth();
     if (curve.path == gltf::AnimationPath::Weights) {
-        return {channel.times, channel.values, width, curve.targetIndex, 1};
+        return {channel.times, channel.values, width, curve.targetIndex, 1, false, channel.interpolation};
     }
-    return {channel.times, channel.values, width, 0, width, curve.path == gltf::AnimationPath::Rotation};
+    return {channel.times,
+            channel.values,
+            width,
+            0,
+            width,
+            curve.path == gltf::AnimationPath::Rotation,
+            channel.interpolation};
 }
 
 std::size_t CurveCount(const AnimationKeys& clip) {
@@ -127,9 +133,14 @@ struct MeasuredPair {
     gltf::AnimationPath path = gltf::AnimationPath::Translation;
     CurveView original;
     CurveView optimised;
-    std::span<const float> times;  // where both are evaluated
+    std::span<const float> times;  // where both are evaluated when both are linear
     ComparedWith with = ComparedWith::Curve;
 };
+
+bool BothLinear(const MeasuredPair& pair) {
+    return pair.original.interpolation == gltf::AnimationInterpolation::Linear &&
+           pair.optimised.interpolation == gltf::AnimationInterpolation::Linear;
+}
 
 void Measure(const MeasuredPair& pair, Tally& tally) {
     const std::size_t kind = static_cast<std::size_t>(pair.path);
@@ -138,12 +149,22 @@ void Measure(const MeasuredPair& pair, Tally& tally) {
     CurveSampler originalSampler(pair.original);
     CurveSampler optimisedSampler(pair.optimised);
     WorstCurve curve{pair.target, pair.path, 0.0, 0.0, pair.with};
-    for (const float time : pair.times) {
+    const auto measureAt = [&](double time) {
         const double difference = Difference(pair.original, originalSampler.At(time), optimisedSampler.At(time));
         tally.profiles[kind].Add(time, difference);
         if (difference > curve.error) {
             curve.error = difference;
             curve.time = time;
+        }
+    };
+    if (BothLinear(pair)) {
+        for (const float time : pair.times) {
+            measureAt(time);
+        }
+    } else {
+        CheckTimes times(pair.original, pair.optimised);
+        for (double time = 0.0; times.Next(time);) {
+            measureAt(time);
         }
     }
     if (curve.error > largest.error) {

@@ -46,12 +46,17 @@ std::size_t MorphTargetNameBytes(const AnimationKeys& keys) {
     return bytes;
 }
 
+// A target moves when a key's weight differs from the first, or a spline's tangent is not 0.
 void AddMorphTargets(const ChannelKeys& channel, std::vector<MorphTargetSummary>& targets) {
     const std::size_t width = channel.ValueWidth();
+    const bool spline = channel.interpolation == gltf::AnimationInterpolation::CubicSpline;
     for (std::size_t j = 0; j < width; ++j) {
         MorphTargetSummary target{channel.targetNames[j], false};
-        for (std::size_t key = 1; key < channel.times.size() && !target.moves; ++key) {
-            target.moves = channel.values[key * width + j] != channel.values[j];
+        const float start = channel.values[channel.ValueOffset(0) + j];
+        for (std::size_t key = 0; key < channel.times.size() && !target.moves; ++key) {
+            const std::size_t value = channel.ValueOffset(key) + j;
+            target.moves = channel.values[value] != start ||
+                           (spline && (channel.values[value - width] != 0.0f || channel.values[value + width] != 0.0f));
         }
         targets.push_back(std::move(target));
     }

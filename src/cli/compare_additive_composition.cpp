@@ -14,6 +14,20 @@ bool Composed(gltf::AnimationPath path) {
     return path == gltf::AnimationPath::Translation || path == gltf::AnimationPath::Rotation;
 }
 
+// A spline's translation tangents are rates, which the rest translation does not shift; its value rows
+// are. Rotation tangents compose as the values do: the rest rotation multiplies them linearly.
+void ComposeSplineOrKeysOntoRest(ChannelKeys& channel, const keyframe::Transform& rest) {
+    if (channel.interpolation != gltf::AnimationInterpolation::CubicSpline ||
+        channel.path == gltf::AnimationPath::Rotation) {
+        ComposeOntoRest(channel.path, rest, channel.values);
+        return;
+    }
+    const std::size_t width = channel.ValueWidth();
+    for (std::size_t key = 0; key < channel.times.size(); ++key) {
+        ComposeOntoRest(channel.path, rest, std::span<float>(channel.values).subspan(channel.ValueOffset(key), width));
+    }
+}
+
 keyframe::Transform KeyframeTransform(const RestTransform& rest) {
     return {{rest.translation[0], rest.translation[1], rest.translation[2]},
             {rest.rotation[0], rest.rotation[1], rest.rotation[2], rest.rotation[3]}};
@@ -37,7 +51,7 @@ std::optional<std::vector<std::string>> ComposeOntoRestPose(AnimationKeys& delta
             continue;
         }
         if (const RestTransform* rest = skeleton.Find(channel.node)) {
-            ComposeOntoRest(channel.path, KeyframeTransform(*rest), channel.values);
+            ComposeSplineOrKeysOntoRest(channel, KeyframeTransform(*rest));
         } else {
             missing.push_back(channel.node);
         }

@@ -99,12 +99,18 @@ private:
 void AddChannel(AnimationWriter& writer, const PreviewChannel& channel, JsonValue& samplers, JsonValue& targets,
                 gltf::JsonPool& allocator) {
     const std::size_t input = writer.Add(channel.times, channel.times.size(), "SCALAR", true);
+    const std::size_t rows = channel.interpolation == gltf::AnimationInterpolation::CubicSpline ? 3 : 1;
     const std::size_t count =
-        channel.path == gltf::AnimationPath::Weights ? channel.values.size() : channel.times.size();
+        channel.path == gltf::AnimationPath::Weights ? channel.values.size() : channel.times.size() * rows;
     const std::size_t output = writer.Add(channel.values, count, AccessorType(channel), false);
     JsonValue sampler(rapidjson::kObjectType);
     sampler.AddMember("input", JsonValue(static_cast<std::uint64_t>(input)), allocator);
     sampler.AddMember("output", JsonValue(static_cast<std::uint64_t>(output)), allocator);
+    if (channel.interpolation == gltf::AnimationInterpolation::Step) {
+        sampler.AddMember("interpolation", "STEP", allocator);
+    } else if (channel.interpolation == gltf::AnimationInterpolation::CubicSpline) {
+        sampler.AddMember("interpolation", "CUBICSPLINE", allocator);
+    }
     samplers.PushBack(sampler, allocator);
 
     JsonValue target(rapidjson::kObjectType);

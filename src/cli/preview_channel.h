@@ -14,8 +14,10 @@ struct PreviewChannel {
     // At least one time, finite and non-decreasing.
     std::vector<float> times;
     // times.size() × width floats, key-major: 3 for translation and scale, 4 for rotation (x, y, z, w),
-    // one per morph target of the node's mesh for weights.
+    // one per morph target of the node's mesh for weights; three times as many for CUBICSPLINE (an
+    // in-tangent, a value and an out-tangent per key).
     std::vector<float> values;
+    gltf::AnimationInterpolation interpolation = gltf::AnimationInterpolation::Linear;
 };
 
 }  // namespace cli

@@ -35,7 +35,8 @@ JointChannels MapJointChannels(AnimationKeys& keys, const ModelNodes& model) {
             ++mapped.duplicates;
             continue;
         }
-        mapped.channels.push_back({joint->second, channel.path, std::move(channel.times), std::move(channel.values)});
+        mapped.channels.push_back({joint->second, channel.path, std::move(channel.times), std::move(channel.values),
+                                   channel.interpolation});
     }
     return mapped;
 }

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "cli/clip_evaluation.h"
 #include "cli/held_bytes.h"
 
 namespace cli {
@@ -31,6 +32,26 @@ float WeightAt(const TargetSource& source, float time) {
     const float next = source.channel->values[(key + 1) * width + source.column];
     const float alpha = (time - times[key]) / (times[key + 1] - times[key]);
     return value + (next - value) * alpha;
+}
+
+bool IsLinear(const TargetSource* source) {
+    return source == nullptr || source->channel->interpolation == gltf::AnimationInterpolation::Linear;
+}
+
+// The channel's weight of one target at `time` as its sampler interpolates it (STEP or CUBICSPLINE):
+// the preview's keys then sample that curve at every key time.
+float CurveWeightAt(const TargetSource& source, float time) {
+    const ChannelKeys& channel = *source.channel;
+    const CurveView curve{channel.times, channel.values, channel.ValueWidth(), source.column, 1, false,
+                          channel.interpolation};
+    const std::size_t after =
+        static_cast<std::size_t>(std::upper_bound(channel.times.begin(), channel.times.end(), time) - channel.times.begin());
+    // Starting one key before the segment keeps the walk to a key or two.
+    CurveView segment = curve;
+    const std::size_t first = after == 0 ? 0 : after - 1;
+    segment.times = curve.times.subspan(first);
+    segment.values = curve.values.subspan(first * channel.RowsPerKey() * channel.ValueWidth());
+    return static_cast<float>(CurveSampler(segment).At(time)[0]);
 }
 
 std::vector<float> UnionOfTimes(const std::set<const ChannelKeys*>& channels, budget::ResourceBudget& budget) {
@@ -73,6 +94,8 @@ PreviewChannel NodeChannel(std::size_t node, const std::vector<const TargetSourc
             const TargetSource* source = sources[target];
             if (source == nullptr) {
                 channel.values.push_back(rest[target]);
+            } else if (!IsLinear(source)) {
+                channel.values.push_back(CurveWeightAt(*source, channel.times[key]));
             } else if (channels.size() == 1) {
                 channel.values.push_back(source->channel->values[key * source->channel->ValueWidth() + source->column]);
             } else {

@@ -148,7 +148,8 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
         }
         Serialization::ImportRefusal refusal;
         clip = Serialization::GLTFImport::CreateRawAnimation(*file, file->asset.animations.front(), *skeleton.skeleton,
-                                                             &refusal, &stats.leftOut);
+                                                             &refusal, &stats.leftOut,
+                                                             Animation::SplineTolerance(options.level));
         if (!clip) {
             switch (refusal.error) {
                 case Serialization::ImportError::ExternalBuffer:

@@ -14,7 +14,7 @@ using cli_test::RunClipwright;
 using fixture::Container;
 using fixture::Storage;
 
-// Channels of every path with 2 to 5 keys, a CUBICSPLINE channel that cannot be read as keys, and a
+// Channels of every path with 2 to 5 keys, a CUBICSPLINE channel without tangents, unreadable, and a
 // face whose jawOpen moves while browLowererL stays at 0.5; a second animation follows.
 fixture::GltfBuilder InspectedClip() {
     fixture::GltfBuilder builder;
@@ -29,7 +29,7 @@ fixture::GltfBuilder InspectedClip() {
     builder.AddChannel(animation, 0, "rotation", {0, 1}, {0, 0, 0, 1, 0, 0, 0, 1});
     builder.AddChannel(animation, 1, "scale", {0, 1, 2, 3}, std::vector<float>(12, 1.0f));
     builder.AddChannel(animation, 2, "weights", {0, 1, 2}, {0.0f, 0.5f, 0.5f, 0.5f, 1.0f, 0.5f});
-    builder.AddChannel(animation, 1, "rotation", {0, 1}, std::vector<float>(24, 0.0f), "CUBICSPLINE");
+    builder.AddChannel(animation, 1, "rotation", {0, 1}, std::vector<float>(8, 0.0f), "CUBICSPLINE");
     const std::size_t second = builder.AddAnimation("idle");
     builder.AddChannel(second, 0, "translation", {0, 9}, {0, 0, 0, 1, 1, 1});
     return builder;

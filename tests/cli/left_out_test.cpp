@@ -67,8 +67,9 @@ void AddFace(GltfBuilder& b, const std::vector<std::string>& targets) {
     b.AddChannel(0, node, "weights", {0.0f, 1.0f}, std::vector<float>(2 * targets.size(), 0.5f));
 }
 
+// A spline without tangents: one value per key.
 void AddCubicTranslation(GltfBuilder& b) {
-    b.AddChannel(0, 0, "translation", {0.0f, 1.0f}, std::vector<float>(18, 0.0f), "CUBICSPLINE");
+    b.AddChannel(0, 0, "translation", {0.0f, 1.0f}, std::vector<float>(6, 0.0f), "CUBICSPLINE");
 }
 
 void AddTail(GltfBuilder& b) {

@@ -112,8 +112,8 @@ TEST(CreateRawAnimation, MalformedChannelsAreSkipped) {
         void (*spoil)(GltfBuilder&);
     };
     const Case cases[] = {
-        {"CUBICSPLINE", [](GltfBuilder& b) {
-             b.AddChannel(0, 0, "translation", {0.0f, 9.0f}, std::vector<float>(18, 1.0f), "CUBICSPLINE");
+        {"CUBICSPLINE without tangents", [](GltfBuilder& b) {
+             b.AddChannel(0, 0, "translation", {0.0f, 9.0f}, std::vector<float>(6, 1.0f), "CUBICSPLINE");
          }},
         {"count mismatch", [](GltfBuilder& b) { b.AddChannel(0, 0, "translation", {0.0f, 9.0f}, {1, 1, 1}); }},
         {"no target node", [](GltfBuilder& b) { b.AddChannel(0, std::nullopt, "translation", {9.0f}, {1, 1, 1}); }},
@@ -406,6 +406,23 @@ TEST(CreateRawAnimation, ANonFiniteKeyValueRefusesTheClip) {
         {"a NaN weight",
          [](GltfBuilder& b) { b.AddChannel(0, 2, "weights", {0, 0.5f, 1}, {0, 0, kNaN, 0, 1, 0}); }, true, "jawOpen",
          gltf::AnimationPath::Weights, 0.5f},
+        {"a STEP translation whose second key is NaN",
+         [](GltfBuilder& b) { b.AddChannel(0, 0, "translation", {0, 0.5f, 1}, {0, 0, 0, kNaN, 0, 0, 2, 0, 0}, "STEP"); },
+         true, "Hips", gltf::AnimationPath::Translation, 0.5f},
+        {"a STEP weight that is NaN",
+         [](GltfBuilder& b) { b.AddChannel(0, 2, "weights", {0, 0.5f, 1}, {0, 0, kNaN, 0, 1, 0}, "STEP"); }, true,
+         "jawOpen", gltf::AnimationPath::Weights, 0.5f},
+        {"a CUBICSPLINE translation whose out-tangent is NaN",
+         [](GltfBuilder& b) {
+             b.AddChannel(0, 0, "translation", {0, 1}, {0, 0, 0, 0, 0, 0, kNaN, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0},
+                          "CUBICSPLINE");
+         },
+         true, "Hips", gltf::AnimationPath::Translation, 0.0f},
+        {"a CUBICSPLINE weight whose in-tangent is infinite",
+         [](GltfBuilder& b) {
+             b.AddChannel(0, 2, "weights", {0, 1}, {0, 0, 0, 0, 0, 0, kInf, 0, 1, 0, 0, 0}, "CUBICSPLINE");
+         },
+         true, "jawOpen", gltf::AnimationPath::Weights, 1.0f},
         {"a NaN weight of a target that is no face target",
          [](GltfBuilder& b) { b.AddChannel(0, 2, "weights", {0, 0.5f, 1}, {0, 0, 0.5f, kNaN, 1, 0}); }, false, "",
          gltf::AnimationPath::Weights, 0},
@@ -522,6 +539,7 @@ TEST_F(ImportMorphWeights, TimesThatDoNotIncreaseWithinTheClipRefuseIt) {
         double max;
         bool refused;
         bool afterAFillingChannel = false;  // an earlier channel has filled jawOpen: these keys are not taken
+        const char* interpolation = "LINEAR";
     };
     const Case cases[] = {
         {"max below the last two times", {0, 1, 2}, 0.5, true},
@@ -532,13 +550,14 @@ TEST_F(ImportMorphWeights, TimesThatDoNotIncreaseWithinTheClipRefuseIt) {
         {"a NaN time", {0, kNaN, 1}, 1, true},
         {"max above the last time", {0, 1, 2}, 3, false},
         {"times going back in a channel that takes nothing", {1, 0.5f, 0}, 1, false, true},
+        {"times going back in a STEP channel", {1, 0.5f, 0}, 1, true, false, "STEP"},
     };
     for (const Case& c : cases) {
         GltfBuilder builder = Face({"jawOpen"});
         if (c.afterAFillingChannel) {
             builder.AddChannel(0, 1, "weights", {0, 1}, {0.5f, 1});
         }
-        builder.AddChannel(0, 1, "weights", c.times, std::vector<float>(c.times.size(), 0.5f));
+        builder.AddChannel(0, 1, "weights", c.times, std::vector<float>(c.times.size(), 0.5f), c.interpolation);
         rapidjson::Value& input = builder.Json()["accessors"][builder.Json()["accessors"].Size() - 2];
         input["min"][0] = 0.0;
         input["max"][0] = c.max;
@@ -575,11 +594,8 @@ TEST_F(ImportMorphWeights, ChannelsThatCannotBeReadAreSkipped) {
     const Case cases[] = {
         {"max absent", [](GltfBuilder& b) { SamplerAccessor(b, "input").RemoveMember("max"); }},
         {"max empty", [](GltfBuilder& b) { SamplerAccessor(b, "input")["max"].Clear(); }},
-        {"CUBICSPLINE output",
-         [](GltfBuilder& b) {
-             b.Json()["animations"][0]["samplers"][0]["interpolation"] = "CUBICSPLINE";
-             SamplerAccessor(b, "input")["count"] = 2;
-         }},
+        {"CUBICSPLINE without tangents",
+         [](GltfBuilder& b) { b.Json()["animations"][0]["samplers"][0]["interpolation"] = "CUBICSPLINE"; }},
         {"face node without mesh", [](GltfBuilder& b) { b.Json()["nodes"][1].RemoveMember("mesh"); }},
         {"mesh without target names", [](GltfBuilder& b) { b.Json()["meshes"][0].RemoveMember("extras"); }},
         {"sampler past the end", [](GltfBuilder& b) { b.Json()["animations"][0]["channels"][0]["sampler"] = 3; }},
@@ -597,7 +613,7 @@ TEST_F(ImportMorphWeights, ChannelsThatCannotBeReadAreSkipped) {
     };
     for (const Case& c : cases) {
         GltfBuilder builder = Face({"jawOpen", "eyeUp"});
-        // Six keys, two targets; the CUBICSPLINE case shrinks the input to two keys.
+        // Six keys, two targets.
         builder.AddChannel(0, 1, "weights", {0, 1, 2, 3, 4, 5}, {1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0});
         c.spoil(builder);
         builder.AddChannel(0, 0, "rotation", {0.0f}, {0, 0, 0, 1});  // the clip reaches the skeleton

@@ -145,14 +145,14 @@ TEST(ImportLeftOut, EachUnreadableChannelIsCountedUnderItsFault) {
              SamplerAccessor(b, "output")["count"] = 2;
          },
          ChannelFault::MatrixAccessor},
-        {"CUBICSPLINE",
+        {"CUBICSPLINE without tangents",
          [](GltfBuilder& b) {
-             b.AddChannel(0, 0, "translation", {0.0f, 1.0f}, std::vector<float>(18, 1.0f), "CUBICSPLINE");
+             b.AddChannel(0, 0, "translation", {0.0f, 1.0f}, std::vector<float>(6, 1.0f), "CUBICSPLINE");
          },
          ChannelFault::CountMismatch},
-        {"CUBICSPLINE weights",
+        {"CUBICSPLINE weights without tangents",
          [](GltfBuilder& b) {
-             b.AddChannel(0, 1, "weights", {0.0f, 1.0f}, std::vector<float>(12, 1.0f), "CUBICSPLINE");
+             b.AddChannel(0, 1, "weights", {0.0f, 1.0f}, std::vector<float>(4, 1.0f), "CUBICSPLINE");
          },
          ChannelFault::CountMismatch},
         {"empty accessors",

@@ -13,10 +13,12 @@
 #include "gltf/accessor_reader.h"
 #include "serialization/import/channel_fault.h"
 #include "serialization/import/gltf_import.h"
+#include "serialization/import/joint_curve_keys.h"
 #include "serialization/import/left_out_recorder.h"
 #include "serialization/import/sampler_accessors.h"
 #include "serialization/import/skeleton_reach.h"
 #include "serialization/import/weights_channel.h"
+#include "serialization/import/weights_curve_keys.h"
 
 namespace Serialization {
 namespace {
@@ -31,12 +33,13 @@ std::size_t ValueComponents(gltf::AnimationPath path) { return path == gltf::Ani
 struct JointChannel {
     const gltf::AccessorReader* times = nullptr;
     const gltf::AccessorReader* values = nullptr;
+    gltf::AnimationInterpolation interpolation = gltf::AnimationInterpolation::Linear;
 };
 
 // The readers of a joint channel's keys, or nothing for a channel import skips: a dangling sampler or
-// accessor, an accessor that cannot be read or holds matrices, or input and output counts that differ
-// or are 0 (a CUBICSPLINE output holds three values per key). `fault` (when given) receives why it
-// skips one.
+// accessor, an accessor that cannot be read or holds matrices, an output count that is not the input
+// count (three times it for CUBICSPLINE: in-tangent, value and out-tangent per key), or no keys.
+// `fault` (when given) receives why it skips one.
 std::optional<JointChannel> OpenJointChannel(const gltf::Asset& asset, const gltf::Animation& animation,
                                              const gltf::AnimationChannel& channel, AccessorReaderCache& readers,
                                              ChannelFault* fault = nullptr) {
@@ -45,14 +48,16 @@ std::optional<JointChannel> OpenJointChannel(const gltf::Asset& asset, const glt
     }
     const gltf::AnimationSampler& sampler = animation.samplers[channel.samplerIndex];
     const JointChannel opened{ChannelReader(asset, readers, sampler.inputAccessor, 1),
-                              ChannelReader(asset, readers, sampler.outputAccessor, ValueComponents(channel.path))};
+                              ChannelReader(asset, readers, sampler.outputAccessor, ValueComponents(channel.path)),
+                              sampler.interpolation};
     if (opened.times == nullptr) {
         return Skipped(fault, AccessorFault(asset, sampler.inputAccessor));
     }
     if (opened.values == nullptr) {
         return Skipped(fault, AccessorFault(asset, sampler.outputAccessor));
     }
-    if (opened.times->Count() != opened.values->Count()) {
+    if (opened.values->Count() / RowsPerKey(opened.interpolation) != opened.times->Count() ||
+        opened.values->Count() % RowsPerKey(opened.interpolation) != 0) {
         return Skipped(fault, ChannelFault::CountMismatch);
     }
     if (opened.times->Count() == 0) {
@@ -70,13 +75,57 @@ bool AllFinite(const float* values, std::size_t count) {
     return std::all_of(values, values + count, [](float value) { return std::isfinite(value); });
 }
 
+// Whether a channel's keys go through the curve's linear keys: a STEP or CUBICSPLINE translation or
+// rotation. Scale keys only extend the duration, which the keys' own times set.
+bool FollowsCurve(const JointChannel& opened, gltf::AnimationPath path) {
+    return opened.interpolation != gltf::AnimationInterpolation::Linear &&
+           (path == gltf::AnimationPath::Translation || path == gltf::AnimationPath::Rotation);
+}
+
+// The time of the first key of a curve whose value or tangents are not finite, if any: one such
+// number makes every sample of its segments so, or is lost between them.
+std::optional<float> FirstNonFiniteCurveKey(const JointChannel& opened, std::size_t components) {
+    const std::size_t keys = opened.times->Count();
+    const std::size_t elements = opened.values->Count();
+    const std::size_t elementsPerKey = keys == 0 ? 1 : elements / keys;
+    std::array<float, kBlockKeys * 4> values;
+    for (std::size_t first = 0; first < elements; first += kBlockKeys) {
+        const std::size_t block = std::min(kBlockKeys, elements - first);
+        opened.values->ReadRange(first, block, values.data());
+        for (std::size_t i = 0; i < block; ++i) {
+            if (!AllFinite(values.data() + i * components, components)) {
+                float time = 0.0f;
+                opened.times->Read(std::min((first + i) / elementsPerKey, keys - 1), &time);
+                return time;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// Appends a curve's linear keys to its joint track. False when one of its values or tangents is not
+// finite, with that key's time in `nonFiniteTime`: the clip is refused.
+bool ImportJointCurve(const JointChannel& opened, gltf::AnimationPath path, keyframe::RawAnimation& clip,
+                      keyframe::JointTrack& track, double splineTolerance, float& nonFiniteTime) {
+    if (const std::optional<float> nonFinite = FirstNonFiniteCurveKey(opened, ValueComponents(path))) {
+        nonFiniteTime = *nonFinite;
+        return false;
+    }
+    AppendJointCurveKeys(JointCurve(*opened.times, *opened.values, path, opened.interpolation, splineTolerance), path,
+                         track, clip.duration);
+    return true;
+}
+
 // Appends one channel's keys to its joint track. False at the first translation or rotation key whose
 // value is not finite, with its time in `nonFiniteTime`: the clip is refused.
 bool ImportJointChannel(const JointChannel& opened, gltf::AnimationPath path, keyframe::RawAnimation& clip,
-                        std::size_t joint, float& nonFiniteTime) {
+                        std::size_t joint, double splineTolerance, float& nonFiniteTime) {
+    keyframe::JointTrack& track = clip.tracks[joint];
+    if (FollowsCurve(opened, path)) {
+        return ImportJointCurve(opened, path, clip, track, splineTolerance, nonFiniteTime);
+    }
     const std::size_t components = ValueComponents(path);
     const bool keepsValues = path == gltf::AnimationPath::Translation || path == gltf::AnimationPath::Rotation;
-    keyframe::JointTrack& track = clip.tracks[joint];
     const std::size_t count = opened.times->Count();
     std::array<float, kBlockKeys> keyTimes;
     std::array<float, kBlockKeys * 4> keyValues;
@@ -160,7 +209,7 @@ const std::string* JointChannelExternalBuffer(const gltf::Asset& asset, const gl
 // which is never loaded.
 KeyPlan PlanKeys(const LoadedGLTF& source, const gltf::Animation& animation,
                  const std::vector<std::size_t>& nodeJointIndex, std::size_t jointCount, std::size_t available,
-                 AccessorReaderCache& readers) {
+                 AccessorReaderCache& readers, double splineTolerance) {
     const gltf::Asset& asset = source.asset;
     KeyPlan plan;
     plan.joints.resize(jointCount);
@@ -181,8 +230,9 @@ KeyPlan PlanKeys(const LoadedGLTF& source, const gltf::Animation& animation,
             if (!opened) {
                 continue;
             }
-            fits = AddKeyBytes(plan.bytes, opened->times->Count(),
-                               opened->accepted.size() * sizeof(keyframe::RawFloatKeyframe), available);
+            const std::size_t keySize = opened->accepted.size() * sizeof(keyframe::RawFloatKeyframe);
+            fits = AddKeyBytes(plan.bytes, WeightsKeyCount(*opened, splineTolerance, (available - plan.bytes) / keySize),
+                               keySize, available);
         } else {
             const std::size_t joint = nodeJointIndex[*channel.nodeIndex];
             if (joint == kNoJoint) {
@@ -198,7 +248,15 @@ KeyPlan PlanKeys(const LoadedGLTF& source, const gltf::Animation& animation,
             if (!opened) {
                 continue;
             }
-            const std::size_t count = opened->times->Count();
+            const std::size_t keySize = channel.path == gltf::AnimationPath::Translation
+                                            ? sizeof(keyframe::TranslationKey)
+                                            : sizeof(keyframe::RotationKey);
+            std::size_t count = opened->times->Count();
+            if (FollowsCurve(*opened, channel.path)) {
+                const SamplerCurve curve =
+                    JointCurve(*opened->times, *opened->values, channel.path, opened->interpolation, splineTolerance);
+                count = CountLinearKeys(curve, (available - plan.bytes) / keySize);
+            }
             if (channel.path == gltf::AnimationPath::Translation) {
                 fits = AddKeyBytes(plan.bytes, count, sizeof(keyframe::TranslationKey), available);
                 plan.joints[joint].translations += count;
@@ -219,16 +277,18 @@ KeyPlan PlanKeys(const LoadedGLTF& source, const gltf::Animation& animation,
 std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(const LoadedGLTF& source,
                                                                            const gltf::Animation& animation,
                                                                            const keyframe::Skeleton& skeleton,
-                                                                           ImportRefusal* refusal, LeftOut* leftOut) {
+                                                                           ImportRefusal* refusal, LeftOut* leftOut,
+                                                                           double splineTolerance) {
     AccessorReaderCache readers(source.asset);
-    return CreateRawAnimation(source, animation, skeleton, readers, refusal, leftOut);
+    return CreateRawAnimation(source, animation, skeleton, readers, refusal, leftOut, splineTolerance);
 }
 
 std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(const LoadedGLTF& source,
                                                                            const gltf::Animation& animation,
                                                                            const keyframe::Skeleton& skeleton,
                                                                            AccessorReaderCache& readers,
-                                                                           ImportRefusal* refusal, LeftOut* leftOut) {
+                                                                           ImportRefusal* refusal, LeftOut* leftOut,
+                                                                           double splineTolerance) {
     const std::span<const std::string> jointNames = skeleton.JointNames();
     std::unordered_map<std::string_view, std::size_t> jointByName;
     jointByName.reserve(jointNames.size());
@@ -253,7 +313,7 @@ std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(const
     }
 
     const std::size_t available = source.budget.Limit() - source.budget.Used();
-    KeyPlan plan = PlanKeys(source, animation, nodeJointIndex, jointNames.size(), available, readers);
+    KeyPlan plan = PlanKeys(source, animation, nodeJointIndex, jointNames.size(), available, readers, splineTolerance);
     if (plan.refusal.error != ImportError::None) {
         if (refusal != nullptr) {
             *refusal = std::move(plan.refusal);
@@ -290,7 +350,8 @@ std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(const
         if (channel.path == gltf::AnimationPath::Weights) {
             leftOutRecorder.MorphTargets(channel);
             ImportRefusal refused;
-            leftOutRecorder.Unreadable(ImportMorphWeights(source, animation, channel, *clip, readers, refused));
+            leftOutRecorder.Unreadable(ImportMorphWeights(source, animation, channel, *clip, readers, refused,
+                                                                splineTolerance));
             if (refused.error != ImportError::None) {
                 if (refusal != nullptr) {
                     *refusal = std::move(refused);
@@ -308,7 +369,7 @@ std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(const
         if (const std::optional<JointChannel> opened =
                 OpenJointChannel(source.asset, animation, channel, readers, &fault)) {
             float nonFiniteTime = 0.0f;
-            if (!ImportJointChannel(*opened, channel.path, raw, joint, nonFiniteTime)) {
+            if (!ImportJointChannel(*opened, channel.path, raw, joint, splineTolerance, nonFiniteTime)) {
                 if (refusal != nullptr) {
                     refusal->error = ImportError::NonFiniteKey;
                     refusal->nonFiniteKey = {jointNames[joint], channel.path, nonFiniteTime};

@@ -69,6 +69,9 @@ public:
     static constexpr float kMinClipDuration = 0.001f;
     // Seconds: the one key of a joint no channel animates; inside kMinClipDuration, so every clip holds it.
     static constexpr float kRestKeyTime = 0.0001f;
+    // How far (metres, the rotation chord at 1 m, or weight) linear interpolation between the keys that
+    // sample a CUBICSPLINE channel may depart from its spline, unless the caller asks for another bound.
+    static constexpr double kSplineTolerance = 1.0e-6;
 
     // Empty on every failure; never throws. On MissingExtension, `missingExtension` (when given)
     // receives the first extension the file requires (empty when the file does not name it as a string).
@@ -96,25 +99,30 @@ public:
     // Nothing stays charged: the caller owns the clip, and the file can be imported again. When the
     // clip is built, `leftOut` (when given, and empty) receives what the file holds that the clip does
     // not carry, all but its animations; collecting it changes nothing in the clip.
+    // Tracks are interpolated linearly: a STEP channel gains a hold key before each of its keys after
+    // the first, and a CUBICSPLINE channel is sampled so that linear interpolation stays within
+    // `splineTolerance` of its spline (linear_keys.h); those keys are counted against the budget too.
     [[nodiscard]] static std::unique_ptr<Animation::RawOzzAnimation> CreateRawAnimation(
         const LoadedGLTF& source, const gltf::Animation& animation, const keyframe::Skeleton& skeleton,
-        ImportRefusal* refusal = nullptr, LeftOut* leftOut = nullptr);
+        ImportRefusal* refusal = nullptr, LeftOut* leftOut = nullptr, double splineTolerance = kSplineTolerance);
     // The same, with readers kept by the caller: `readers` must be built over source.asset, and may
     // serve every animation of that file.
     [[nodiscard]] static std::unique_ptr<Animation::RawOzzAnimation> CreateRawAnimation(
         const LoadedGLTF& source, const gltf::Animation& animation, const keyframe::Skeleton& skeleton,
-        AccessorReaderCache& readers, ImportRefusal* refusal = nullptr, LeftOut* leftOut = nullptr);
+        AccessorReaderCache& readers, ImportRefusal* refusal = nullptr, LeftOut* leftOut = nullptr,
+        double splineTolerance = kSplineTolerance);
 
     // Appends the keys of one weights channel to clip.morphTracks, creating it on the first channel
     // import reads. Nothing is charged here: CreateRawAnimation counts these keys beforehand. Returns
     // why the channel could not be read, or None when it was read or had nothing to take (no target
-    // with a track that an earlier channel has not filled). A channel whose key times do not strictly
-    // increase within 0 and its "max", or whose weights for a target it feeds are not all finite, sets
-    // `refusal` (WeightTimesInvalid or NonFiniteKey) and leaves the clip partly filled: the clip is
-    // refused.
+    // with a track that an earlier channel has not filled). STEP and CUBICSPLINE channels add keys as
+    // joint channels do. A channel whose key times do not strictly increase within 0 and its "max", or
+    // whose weights for a target it feeds are not all finite, sets `refusal` (WeightTimesInvalid or
+    // NonFiniteKey) and leaves the clip partly filled: the clip is refused.
     static ChannelFault ImportMorphWeights(const LoadedGLTF& source, const gltf::Animation& animation,
                                            const gltf::AnimationChannel& channel, Animation::RawOzzAnimation& clip,
-                                           AccessorReaderCache& readers, ImportRefusal& refusal);
+                                           AccessorReaderCache& readers, ImportRefusal& refusal,
+                                           double splineTolerance = kSplineTolerance);
 };
 
 }  // namespace Serialization

@@ -6,6 +6,7 @@
 
 #include "animation/morph_target_names.h"
 #include "serialization/import/channel_fault.h"
+#include "serialization/import/linear_keys.h"
 #include "serialization/import/sampler_accessors.h"
 
 namespace Serialization {
@@ -85,13 +86,14 @@ std::optional<WeightsChannel> OpenWeightsChannel(const gltf::Asset& asset, Weigh
     opened.accepted = std::move(targets.accepted);
     opened.times = ChannelReader(asset, readers, sampler.inputAccessor, 1);
     opened.weights = ChannelReader(asset, readers, sampler.outputAccessor, 1);
+    opened.interpolation = sampler.interpolation;
     if (opened.times == nullptr) {
         return Skipped(fault, AccessorFault(asset, sampler.inputAccessor));
     }
     if (opened.weights == nullptr) {
         return Skipped(fault, AccessorFault(asset, sampler.outputAccessor));
     }
-    if (opened.weights->Count() / opened.targetCount != opened.times->Count()) {
+    if (opened.weights->Count() / opened.targetCount / RowsPerKey(opened.interpolation) != opened.times->Count()) {
         return Skipped(fault, ChannelFault::CountMismatch);
     }
     // The last key time comes from the input's "max", read only when it holds floating-point numbers.

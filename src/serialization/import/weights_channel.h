@@ -32,12 +32,15 @@ struct WeightsTargets {
 };
 
 // A channel import reads: at least one accepted target, weights->Count() / targetCount ==
-// times->Count(), and a last key time from the input's "max".
+// times->Count() (three times it for CUBICSPLINE), and a last key time from the input's "max".
 struct WeightsChannel {
     std::size_t targetCount = 0;  // names in the mesh's target list
     std::vector<AcceptedTarget> accepted;
     const gltf::AccessorReader* times = nullptr;
-    const gltf::AccessorReader* weights = nullptr;  // key-major, targetCount weights per key
+    // Key-major, targetCount weights per row; one row per key, three for CUBICSPLINE (in-tangents,
+    // weights, out-tangents).
+    const gltf::AccessorReader* weights = nullptr;
+    gltf::AnimationInterpolation interpolation = gltf::AnimationInterpolation::Linear;
     float lastKeyTime = 0.0f;
 };
 
@@ -62,7 +65,7 @@ std::optional<WeightsTargets> SelectWeightsTargets(const LoadedGLTF& source, con
 
 // The channel feeding `targets` (as SelectWeightsTargets gave them), or nothing when import skips it:
 // an accessor cannot be read or holds matrices, counts do not match (a CUBICSPLINE output holds three
-// values per key) or the input has no floating-point "max". `fault` as for SelectWeightsTargets.
+// rows per key) or the input has no floating-point "max". `fault` as for SelectWeightsTargets.
 std::optional<WeightsChannel> OpenWeightsChannel(const gltf::Asset& asset, WeightsTargets targets,
                                                  AccessorReaderCache& readers, ChannelFault* fault = nullptr);
 
