@@ -137,6 +137,9 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
         ListLaterAnimations(file->asset.animations, stats.leftOut);
         source = std::move(file->source);
     }
+    if (options.afterRead) {
+        options.afterRead();
+    }
     stats.joints = static_cast<std::size_t>(skeleton.skeleton->NumJoints());
     CountKeys(*clip->rawAnimation, stats.translationKeysBefore, stats.rotationKeysBefore);
 
