@@ -15,6 +15,7 @@ std::string LoadErrorDetail(Serialization::LoadError error, std::string_view mis
             }
             return "requires extension " + ShortenedName(missingExtension) + ", which is not supported";
         case Serialization::LoadError::NotGltf: return "not a glTF or GLB file the parser accepts";
+        case Serialization::LoadError::TooManyOpenFiles: return "too many open files";
     }
     return {};
 }
@@ -28,6 +29,7 @@ std::string WriteErrorDetail(compressed_file::WriteError error) {
         case compressed_file::WriteError::CompressFailed: return "compression failed";
         case compressed_file::WriteError::ReplaceFailed: return "the new file could not replace the target";
         case compressed_file::WriteError::OutOfMemory: return "out of memory";
+        case compressed_file::WriteError::FileChanged: return "the file changed while it was optimised; nothing written";
     }
     return {};
 }

@@ -45,6 +45,8 @@ struct FileOperations {
     // and `to` holds its old content, or, should a system step fail midway, is missing while its old
     // content survives beside it.
     std::function<bool(const std::filesystem::path& from, const std::filesystem::path& to)> replace;
+    // Removes the name of a closed new file that did not replace its target.
+    std::function<bool(const std::filesystem::path& file)> remove;
 };
 
 // The real calls of the platform this is built for.
@@ -52,6 +54,8 @@ const FileOperations& SystemFileOperations();
 
 // ReplaceWithGzip with its file steps taken from `operations`.
 WriteError ReplaceWithGzip(const std::filesystem::path& target, std::span<const std::byte> content,
+                           const FileOperations& operations);
+WriteError ReplaceWithGzip(const FileSource& source, std::span<const std::byte> content,
                            const FileOperations& operations);
 
 }  // namespace compressed_file

@@ -4,8 +4,11 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <vector>
+
+#include "compressed_file/file_identity.h"
 
 namespace compressed_file {
 
@@ -20,12 +23,14 @@ enum class [[nodiscard]] ReadError {
     TruncatedStream, // the data ended inside a compressed member, or its deflate data was rejected
     OutOfMemory,     // the content (or its decompressed size) does not fit in memory
     TooLarge,        // the file, or its decompressed content, is larger than ContentLimit allows
+    TooManyOpenFiles,  // the process, or the system, has no file handle left to open it with
 };
 
 // The enumerators' names, in their order, for messages that name an error.
 inline constexpr std::array kReadErrorNames{"None",          "CannotOpen",      "NotRegularFile", "ReadFailed",
-                                            "CorruptStream", "TruncatedStream", "OutOfMemory",    "TooLarge"};
-static_assert(kReadErrorNames.size() == static_cast<std::size_t>(ReadError::TooLarge) + 1,
+                                            "CorruptStream", "TruncatedStream", "OutOfMemory",    "TooLarge",
+                                            "TooManyOpenFiles"};
+static_assert(kReadErrorNames.size() == static_cast<std::size_t>(ReadError::TooManyOpenFiles) + 1,
               "every ReadError has a name");
 // A value cast from outside the enumerators is named "Unknown" rather than read past the table.
 inline const char* ErrorName(ReadError error) {
@@ -37,6 +42,8 @@ struct [[nodiscard]] ReadResult {
     ReadError error = ReadError::None;
     Compression compression = Compression::None;
     std::vector<std::byte> bytes;  // the (decompressed) content; empty on error
+    // The file the bytes came from, once it was opened; empty for content decoded from memory.
+    std::optional<FileSource> source;
 };
 
 // 0x1F 0x8B starts gzip; a valid zlib header starts zlib (deflate method, a window of at most 32 KiB,
@@ -57,6 +64,8 @@ inline constexpr std::size_t kContentExpansion = 32;
 // its size, at least kContentFloorBytes and never more than kContentCeilingBytes.
 std::size_t ContentLimit(std::size_t storedBytes);
 
+// Symbolic links on the way to the file are resolved once, before it is opened: `source` names the
+// file read, whatever links are re-pointed later.
 ReadResult ReadFile(const std::filesystem::path& path);
 // The same decoding on content already in memory.
 ReadResult Decode(std::vector<std::byte> content);

@@ -16,23 +16,35 @@ WriteError ErrorOf(DeflateOutcome outcome) {
     return WriteError::CompressFailed;
 }
 
-}  // namespace
-
-WriteError ReplaceWithGzip(const std::filesystem::path& target, std::span<const std::byte> content,
-                           const FileOperations& operations) {
-    // Compressed whole in memory first, so a failing deflate never opens the new file's write.
-    const ContentProducer deflate = [content](const std::function<bool(std::span<const std::byte>)>& write) {
+// Compressed whole in memory first, so a failing deflate never opens the new file's write.
+ContentProducer Deflating(std::span<const std::byte> content) {
+    return [content](const std::function<bool(std::span<const std::byte>)>& write) {
         const DeflatedMember member = DeflateGzipMember(content);
         if (member.outcome != DeflateOutcome::Done) {
             return ErrorOf(member.outcome);
         }
         return WriteInBlocks(std::span<const std::byte>(member.bytes.get(), member.size), write);
     };
-    return ReplaceFile(target, deflate, operations);
+}
+
+}  // namespace
+
+WriteError ReplaceWithGzip(const std::filesystem::path& target, std::span<const std::byte> content,
+                           const FileOperations& operations) {
+    return ReplaceFile(target, Deflating(content), operations);
+}
+
+WriteError ReplaceWithGzip(const FileSource& source, std::span<const std::byte> content,
+                           const FileOperations& operations) {
+    return ReplaceReadFile(source, Deflating(content), operations);
 }
 
 WriteError ReplaceWithGzip(const std::filesystem::path& target, std::span<const std::byte> content) {
     return ReplaceWithGzip(target, content, SystemFileOperations());
+}
+
+WriteError ReplaceWithGzip(const FileSource& source, std::span<const std::byte> content) {
+    return ReplaceWithGzip(source, content, SystemFileOperations());
 }
 
 }  // namespace compressed_file

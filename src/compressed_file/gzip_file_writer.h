@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "compressed_file/file_identity.h"
+
 namespace compressed_file {
 
 enum class [[nodiscard]] WriteError {
@@ -15,6 +17,7 @@ enum class [[nodiscard]] WriteError {
     CompressFailed,  // deflate reported an error
     ReplaceFailed,   // the new file could not be named or put in the target's place
     OutOfMemory,     // a working buffer could not be allocated
+    FileChanged,     // the file that was read is no longer the one its path names: nothing was written
 };
 
 // One gzip member (libdeflate at level 6) whose decompressed content is exactly `content`, compressed
@@ -26,6 +29,13 @@ enum class [[nodiscard]] WriteError {
 // exception: when a failing system replace has moved the target aside and it cannot be moved back,
 // neither copy is deleted.
 WriteError ReplaceWithGzip(const std::filesystem::path& target, std::span<const std::byte> content);
+
+// The same over the file a read took its bytes from. Its resolved path is replaced, links are not
+// followed again, and only while that path still names the file that was read, as unchanged as it was
+// opened: just before the new file is renamed over it, the path is checked again, and a file saved
+// anew there (another program's own write-and-rename), changed in place, or replaced by a link gives
+// FileChanged, the new file being removed.
+WriteError ReplaceWithGzip(const FileSource& source, std::span<const std::byte> content);
 
 // The same gzip member in memory; empty only when memory runs out (a member is never empty).
 [[nodiscard]] std::vector<std::byte> GzipCompress(std::span<const std::byte> content);

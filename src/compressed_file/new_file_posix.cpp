@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "compressed_file/directory_entry_posix.h"
 #include "compressed_file/temporary_name.h"
 
 namespace compressed_file {
@@ -32,15 +33,17 @@ mode_t CreationMode(const std::optional<struct stat>& target) { return target ? 
 
 // Only a privileged process may give a file away (EPERM), and a user namespace may have no number for
 // the target's owner (EINVAL); the new file then keeps what the process may: the target's group alone
-// when the process belongs to it, else the process's own owner and group.
+// when the process belongs to it, else the process's own owner and group. A file system without owners
+// answers ENOSYS, and its files have the owner they are given anyway.
 bool TakeOwnerAndGroup(int descriptor, const struct stat& target) {
     if (fchown(descriptor, target.st_uid, target.st_gid) == 0) {
         return true;
     }
     if (errno == EPERM) {
-        return fchown(descriptor, static_cast<uid_t>(-1), target.st_gid) == 0 || errno == EPERM || errno == EINVAL;
+        return fchown(descriptor, static_cast<uid_t>(-1), target.st_gid) == 0 || errno == EPERM ||
+               errno == EINVAL || errno == ENOSYS;
     }
-    return errno == EINVAL;
+    return errno == EINVAL || errno == ENOSYS;
 }
 
 // The owner goes first: changing it clears the set-user-ID and set-group-ID bits the mode may carry.
@@ -53,7 +56,7 @@ std::optional<NewFile> Prepared(int descriptor, std::filesystem::path path, cons
     if (target && !TakeTargetAttributes(descriptor, *target)) {
         close(descriptor);
         if (!path.empty()) {
-            unlink(path.c_str());
+            RemoveNewFile(path);
         }
         return std::nullopt;
     }
@@ -62,9 +65,14 @@ std::optional<NewFile> Prepared(int descriptor, std::filesystem::path path, cons
 }
 
 std::optional<NewFile> CreateNamed(const std::filesystem::path& target, const std::optional<struct stat>& status) {
+    const DirectoryEntry directory(target);
+    if (!directory.IsOpen()) {
+        return std::nullopt;
+    }
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
         std::filesystem::path path = TemporaryNameBeside(target);
-        const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, CreationMode(status));
+        const int descriptor = openat(directory.Directory(), path.filename().c_str(),
+                                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, CreationMode(status));
         if (descriptor >= 0) {
             return Prepared(descriptor, std::move(path), status);
         }
@@ -80,10 +88,6 @@ std::optional<NewFile> CreateNamed(const std::filesystem::path& target, const st
 bool RefusesUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
 
 }  // namespace
-
-std::filesystem::path DirectoryOf(const std::filesystem::path& target) {
-    return target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-}
 
 std::optional<NewFile> CreateNewFileBeside(const std::filesystem::path& target) {
     const std::optional<struct stat> status = StatusOf(target);
@@ -110,9 +114,14 @@ bool PersistNewFile(NewFile& file, const std::filesystem::path& target) {
         return true;
     }
     const std::string descriptorEntry = std::string(kOwnDescriptors) + "/" + std::to_string(file.file);
+    const DirectoryEntry directory(target);
+    if (!directory.IsOpen()) {
+        return false;
+    }
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
         std::filesystem::path path = TemporaryNameBeside(target);
-        if (linkat(AT_FDCWD, descriptorEntry.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        if (linkat(AT_FDCWD, descriptorEntry.c_str(), directory.Directory(), path.filename().c_str(),
+                   AT_SYMLINK_FOLLOW) == 0) {
             file.path = std::move(path);
             file.persistent = true;
             return true;
@@ -122,6 +131,11 @@ bool PersistNewFile(NewFile& file, const std::filesystem::path& target) {
         }
     }
     return false;
+}
+
+bool RemoveNewFile(const std::filesystem::path& file) {
+    const DirectoryEntry directory(file);
+    return directory.IsOpen() && unlinkat(directory.Directory(), directory.Name(), 0) == 0;
 }
 
 }  // namespace compressed_file

@@ -1,5 +1,7 @@
 #pragma once
 // How the new file is created beside the target on POSIX systems, and how it gets its name at the end.
+// Names are made relative to the target's directory, so a target whose path is near PATH_MAX still
+// gets a new file beside it.
 
 #include <filesystem>
 #include <optional>
@@ -7,9 +9,6 @@
 #include "compressed_file/file_operations.h"
 
 namespace compressed_file {
-
-// The directory a file named `target` is in: its parent, or the working directory for a bare name.
-[[nodiscard]] std::filesystem::path DirectoryOf(const std::filesystem::path& target);
 
 // An unnamed file in the target's directory (O_TMPFILE), which nothing can outlive until it is
 // persisted; where the file system refuses unnamed files, a named one as CreateNamedFileBeside makes.
@@ -23,5 +22,8 @@ namespace compressed_file {
 
 // Links an unnamed file to a unique hidden name beside the target; a named file already has one.
 [[nodiscard]] bool PersistNewFile(NewFile& file, const std::filesystem::path& target);
+
+// Removes the name of a new file that did not replace its target.
+bool RemoveNewFile(const std::filesystem::path& file);
 
 }  // namespace compressed_file

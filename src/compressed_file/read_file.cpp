@@ -61,11 +61,13 @@ ReadError ReadAll(RegularFile& file, std::vector<std::byte>& bytes) {
 }
 
 // The whole file as stored; the file is closed again before its content is decoded.
-ReadError ReadStored(const std::filesystem::path& path, std::vector<std::byte>& stored) {
+ReadError ReadStored(const std::filesystem::path& path, std::vector<std::byte>& stored,
+                     std::optional<FileSource>& source) {
     RegularFile file(path);
     if (file.OpenError() != ReadError::None) {
         return file.OpenError();
     }
+    source = file.Source();
     // Refused before anything is allocated: no file larger than this is decoded.
     if (file.SizeWhenOpened() > kContentCeilingBytes) {
         return ReadError::TooLarge;
@@ -79,11 +81,14 @@ ReadResult ReadFile(const std::filesystem::path& path) {
     ReadResult result;
     try {
         std::vector<std::byte> stored;
-        result.error = ReadStored(path, stored);
+        std::optional<FileSource> source;
+        result.error = ReadStored(path, stored, source);
         if (result.error != ReadError::None) {
             return result;
         }
-        return Decode(std::move(stored));
+        result = Decode(std::move(stored));
+        result.source = std::move(source);
+        return result;
     } catch (const std::bad_alloc&) {
         result.error = ReadError::OutOfMemory;
     }

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "compressed_file/regular_file.h"
+#include "compressed_file/resolved_path.h"
 
 namespace compressed_file {
 namespace {
@@ -28,24 +30,35 @@ int OpenForReading(const std::filesystem::path& path) {
     }
 }
 
+// The process's limit (EMFILE) or the system's (ENFILE).
+bool OutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
+
 }  // namespace
 
 RegularFile::RegularFile(const std::filesystem::path& path) {
+    std::optional<std::filesystem::path> resolved = ResolvedPath(path);
+    if (!resolved) {
+        return;
+    }
     // The path is checked before it is opened, since opening some devices has effects of its own;
     // the descriptor is checked again, since the path may name something else by then.
     struct stat status {};
-    if (stat(path.c_str(), &status) != 0) {
+    if (stat(resolved->c_str(), &status) != 0) {
         return;
     }
     if (!S_ISREG(status.st_mode)) {
         openError_ = ReadError::NotRegularFile;
         return;
     }
-    const int descriptor = OpenForReading(path);
+    const int descriptor = OpenForReading(*resolved);
     if (descriptor < 0) {
+        if (OutOfDescriptors(errno)) {
+            openError_ = ReadError::TooManyOpenFiles;
+        }
         return;
     }
-    if (fstat(descriptor, &status) != 0) {
+    const std::optional<FileIdentity> identity = IdentityOfOpenFile(descriptor);
+    if (fstat(descriptor, &status) != 0 || !identity) {
         ::close(descriptor);
         return;
     }
@@ -55,7 +68,7 @@ RegularFile::RegularFile(const std::filesystem::path& path) {
         return;
     }
     native_ = descriptor;
-    sizeWhenOpened_ = static_cast<std::uint64_t>(status.st_size);
+    source_ = {std::move(*resolved), *identity};
     openError_ = ReadError::None;
 }
 

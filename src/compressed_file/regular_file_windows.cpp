@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "compressed_file/link_target.h"
 #include "compressed_file/regular_file.h"
+#include "compressed_file/resolved_path.h"
 #include "compressed_file/replace_turns.h"
 
 namespace compressed_file {
@@ -29,6 +31,10 @@ RegularFile::RegularFile(const std::filesystem::path& path) {
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
+        if (GetLastError() == ERROR_TOO_MANY_OPEN_FILES) {
+            openError_ = ReadError::TooManyOpenFiles;
+            return;
+        }
         // Opening a directory needs backup semantics, which are not asked for: it fails here and is
         // told apart by its attributes.
         if (IsDirectory(path)) {
@@ -38,16 +44,23 @@ RegularFile::RegularFile(const std::filesystem::path& path) {
     }
     // Pipes, consoles and other devices are not disk files; nor is a directory, however opened.
     BY_HANDLE_FILE_INFORMATION information{};
-    LARGE_INTEGER size{};
+    const auto native = reinterpret_cast<std::intptr_t>(file);
+    std::optional<FileIdentity> identity;
     if (GetFileType(file) != FILE_TYPE_DISK) {
         openError_ = ReadError::NotRegularFile;
-    } else if (!GetFileInformationByHandle(file, &information) || !GetFileSizeEx(file, &size)) {
+    } else if (!GetFileInformationByHandle(file, &information) || !(identity = IdentityOfOpenFile(native))) {
         openError_ = ReadError::CannotOpen;
     } else if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         openError_ = ReadError::NotRegularFile;
     } else {
-        native_ = reinterpret_cast<std::intptr_t>(file);
-        sizeWhenOpened_ = static_cast<std::uint64_t>(size.QuadPart);
+        native_ = native;
+        // Where the system cannot name the open file (some network and virtual volumes), the end of
+        // the path's chain of links is the best name left of it.
+        std::optional<std::filesystem::path> resolved = ResolvedPathOfOpenFile(native);
+        if (!resolved) {
+            resolved = ResolveLinkTarget(path);
+        }
+        source_ = {resolved.value_or(path), *identity};
         openError_ = ReadError::None;
         return;
     }

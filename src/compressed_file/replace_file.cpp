@@ -23,8 +23,10 @@ bool Exists(const std::filesystem::path& path) {
 // of the content beside the old content's backup.
 class NewFileGuard {
 public:
-    NewFileGuard(const FileOperations& operations, NewFile& file, const std::filesystem::path& target)
-        : operations_(operations), file_(file), target_(target) {}
+    // `read`, when given, is what the target must still be when it is replaced.
+    NewFileGuard(const FileOperations& operations, NewFile& file, const std::filesystem::path& target,
+                 const FileIdentity* read)
+        : operations_(operations), file_(file), target_(target), read_(read) {}
     ~NewFileGuard() {
         if (replaced_) {
             return;
@@ -35,8 +37,7 @@ public:
         if (!file_.persistent || keptAfterReplace_) {
             return;
         }
-        std::error_code ignored;
-        std::filesystem::remove(file_.path, ignored);
+        operations_.remove(file_.path);
     }
     NewFileGuard(const NewFileGuard&) = delete;
     NewFileGuard& operator=(const NewFileGuard&) = delete;
@@ -45,38 +46,40 @@ public:
         open_ = false;
         return operations_.close(file_.file);
     }
-    // Decided in the replace's turn, where no other replace can move the target meanwhile.
-    bool replace() {
+    // Decided in the replace's turn, where no other replace can move the target meanwhile. The file
+    // read is checked for last, so that nothing but the rename itself comes after the check.
+    WriteError replace() {
         const ReplaceTurn turn;
+        if (read_ != nullptr && CheckUnchanged(target_, *read_) != WriteError::None) {
+            return WriteError::FileChanged;
+        }
         const bool targetExisted = Exists(target_);
         replaced_ = operations_.replace(file_.path, target_);
         keptAfterReplace_ = !replaced_ && targetExisted && !Exists(target_);
-        return replaced_;
+        return replaced_ ? WriteError::None : WriteError::ReplaceFailed;
     }
 
 private:
     const FileOperations& operations_;
     NewFile& file_;
     const std::filesystem::path& target_;
+    const FileIdentity* read_;
     bool open_ = true;
     bool replaced_ = false;
     bool keptAfterReplace_ = false;  // the replace failed and left the target missing
 };
 
-WriteError Replace(const std::filesystem::path& target, const ContentProducer& produce,
+// `read` is null when the target was not read, else what it must still be when it is replaced.
+WriteError Replace(const std::filesystem::path& realTarget, const FileIdentity* read, const ContentProducer& produce,
                    const FileOperations& operations) {
-    const std::optional<std::filesystem::path> realTarget = ResolveLinkTarget(target);
-    if (!realTarget) {
-        return WriteError::CannotOpen;
-    }
-    if (const WriteError refusal = CheckReplaceable(*realTarget); refusal != WriteError::None) {
+    if (const WriteError refusal = CheckReplaceable(realTarget); refusal != WriteError::None) {
         return refusal;
     }
-    std::optional<NewFile> created = operations.createBeside(*realTarget);
+    std::optional<NewFile> created = operations.createBeside(realTarget);
     if (!created) {
         return WriteError::CannotOpen;
     }
-    NewFileGuard guard(operations, *created, *realTarget);
+    NewFileGuard guard(operations, *created, realTarget, read);
     const WriteError produced =
         produce([&](std::span<const std::byte> block) { return operations.write(created->file, block); });
     if (produced != WriteError::None) {
@@ -85,16 +88,26 @@ WriteError Replace(const std::filesystem::path& target, const ContentProducer& p
     if (!operations.flush(created->file)) {
         return WriteError::WriteFailed;
     }
-    if (!operations.persist(*created, *realTarget)) {
+    if (!operations.persist(*created, realTarget)) {
         return WriteError::ReplaceFailed;
     }
     if (!guard.close()) {
         return WriteError::WriteFailed;
     }
-    if (!guard.replace()) {
-        return WriteError::ReplaceFailed;
+    return guard.replace();
+}
+
+// Exceptions from path handling, the producer or an operation end the write; the guard has already
+// dealt with the new file.
+template <typename Write>
+WriteError Guarded(const Write& write) {
+    try {
+        return write();
+    } catch (const std::bad_alloc&) {
+        return WriteError::OutOfMemory;
+    } catch (const std::exception&) {
+        return WriteError::WriteFailed;
     }
-    return WriteError::None;
 }
 
 }  // namespace
@@ -110,14 +123,17 @@ WriteError WriteInBlocks(std::span<const std::byte> bytes, const std::function<b
 
 WriteError ReplaceFile(const std::filesystem::path& target, const ContentProducer& produce,
                        const FileOperations& operations) {
-    try {
-        return Replace(target, produce, operations);
-    } catch (const std::bad_alloc&) {
-        return WriteError::OutOfMemory;
-    } catch (const std::exception&) {
-        // Thrown by path handling, the producer or an operation; the guard has already dealt with the new file.
-        return WriteError::WriteFailed;
-    }
+    return Guarded([&] {
+        const std::optional<std::filesystem::path> realTarget = ResolveLinkTarget(target);
+        if (!realTarget) {
+            return WriteError::CannotOpen;
+        }
+        return Replace(*realTarget, nullptr, produce, operations);
+    });
+}
+
+WriteError ReplaceReadFile(const FileSource& source, const ContentProducer& produce, const FileOperations& operations) {
+    return Guarded([&] { return Replace(source.path, &source.identity, produce, operations); });
 }
 
 }  // namespace compressed_file

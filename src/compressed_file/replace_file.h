@@ -7,6 +7,7 @@
 #include <functional>
 #include <span>
 
+#include "compressed_file/file_identity.h"
 #include "compressed_file/file_operations.h"
 
 namespace compressed_file {
@@ -22,6 +23,12 @@ using ContentProducer = std::function<WriteError(const std::function<bool(std::s
 // operation become OutOfMemory (std::bad_alloc) or WriteFailed.
 WriteError ReplaceFile(const std::filesystem::path& target, const ContentProducer& produce,
                        const FileOperations& operations);
+
+// ReplaceFile over the file a read took its bytes from: `source.path` is replaced as it is, its links
+// having been resolved when it was read. In the replace's turn, right before the rename, the path must
+// still name that file, unchanged since it was opened; when it does not, the new file is removed and the
+// result is FileChanged.
+WriteError ReplaceReadFile(const FileSource& source, const ContentProducer& produce, const FileOperations& operations);
 
 // 1 MiB: the largest block a producer hands on, so that a large file is not one system call.
 inline constexpr std::size_t kWriteBlockBytes = std::size_t{1} << 20;

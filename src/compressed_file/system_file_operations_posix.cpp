@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "compressed_file/directory_entry_posix.h"
 #include "compressed_file/file_operations.h"
 #include "compressed_file/new_file_posix.h"
 
@@ -32,7 +33,10 @@ bool FlushToDisk(NativeFile file) { return fsync(Descriptor(file)) == 0; }
 bool Close(NativeFile file) { return ::close(Descriptor(file)) == 0; }
 
 bool RenameOver(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (rename(from.c_str(), to.c_str()) != 0) {
+    const DirectoryEntry source(from);
+    const DirectoryEntry destination(to);
+    if (!source.IsOpen() || !destination.IsOpen() ||
+        renameat(source.Directory(), source.Name(), destination.Directory(), destination.Name()) != 0) {
         return false;
     }
     // Make the rename itself durable. The target already names the complete new content, so a
@@ -49,7 +53,7 @@ bool RenameOver(const std::filesystem::path& from, const std::filesystem::path& 
 
 const FileOperations& SystemFileOperations() {
     static const FileOperations operations{CreateNewFileBeside, WriteAll, FlushToDisk,
-                                           PersistNewFile, Close, RenameOver};
+                                           PersistNewFile, Close, RenameOver, RemoveNewFile};
     return operations;
 }
 

@@ -129,7 +129,8 @@ bool RenameOver(const std::filesystem::path& from, const std::filesystem::path& 
 }  // namespace
 
 const FileOperations& SystemFileOperations() {
-    static const FileOperations operations{CreateBeside, WriteAll, FlushToDisk, PersistNewFile, Close, RenameOver};
+    static const FileOperations operations{CreateBeside, WriteAll,   FlushToDisk, PersistNewFile,
+                                           Close,        RenameOver, RemoveStep};
     return operations;
 }
 

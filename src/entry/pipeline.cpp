@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "compressed_file/file_operations.h"
 #include "compressed_file/gzip_file_writer.h"
+#include "compressed_file/resolved_path.h"
 #include "serialization/export/gltf_export.h"
 #include "serialization/export/morph_weight_channel.h"
 #include "serialization/import/gltf_import.h"
@@ -38,6 +40,18 @@ std::size_t CountMovingMorphTargets(const Animation::MorphTracks* morph) {
     }
     return static_cast<std::size_t>(
         std::count_if(morph->tracks.begin(), morph->tracks.end(), Serialization::IsExportedMorphTrack));
+}
+
+// Whether the output goes over the animation file itself: no output named, the animation path named
+// again, or an output that resolves to the file read. Written in place, the file is the one that was
+// read, under the path resolved when it was read.
+bool WritesOverTheFileRead(const std::filesystem::path& output, const std::filesystem::path& animationPath,
+                           const compressed_file::FileSource& source) {
+    if (output.empty() || output == animationPath) {
+        return true;
+    }
+    const std::optional<std::filesystem::path> resolved = compressed_file::ResolvedPath(output);
+    return resolved && *resolved == source.path;
 }
 
 }  // namespace
@@ -135,6 +149,7 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
     }
 
     std::unique_ptr<Animation::RawOzzAnimation> clip;
+    std::optional<compressed_file::FileSource> source;
     {
         std::unique_ptr<Serialization::LoadedGLTF> file =
             Serialization::GLTFImport::LoadGLTF(animationPath, &result.loadError, &result.missingExtension);
@@ -171,6 +186,10 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
             return result;
         }
         ListLaterAnimations(file->asset.animations, stats.leftOut);
+        source = std::move(file->source);
+    }
+    if (options.afterRead) {
+        options.afterRead();
     }
     stats.joints = static_cast<std::size_t>(skeleton.skeleton->NumJoints());
     CountKeys(*clip->rawAnimation, stats.translationKeysBefore, stats.rotationKeysBefore);
@@ -196,10 +215,13 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
         stats.bytesAfter = compressed_file::GzipCompressedSize(output);
         return result;
     }
-    const std::filesystem::path& target = options.output.empty() ? animationPath : options.output;
     const compressed_file::FileOperations& operations =
         options.fileOperations != nullptr ? *options.fileOperations : compressed_file::SystemFileOperations();
-    result.writeError = compressed_file::ReplaceWithGzip(target, output, operations);
+    const bool inPlace = source && WritesOverTheFileRead(options.output, animationPath, *source);
+    const std::filesystem::path& target =
+        inPlace ? source->path : (options.output.empty() ? animationPath : options.output);
+    result.writeError = inPlace ? compressed_file::ReplaceWithGzip(*source, output, operations)
+                                : compressed_file::ReplaceWithGzip(target, output, operations);
     if (result.writeError != compressed_file::WriteError::None) {
         result.failure = Failure::WriteFailed;
         return result;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -73,6 +74,9 @@ struct ClipOptions {
     std::filesystem::path output;     // empty: replace the animation file
     // The file steps of the output write; null for the system's own. Tests make single steps fail.
     const compressed_file::FileOperations* fileOperations = nullptr;
+    // Called once the animation file has been read, before the output is built: where tests act as
+    // another program changing the file meanwhile would.
+    std::function<void()> afterRead;
 };
 
 struct ClipStatistics {

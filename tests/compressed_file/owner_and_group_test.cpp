@@ -3,11 +3,19 @@
 #ifndef _WIN32
 
 #include <grp.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <filesystem>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -114,6 +122,54 @@ TEST(ReplaceWithGzipOwnership, AnUnprivilegedWriterKeepsWhatItMay) {
         }
     }
 }
+
+#if defined(__x86_64__)
+// Makes every call that changes a file's owner answer ENOSYS in this process, as on a file system that
+// has no owners. False where the kernel refuses the filter.
+bool ChownAnswersNotImplemented() {
+    struct sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fchown, 4, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fchownat, 3, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_chown, 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_lchown, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA)),
+    };
+    struct sock_fprog program {};
+    program.len = static_cast<unsigned short>(std::size(filter));
+    program.filter = filter;
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// Some file systems (network and user-space ones) have no owners to set, and say so with ENOSYS: the
+// file is replaced all the same, keeping its mode.
+TEST(ReplaceWithGzipOwnership, AFileSystemWithoutOwnersStillReplaces) {
+    constexpr int kNoFilter = 125;
+    for (const compressed_file_test::Writer& writer : compressed_file_test::Writers()) {
+        fixture::TempDir dir;
+        const fs::path target = dir.File("clip.glb");
+        fixture::WriteFileBytes(target, fixture::AsBytes("old"));
+        ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+        const int status = compressed_file_test::RunInChild([&] {
+            if (!ChownAnswersNotImplemented()) {
+                return kNoFilter;
+            }
+            return static_cast<int>(ReplaceWithGzip(target, fixture::AsBytes("new"), writer.operations));
+        });
+        ASSERT_TRUE(WIFEXITED(status)) << writer.name;
+        if (WEXITSTATUS(status) == kNoFilter) {
+            GTEST_SKIP() << "the kernel refuses a system-call filter here";
+        }
+        EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(WriteError::None)) << writer.name;
+        EXPECT_EQ(AttributesOf(target).mode, 0640u) << writer.name;
+        EXPECT_TRUE(ReadFile(target).bytes == fixture::AsBytes("new")) << writer.name;
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace compressed_file

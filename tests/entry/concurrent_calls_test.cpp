@@ -94,9 +94,10 @@ TEST_F(ConcurrentCalls, CallsOnOneFileLeaveOneCompleteOutput) {
         }
     });
 
-    // Each call reads either the original or a complete earlier output, so each succeeds, and the file
-    // ends as one whole output.
-    EXPECT_EQ(succeeded.load(), kThreads);
+    // Each call reads either the original or a complete earlier output. A call whose file another call
+    // replaced after it was read writes nothing, so at least one call succeeds, and the file ends as one
+    // whole output.
+    EXPECT_GE(succeeded.load(), 1);
     const auto content = entry_test::SingleGzipMember(clip);
     ASSERT_TRUE(content) << "the file is one complete gzip member";
     EXPECT_TRUE(Serialization::GLTFImport::LoadGLTFFromMemory(*content));

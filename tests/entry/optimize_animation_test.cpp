@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -340,6 +341,85 @@ TEST_F(OptimizeAnimationTest, SymlinkedAnimationReplacesTheFileItPointsTo) {
     ASSERT_TRUE(Optimize(link, 4, false));
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_TRUE(ReadOutput(clip));
+}
+
+// Another program acting on the clip between the read and the replace: right after the read, or as late
+// as it can, once the new file is complete. Both in-place forms are run: the library's (no output) and
+// the command's (the clip named as its own output).
+class ChangedDuringTheRun : public OptimizeAnimationTest {
+protected:
+    enum class When { AfterTheRead, BeforeTheReplace };
+
+    Entry::ClipResult OptimizeChanging(const std::filesystem::path& clip, const std::filesystem::path& output,
+                                       When when, const std::function<void()>& change) {
+        Entry::SkeletonLoad loaded = Entry::LoadSkeleton(skeleton);
+        EXPECT_TRUE(loaded.skeleton);
+        Entry::ClipOptions options;
+        options.level = 4;
+        options.output = output;
+        operations = compressed_file::SystemFileOperations();
+        if (when == When::AfterTheRead) {
+            options.afterRead = change;
+        } else {
+            operations.persist = [change, persist = operations.persist](compressed_file::NewFile& file,
+                                                                        const std::filesystem::path& target) {
+                const bool persisted = persist(file, target);
+                change();
+                return persisted;
+            };
+        }
+        options.fileOperations = &operations;
+        return Entry::OptimizeClip(*loaded.skeleton, clip, options);
+    }
+
+    compressed_file::FileOperations operations;
+};
+
+TEST_F(ChangedDuringTheRun, AVersionSavedMeanwhileIsKept) {
+    const std::vector<std::byte> saved = fixture::AsBytes("the version the user saved meanwhile");
+    for (const When when : {When::AfterTheRead, When::BeforeTheReplace}) {
+        for (const bool commandForm : {false, true}) {
+            const auto clip = WriteClip("clip.gltf");
+            const auto saveNewVersion = [&] {
+                fixture::WriteFileBytes(dir.File("editor.tmp"), saved);
+                std::filesystem::rename(dir.File("editor.tmp"), clip);
+            };
+            const Entry::ClipResult result =
+                OptimizeChanging(clip, commandForm ? clip : std::filesystem::path(), when, saveNewVersion);
+            const std::string context = std::to_string(static_cast<int>(when)) + (commandForm ? " command" : " library");
+            EXPECT_EQ(result.failure, Entry::Failure::WriteFailed) << context;
+            EXPECT_EQ(result.writeError, compressed_file::WriteError::FileChanged) << context;
+            EXPECT_EQ(fixture::ReadFileBytes(clip), saved) << context;
+            EXPECT_EQ(fixture::EntryNames(dir.Path()), (std::vector<std::string>{"clip.gltf", "skeleton.glb"}))
+                << context << ": the new bytes are not left behind";
+        }
+    }
+}
+
+TEST_F(ChangedDuringTheRun, ALinkRepointedMeanwhileRedirectsNothing) {
+    for (const bool commandForm : {false, true}) {
+        const auto clip = WriteClip("clip.gltf");
+        const auto other = dir.File("other.gltf");
+        const std::vector<std::byte> otherBytes = fixture::AsBytes("a file the run never read");
+        fixture::WriteFileBytes(other, otherBytes);
+        const auto link = dir.File("link.gltf");
+        std::error_code linkError;
+        std::filesystem::remove(link);
+        std::filesystem::create_symlink(clip, link, linkError);
+        if (linkError) {
+            GTEST_SKIP() << "no symbolic links here";
+        }
+        const auto repoint = [&] {
+            std::filesystem::remove(link);
+            std::filesystem::create_symlink(other, link);
+        };
+        const Entry::ClipResult result =
+            OptimizeChanging(link, commandForm ? link : std::filesystem::path(), When::AfterTheRead, repoint);
+        EXPECT_EQ(result.failure, Entry::Failure::None) << commandForm;
+        EXPECT_TRUE(ReadOutput(clip)) << "the file read is replaced";
+        EXPECT_EQ(fixture::ReadFileBytes(other), otherBytes) << commandForm;
+        EXPECT_EQ(std::filesystem::read_symlink(link), other) << commandForm;
+    }
 }
 
 TEST_F(OptimizeAnimationTest, PermissionBitsAreKept) {

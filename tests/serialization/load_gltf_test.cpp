@@ -3,6 +3,15 @@
 #include <cmath>
 #include <string>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
 #include "import_fixtures.h"
 #include "support/bytes.h"
 #include "support/temp_files.h"
@@ -106,6 +115,37 @@ TEST(LoadGLTF, FailuresGiveAnEmptyResult) {
     EXPECT_FALSE(GLTFImport::LoadGLTF(dir.File("missing.glb")));
     EXPECT_FALSE(GLTFImport::LoadGLTF(dir.Path())) << "a directory";
 }
+
+#ifndef _WIN32
+// A process out of file descriptors is told so, not that the file is missing: the file is there, and
+// the same run with fewer files open would read it.
+TEST(LoadGLTF, RunningOutOfFileDescriptorsIsNotAMissingFile) {
+    fixture::TempDir dir;
+    const auto path = ClipDocument().WriteFile(dir.File("clip.glb"), Container::Glb, Storage::Plain);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        constexpr rlim_t kFew = 32;
+        const rlimit limit{kFew, kFew};
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+            _exit(100);
+        }
+        while (open("/dev/null", O_RDONLY | O_CLOEXEC) >= 0) {
+        }
+        if (errno != EMFILE) {
+            _exit(101);
+        }
+        Serialization::LoadError error = Serialization::LoadError::None;
+        const bool loaded = GLTFImport::LoadGLTF(path, &error) != nullptr;
+        _exit(loaded ? 102 : static_cast<int>(error));
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(Serialization::LoadError::TooManyOpenFiles));
+}
+#endif
 
 TEST(LoadGLTF, ARequiredExtensionIsNamed) {
     struct Case {

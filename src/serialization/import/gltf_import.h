@@ -25,6 +25,7 @@ enum class [[nodiscard]] LoadError {
     TooLarge,            // its content, or the model it describes, passes what its size allows
     MissingExtension,    // it requires an extension, and none is supported
     NotGltf,             // not glTF the parser accepts
+    TooManyOpenFiles,    // the process, or the system, has no file handle left to open it with
 };
 
 // The load error a failed read of the file gives (None for None).

@@ -22,6 +22,7 @@ std::unique_ptr<LoadedGLTF> Parse(compressed_file::ReadResult content, LoadError
     }
     auto loaded = std::make_unique<LoadedGLTF>();
     loaded->compression = content.compression;
+    loaded->source = std::move(content.source);
     loaded->budget = budget::ResourceBudget::ForContent(content.bytes.size());
     LoadedGLTF& target = *loaded;
     const gltf::ExtrasParseCallback gather = [&target](const gltf::JsonValue& extras, std::size_t index,
@@ -57,6 +58,7 @@ LoadError LoadErrorOf(compressed_file::ReadError error) {
         case compressed_file::ReadError::TooLarge: return LoadError::TooLarge;
         case compressed_file::ReadError::CorruptStream:
         case compressed_file::ReadError::TruncatedStream: return LoadError::CorruptCompression;
+        case compressed_file::ReadError::TooManyOpenFiles: return LoadError::TooManyOpenFiles;
     }
     return LoadError::CannotRead;
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct LoadedGLTF {
     std::map<std::size_t, std::string> nodeNameOverrides;
     // How the file was stored; for reports, not used by the pipeline.
     compressed_file::Compression compression = compressed_file::Compression::None;
+    // The file read, with its links resolved; empty for content loaded from memory. What replacing the
+    // file in place checks it against.
+    std::optional<compressed_file::FileSource> source;
     // What this file may make the library hold, from its decompressed size. Loading charges the JSON
     // document (given back once parsed) and the document model; import refuses a clip whose keys would
     // pass what is left, before making room for them, so no clip is larger than the budget allowed.
