@@ -2,8 +2,9 @@
  *
  * The library exports exactly one function. It is synchronous, keeps no state between calls and starts
  * no threads. Calls may overlap: any number of threads may call it at the same time, each call giving
- * what it gives alone. Calls on different animation files are independent; calls on the same file each
- * end with a complete output there (the last replacement wins, never a mixture of two). */
+ * what it gives alone. Calls on different animation files are independent; calls on the same file
+ * leave one complete output there, never a mixture of two: a call whose file another call replaced
+ * after it was read returns false and writes nothing. */
 #ifndef CLIPWRIGHT_H
 #define CLIPWRIGHT_H
 
