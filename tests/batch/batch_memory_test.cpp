@@ -57,8 +57,8 @@ fixture::GltfBuilder RepetitiveClip(std::size_t keys = 1500) {
     return builder;
 }
 
-// Every channel names the first one's sampler: a small file whose channels repeat its keys until
-// import refuses them, having filled the file's budget.
+// Every channel names the first one's sampler: a small file whose channels would repeat its keys far
+// past its budget, which import refuses before making room for them.
 fixture::GltfBuilder RepeatedSamplerClip() {
     constexpr std::size_t kKeys = 20000;
     fixture::GltfBuilder builder;
