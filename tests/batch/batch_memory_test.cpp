@@ -120,9 +120,9 @@ TEST_F(BatchMemoryTest, EachJobStaysWithinTheBoundOfItsFile) {
 
 TEST_F(BatchMemoryTest, JobsTogetherStayWithinTheAllowanceWhateverTheirCount) {
     ASSERT_TRUE(skeleton.skeleton);
-    constexpr std::size_t kFiles = 8;
-    const std::filesystem::path first = RepetitiveClip().WriteFile(dir.File("clip0.glb"), Container::Glb, Storage::Gzip);
-    ASSERT_LT(std::filesystem::file_size(first), kMiB);
+    constexpr std::size_t kFiles = 10;
+    // About 8 MiB of plain content: a bound of about 56 MiB.
+    const std::filesystem::path first = RepetitiveClip(500).WriteFile(dir.File("clip0.glb"), Container::Glb);
     std::vector<cli::FileJob> jobs;
     for (std::size_t index = 0; index < kFiles; ++index) {
         const std::filesystem::path input = dir.File("clip" + std::to_string(index) + ".glb");
@@ -135,7 +135,7 @@ TEST_F(BatchMemoryTest, JobsTogetherStayWithinTheAllowanceWhateverTheirCount) {
     std::vector<cli::FileOutcome> outcomes;
     const std::size_t onePeak = BatchPeak({jobs.front()}, 1, cli::JobMemoryBound(first), outcomes);
 
-    // Room for two files' bounds: without it the eight jobs would hold far more at once.
+    // Room for two files' bounds: without it the ten jobs would hold far more at once.
     const std::uint64_t allowance = 2 * cli::JobMemoryBound(first);
     ASSERT_GT(kFiles * onePeak, allowance);
     const std::size_t peak = BatchPeak(jobs, kFiles, allowance, outcomes);
