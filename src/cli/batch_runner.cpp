@@ -8,6 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include "cli/job_memory_bound.h"
+#include "cli/memory_allowance.h"
+
 namespace cli {
 namespace {
 
@@ -38,11 +41,18 @@ FileOutcome RunOne(const Animation::SkeletonData& skeleton, const FileJob& job, 
 }  // namespace
 
 void RunBatch(const Animation::SkeletonData& skeleton, std::span<const FileJob> jobs,
-              const Entry::ClipOptions& settings, unsigned threads, const OutcomeSink& sink) {
+              const Entry::ClipOptions& settings, unsigned threads, std::uint64_t memoryAllowanceBytes,
+              const OutcomeSink& sink) {
+    MemoryAllowance allowance(memoryAllowanceBytes);
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t index = next.fetch_add(1); index < jobs.size(); index = next.fetch_add(1)) {
-            sink(index, RunOne(skeleton, jobs[index], settings));
+            FileOutcome outcome;
+            {
+                const MemoryAllowance::Reservation reservation = allowance.Reserve(JobMemoryBound(jobs[index].input));
+                outcome = RunOne(skeleton, jobs[index], settings);
+            }
+            sink(index, outcome);
         }
     };
     const std::size_t workers = std::min<std::size_t>(std::max(1u, threads), jobs.size());

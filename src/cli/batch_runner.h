@@ -2,6 +2,7 @@
 // Runs the pipeline over many files on a pool of worker threads.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <span>
 
@@ -18,8 +19,12 @@ using OutcomeSink = std::function<void(std::size_t jobIndex, const FileOutcome& 
 // Each worker takes the next unclaimed job until none is left; jobs share nothing but the skeleton and
 // the morph-target name table, which are only read, so the name table must be registered before this
 // call. `settings` gives level, additive flag and whether to write; each job's output replaces its
-// `output`. Returns once every job has been reported.
+// `output`. Before it loads its file a job waits until the file's JobMemoryBound fits in
+// `memoryAllowanceBytes` beside the jobs at work (see MemoryAllowance), so the job count sets how many
+// files may be in progress and the allowance how much memory they may take together. Returns once
+// every job has been reported.
 void RunBatch(const Animation::SkeletonData& skeleton, std::span<const FileJob> jobs,
-              const Entry::ClipOptions& settings, unsigned threads, const OutcomeSink& sink);
+              const Entry::ClipOptions& settings, unsigned threads, std::uint64_t memoryAllowanceBytes,
+              const OutcomeSink& sink);
 
 }  // namespace cli

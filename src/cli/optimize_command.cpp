@@ -5,6 +5,7 @@
 #include <ostream>
 #include <system_error>
 
+#include "cli/batch_memory_limit.h"
 #include "cli/batch_plan.h"
 #include "cli/batch_report.h"
 #include "cli/batch_runner.h"
@@ -21,6 +22,10 @@ int RunOptimize(const OptimizeRequest& request, std::ostream& out, std::ostream&
     const BatchPlan plan = PlanBatch(request);
     if (!plan.usageError.empty()) {
         return ReportUsageError(plan.usageError, err);
+    }
+    const BatchMemoryLimit memory = ChooseBatchMemoryLimit();
+    if (!memory.error.empty()) {
+        return ReportUsageError(memory.error, err);
     }
     if (plan.outputDirectory && !request.dryRun) {
         std::error_code error;
@@ -51,7 +56,7 @@ int RunOptimize(const OptimizeRequest& request, std::ostream& out, std::ostream&
         settings.level = request.level;
         settings.makeAdditive = request.makeAdditive;
         settings.write = !request.dryRun;
-        RunBatch(*skeleton.skeleton, plan.jobs, settings, request.jobs,
+        RunBatch(*skeleton.skeleton, plan.jobs, settings, request.jobs, memory.bytes,
                  [&report](std::size_t index, const FileOutcome& outcome) { report.Add(index, outcome); });
     }
 

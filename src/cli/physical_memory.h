@@ -1,0 +1,11 @@
+#pragma once
+// The machine's physical memory, the platform query the batch's memory allowance starts from.
+
+#include <cstdint>
+
+namespace cli {
+
+// Bytes of physical memory; 0 when the system does not tell.
+std::uint64_t PhysicalMemoryBytes();
+
+}  // namespace cli
