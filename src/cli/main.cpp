@@ -7,6 +7,7 @@
 #include "cli/command_line.h"
 #include "cli/compare_command.h"
 #include "cli/exit_codes.h"
+#include "cli/human_text.h"
 #include "cli/inspect_command.h"
 #include "cli/optimize_command.h"
 #include "cli/preview_command.h"
@@ -37,7 +38,8 @@ int main(int argc, char** argv) {
         const cli::ParsedCommandLine parsed = cli::ParseCommandLine(argc, argv, std::cout, std::cerr);
         exitCode = parsed.request ? Run(*parsed.request) : parsed.exitCode;
     } catch (const std::exception& error) {
-        std::cerr << "clipwright: " << error.what() << "\n";
+        // A file system error's text carries the path as it is.
+        std::cerr << "clipwright: " << cli::HumanText(error.what()) << "\n";
     }
     // A script reading the report must not take a report that was lost for one that said nothing.
     if (!cli::StandardOutputWritten()) {

@@ -95,7 +95,7 @@ TEST_F(LostReportTest, InspectCompareAndHelpFailWhenTheirReportIsLost) {
     };
     for (const LostCase& c : kLostOutputs) {
         for (const std::vector<std::string>& command : commands) {
-            SCOPED_TRACE(std::string(c.name) + ": " + command[0] + " " + command[1]);
+            SCOPED_TRACE(std::string(c.name) + ": " + command.front() + (command.size() > 1 ? " " + command[1] : ""));
             const auto result = RunClipwrightInto(c.where, command);
             EXPECT_EQ(result.exitCode, 1) << result.err;
             EXPECT_NE(result.err.find(kLostReport), std::string::npos) << result.err;
