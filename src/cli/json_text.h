@@ -12,7 +12,7 @@ namespace cli {
 
 using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
 
-// Every name and text from the user's files is written escaped as JsonQuoted escapes it.
+// Every name and text from the user's files is written escaped as JsonQuoted (name_escape.h) escapes it.
 void WriteText(JsonWriter& writer, std::string_view text);
 void WritePath(JsonWriter& writer, const std::filesystem::path& path);
 // JSON has no NaN or infinity: those are written as null.

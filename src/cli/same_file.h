@@ -23,8 +23,8 @@ struct NameOrder {
 };
 
 // The same path once resolved (links followed, "." and ".." removed, also for an output that does not
-// exist yet) and compared by CompareNames, or another name of the same existing file (a hard link, or a spelling the resolution does
-// not see through).
+// exist yet) and compared by CompareNames, or another name of the same existing file (a hard link, or
+// a spelling the resolution does not see through).
 bool WouldReplace(const std::filesystem::path& output, const std::filesystem::path& file);
 
 }  // namespace cli
