@@ -55,7 +55,7 @@ BatchPlan PlanBatch(const OptimizeRequest& request) {
         plan.jobs.push_back(std::move(job));
     }
 
-    std::map<std::filesystem::path, std::size_t> writers;
+    std::map<std::filesystem::path, std::size_t, NameOrder> writers;
     for (std::size_t index = 0; index < plan.jobs.size(); ++index) {
         const auto [entry, added] = writers.try_emplace(IdentityOf(plan.jobs[index].output), index);
         if (!added) {

@@ -1,12 +1,14 @@
 #include "cli/command_line.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <ostream>
 #include <thread>
 
 #include <CLI/CLI.hpp>
 
 #include "cli/exit_codes.h"
+#include "cli/human_text.h"
 #include "cli/preview_command_line.h"
 #include "entry/narrow_path.h"
 
@@ -170,8 +172,32 @@ struct CommandLineApp {
 };
 
 int UsageError(const std::string& message, const std::string& help, std::ostream& err) {
-    err << "clipwright: " << message << "\n\n" << help;
+    err << "clipwright: " << HumanText(message) << "\n\n" << help;
     return kExitUsage;
+}
+
+// The first of the named path options of `command` that was given an empty value, or null. An empty
+// value would read as the option left out: an empty --output would replace every input in place.
+const char* EmptyPathOption(const CLI::App& command, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        const CLI::Option* option = command.get_option(name);
+        const std::vector<std::string>& values = option->results();
+        if (option->count() > 0 && std::any_of(values.begin(), values.end(), [](const std::string& value) {
+                return value.empty();
+            })) {
+            return name;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<ParsedCommandLine> EmptyPathOptionError(const CLI::App& command,
+                                                      std::initializer_list<const char*> names, std::ostream& err) {
+    if (const char* name = EmptyPathOption(command, names)) {
+        return ParsedCommandLine{std::nullopt,
+                                 UsageError(std::string(name) + " must not be empty", command.help(), err)};
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -200,9 +226,18 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
             return {InspectRequest{ToPaths(command.inspectFiles), command.inspectJson}, kExitSuccess};
         }
         if (command.preview->parsed() > 0) {
+            if (auto error = EmptyPathOptionError(*command.preview, {"--output"}, err)) {
+                return *error;
+            }
             return {PreviewRequestFrom(command.previewArguments), kExitSuccess};
         }
+        if (auto error = EmptyPathOptionError(*command.compare, {"--html", "--skeleton"}, err)) {
+            return *error;
+        }
         return {command.CompareRequestFromArguments(), kExitSuccess};
+    }
+    if (auto error = EmptyPathOptionError(command.app, {"--output"}, err)) {
+        return *error;
     }
     if (command.skeleton.empty()) {
         return {std::nullopt, UsageError("--skeleton is required", command.app.help(), err)};

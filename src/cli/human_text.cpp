@@ -1,24 +1,11 @@
 #include "cli/human_text.h"
 
-#include <algorithm>
-
-#include "cli/json_text.h"
+#include "cli/name_escape.h"
 #include "cli/text_format.h"
 
 namespace cli {
-namespace {
 
-// The characters JSON escapes beyond the quote and the backslash.
-bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20; }
-
-}  // namespace
-
-std::string HumanText(std::string_view text) {
-    if (std::none_of(text.begin(), text.end(), IsControl)) {
-        return std::string(text);
-    }
-    return JsonQuoted(text);
-}
+std::string HumanText(std::string_view text) { return NeedsEscape(text) ? JsonQuoted(text) : std::string(text); }
 
 std::string QuotedHumanText(std::string_view text) {
     std::string human = HumanText(text);

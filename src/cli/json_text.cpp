@@ -2,19 +2,14 @@
 
 #include <cmath>
 
+#include "cli/name_escape.h"
 #include "cli/text_format.h"
 
 namespace cli {
 
-void WriteText(JsonWriter& writer, const std::string& text) {
-    writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
-}
-
-std::string JsonQuoted(std::string_view text) {
-    rapidjson::StringBuffer buffer;
-    JsonWriter writer(buffer);
-    writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
-    return std::string(buffer.GetString(), buffer.GetSize());
+void WriteText(JsonWriter& writer, std::string_view text) {
+    const std::string quoted = JsonQuoted(text);
+    writer.RawValue(quoted.data(), quoted.size(), rapidjson::kStringType);
 }
 
 void WritePath(JsonWriter& writer, const std::filesystem::path& path) { WriteText(writer, PathText(path)); }

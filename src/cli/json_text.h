@@ -12,9 +12,8 @@ namespace cli {
 
 using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
 
-void WriteText(JsonWriter& writer, const std::string& text);
-// The text as a JSON string, quotes included, escaped as WriteText escapes it.
-std::string JsonQuoted(std::string_view text);
+// Every name and text from the user's files is written escaped as JsonQuoted (name_escape.h) escapes it.
+void WriteText(JsonWriter& writer, std::string_view text);
 void WritePath(JsonWriter& writer, const std::filesystem::path& path);
 // JSON has no NaN or infinity: those are written as null.
 void WriteNumber(JsonWriter& writer, double value);

@@ -7,9 +7,11 @@
 #include "cli/command_line.h"
 #include "cli/compare_command.h"
 #include "cli/exit_codes.h"
+#include "cli/human_text.h"
 #include "cli/inspect_command.h"
 #include "cli/optimize_command.h"
 #include "cli/preview_command.h"
+#include "cli/standard_streams.h"
 
 namespace {
 
@@ -29,15 +31,20 @@ int Run(const cli::Request& request) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    cli::PrepareStandardStreams();
+    int exitCode = cli::kExitFileFailed;
     // Nothing may end the process with an uncaught exception; a file's own failures never get here.
     try {
         const cli::ParsedCommandLine parsed = cli::ParseCommandLine(argc, argv, std::cout, std::cerr);
-        if (!parsed.request) {
-            return parsed.exitCode;
-        }
-        return Run(*parsed.request);
+        exitCode = parsed.request ? Run(*parsed.request) : parsed.exitCode;
     } catch (const std::exception& error) {
-        std::cerr << "clipwright: " << error.what() << "\n";
-        return cli::kExitFileFailed;
+        // A file system error's text carries the path as it is.
+        std::cerr << "clipwright: " << cli::HumanText(error.what()) << "\n";
     }
+    // A script reading the report must not take a report that was lost for one that said nothing.
+    if (!cli::StandardOutputWritten()) {
+        std::cerr << "clipwright: the report could not be written to standard output\n";
+        return exitCode == cli::kExitSuccess ? cli::kExitFileFailed : exitCode;
+    }
+    return exitCode;
 }

@@ -101,7 +101,8 @@ std::optional<Failure> MakePreview(const PreviewRequest& request, const std::fil
         return Failure{request.model, error};
     }
     const std::string name = PreviewClipName(request.clip);
-    AddPreviewAnimation(*model.model, *nodes.model, {joints.channels, weights.channels}, name, binary);
+    // Viewers show the name as it is: it is given as the report prints it, valid UTF-8 without controls.
+    AddPreviewAnimation(*model.model, *nodes.model, {joints.channels, weights.channels}, HumanText(name), binary);
     std::optional<std::vector<std::byte>> glb = AssemblePreviewGlb(*model.model, std::move(binary));
     if (!glb) {
         return Failure{output, "the preview would be larger than a GLB can hold"};

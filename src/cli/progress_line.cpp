@@ -20,7 +20,12 @@ void ProgressLine::Show(std::size_t finished, const std::string& name) {
     text += "] ";
     text += name;
     if (text.size() > kWidth) {
-        text.resize(kWidth);
+        // Cut before a UTF-8 continuation byte, never inside a character.
+        std::size_t cut = kWidth;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+            --cut;
+        }
+        text.resize(cut);
     }
     const std::size_t previous = shownLength_;
     terminal_ << '\r' << text;

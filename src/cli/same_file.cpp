@@ -11,7 +11,7 @@ std::filesystem::path IdentityOf(const std::filesystem::path& path) {
 }
 
 bool WouldReplace(const std::filesystem::path& output, const std::filesystem::path& file) {
-    if (IdentityOf(output) == IdentityOf(file)) {
+    if (CompareNames(IdentityOf(output), IdentityOf(file)) == 0) {
         return true;
     }
     std::error_code error;

@@ -74,7 +74,7 @@ std::vector<rapidjson::Document> JsonLines(const std::string& text) {
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
         rapidjson::Document document;
-        document.Parse(line.c_str());
+        document.Parse<rapidjson::kParseValidateEncodingFlag>(line.c_str());
         EXPECT_FALSE(document.HasParseError()) << line;
         EXPECT_TRUE(document.IsObject()) << line;
         documents.push_back(std::move(document));

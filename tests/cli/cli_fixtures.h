@@ -43,7 +43,8 @@ fixture::GltfBuilder ClipWithOverlappingChannels();
 // The clip, listing `extension` under "extensionsRequired".
 fixture::GltfBuilder ClipRequiring(const char* extension);
 
-// Each line of `text` as a JSON document; a line that does not parse fails the test.
+// Each line of `text` as a JSON document; a line that does not parse, or is not valid UTF-8, fails the
+// test.
 std::vector<rapidjson::Document> JsonLines(const std::string& text);
 
 struct KeyCounts {

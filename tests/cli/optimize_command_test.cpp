@@ -370,7 +370,14 @@ TEST_F(OptimizeCommandTest, UsageErrorsExitWithTwoAndTheHelpBeforeTouchingAnyFil
         {{"-s", skeleton, "inspect", clip}, "before a command name"},
         {{"inspect"}, "FILE is required"},
         {{"compare", clip}, "OPTIMISED"},
+        // An empty value (a script's unset variable) is not the option left out: an empty --output
+        // would replace every input in place.
+        {{"-o", "", "-s", skeleton, clip, other}, "--output must not be empty"},
+        {{"compare", "--html", "", clip, other}, "--html must not be empty"},
+        {{"compare", "--additive", "--skeleton", "", clip, other}, "--skeleton must not be empty"},
+        {{"preview", "-o", "", clip, other}, "--output must not be empty"},
     };
+    const std::vector<fixture::TreeEntry> tree = fixture::Snapshot(dir.Path());
     for (const Case& c : cases) {
         const auto result = RunClipwright(c.arguments);
         SCOPED_TRACE(c.message);
@@ -378,6 +385,7 @@ TEST_F(OptimizeCommandTest, UsageErrorsExitWithTwoAndTheHelpBeforeTouchingAnyFil
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
         EXPECT_NE(result.err.find("Usage:"), std::string::npos) << result.err;
         EXPECT_TRUE(result.out.empty()) << result.out;
+        EXPECT_TRUE(fixture::Snapshot(dir.Path()) == tree) << "now:\n" << fixture::Describe(fixture::Snapshot(dir.Path()));
     }
     EXPECT_TRUE(fixture::ReadFileBytes(clip) == before);
     EXPECT_FALSE(std::filesystem::exists(dir.File("out")));
@@ -388,6 +396,38 @@ TEST_F(OptimizeCommandTest, UsageErrorsExitWithTwoAndTheHelpBeforeTouchingAnyFil
     const auto version = RunClipwright({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out.rfind("clipwright ", 0), 0u) << version.out;
+}
+
+// Windows file systems take names that differ only in case for one name: two such outputs are one file,
+// which each worker would replace with its own clip. Elsewhere they are two files, and both are written.
+TEST_F(OptimizeCommandTest, OutputNamesThatDifferOnlyInCaseAreOneFileOnWindows) {
+    std::filesystem::create_directory(dir.File("src1"));
+    std::filesystem::create_directory(dir.File("src2"));
+    const std::string upper = WriteClip("src1/Walk.glb", cli_test::Clip(), Container::Glb);
+    const std::string lower = WriteClip("src2/walk.glb", cli_test::Clip({.hipsOffset = 1}), Container::Glb);
+    const std::string same = WriteClip("same.glb", cli_test::Clip(), Container::Glb);
+#ifdef _WIN32
+    const std::string sameInCapitals = dir.File("SAME.GLB").string();  // names `same`
+#else
+    const std::string sameInCapitals = WriteClip("SAME.GLB", cli_test::Clip({.hipsOffset = 1}), Container::Glb);
+#endif
+    const std::vector<std::vector<std::string>> cases{
+        {"-s", skeleton, "-o", dir.File("out").string(), upper, lower},
+        {"-s", skeleton, same, sameInCapitals},
+    };
+    for (const std::vector<std::string>& arguments : cases) {
+        SCOPED_TRACE(arguments[arguments.size() - 2] + " " + arguments.back());
+        const std::vector<fixture::TreeEntry> before = fixture::Snapshot(dir.Path());
+        const auto result = RunClipwright(arguments);
+#ifdef _WIN32
+        EXPECT_EQ(result.exitCode, 2) << result.out;
+        EXPECT_NE(result.err.find("would both be written to"), std::string::npos) << result.err;
+        EXPECT_TRUE(fixture::Snapshot(dir.Path()) == before);
+#else
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_NE(result.out.find("2 files: 2 done, 0 failed"), std::string::npos) << result.out;
+#endif
+    }
 }
 
 // The skeleton is read first and by every file of the run: writing a clip over it loses it, and each

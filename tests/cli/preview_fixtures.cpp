@@ -132,7 +132,8 @@ rapidjson::Document GlbJson(const std::vector<std::byte>& glb) {
     }
     std::uint32_t length = 0;
     std::memcpy(&length, glb.data() + 12, sizeof(length));
-    json.Parse(reinterpret_cast<const char*>(glb.data() + 20), std::min<std::size_t>(length, glb.size() - 20));
+    json.Parse<rapidjson::kParseValidateEncodingFlag>(reinterpret_cast<const char*>(glb.data() + 20),
+                                                      std::min<std::size_t>(length, glb.size() - 20));
     EXPECT_FALSE(json.HasParseError());
     return json;
 }

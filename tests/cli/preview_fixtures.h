@@ -63,7 +63,7 @@ struct Keys {
 std::optional<Keys> ChannelKeys(const Serialization::LoadedGLTF& file, std::size_t node, gltf::AnimationPath path,
                                 std::size_t animation = 0);
 
-// The JSON chunk of a GLB.
+// The JSON chunk of a GLB; one that does not parse, or is not valid UTF-8, fails the test.
 rapidjson::Document GlbJson(const std::vector<std::byte>& glb);
 
 }  // namespace preview_test

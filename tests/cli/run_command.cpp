@@ -5,8 +5,15 @@
 #include <iterator>
 
 #ifndef _WIN32
+#include <csignal>
+
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
+
+#include <gtest/gtest.h>
 
 #include "support/temp_files.h"
 
@@ -83,5 +90,60 @@ CommandResult RunClipwright(const std::vector<std::string>& arguments) {
     result.err = ReadText(capture.File("err"));
     return result;
 }
+
+#ifndef _WIN32
+CommandResult RunClipwrightInto(LostOutput where, const std::vector<std::string>& arguments) {
+    const fixture::TempDir capture;
+    const std::string errFile = capture.File("err").string();
+    std::vector<std::string> words{CLIPWRIGHT_CLI_PATH};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int pipeEnds[2] = {-1, -1};
+    switch (where) {
+        case LostOutput::FullDevice:
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
+            break;
+        case LostOutput::Closed: posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO); break;
+        case LostOutput::PipeWithoutReader:
+            EXPECT_EQ(pipe(pipeEnds), 0);
+            close(pipeEnds[0]);
+            posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+            posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+            break;
+    }
+    // A test runner may ignore SIGPIPE, and an ignored signal stays ignored in the child.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+    CommandResult result;
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), environ);
+    EXPECT_EQ(spawned, 0);
+    if (pipeEnds[1] >= 0) {
+        close(pipeEnds[1]);
+    }
+    int status = 0;
+    if (spawned == 0 && waitpid(child, &status, 0) == child) {
+        result.exitCode = ExitCode(status);
+    }
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    result.err = ReadText(errFile);
+    return result;
+}
+#endif
 
 }  // namespace cli_test
