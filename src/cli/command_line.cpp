@@ -10,6 +10,7 @@
 #include "cli/exit_codes.h"
 #include "cli/human_text.h"
 #include "cli/preview_command_line.h"
+#include "clipwright_version.h"
 #include "entry/narrow_path.h"
 
 namespace cli {

@@ -395,7 +395,7 @@ TEST_F(OptimizeCommandTest, UsageErrorsExitWithTwoAndTheHelpBeforeTouchingAnyFil
     EXPECT_NE(help.out.find("--skeleton"), std::string::npos);
     const auto version = RunClipwright({"--version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out.rfind("clipwright ", 0), 0u) << version.out;
+    EXPECT_EQ(version.out, "clipwright " CLIPWRIGHT_EXPECTED_VERSION "\n");
 }
 
 // Windows file systems take names that differ only in case for one name: two such outputs are one file,
