@@ -45,6 +45,11 @@ ensure_packages() {
 native_packages=(cmake ninja-build g++ pkg-config libdeflate-dev zlib1g-dev rapidjson-dev libgtest-dev
   libgmock-dev libbenchmark-dev libcli11-dev libmeshoptimizer-dev python3)
 
+# The project's version, as project() in CMakeLists.txt gives it, the one place it is written.
+project_version() {
+  sed -n 's/^project(clipwright VERSION \([0-9][0-9.]*\).*/\1/p' "$root/CMakeLists.txt"
+}
+
 # configure_and_build BUILD_DIR [cmake options...]
 configure_and_build() {
   local dir="$1"
