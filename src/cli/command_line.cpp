@@ -101,7 +101,8 @@ struct CommandLineApp {
 
         inspect = app.add_subcommand("inspect", "Summarises glTF clips: joints, channels, keys, morph targets");
         inspect->add_flag("--json", inspectJson, "One JSON object per file on stdout");
-        inspect->add_flag("-r,--recursive", inspectRecursive, "A folder FILE also stands for the clips in its subfolders");
+        inspect->add_flag("-r,--recursive", inspectRecursive,
+                          "A folder FILE also stands for the clips in its subfolders");
         inspect->add_option("FILE", inspectFiles,
                             "The files to summarise. A folder stands for the .glb and .gltf files in it (also .gz or "
                             ".zlib); on Windows * and ? are expanded")

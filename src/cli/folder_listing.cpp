@@ -7,8 +7,11 @@
 namespace cli {
 
 void SortEntries(std::vector<FolderEntry>& entries) {
-    std::sort(entries.begin(), entries.end(),
-              [](const FolderEntry& a, const FolderEntry& b) { return CompareNames(a.name, b.name) < 0; });
+    // Names one only in case (a case-sensitive folder on Windows) still come in one order.
+    std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) {
+        const int order = CompareNames(a.name, b.name);
+        return order != 0 ? order < 0 : a.name.native() < b.name.native();
+    });
 }
 
 }  // namespace cli

@@ -23,7 +23,7 @@ struct FolderEntry {
 // directory listing shows by default. Empty when the folder cannot be read.
 std::optional<std::vector<FolderEntry>> ListFolder(const std::filesystem::path& folder);
 
-// Sorts entries by CompareNames.
+// Sorts entries by CompareNames, names it finds equal by their code units.
 void SortEntries(std::vector<FolderEntry>& entries);
 
 }  // namespace cli

@@ -42,7 +42,8 @@ protected:
 
     std::string Path(const std::string& relative) const { return (dir.Path() / relative).string(); }
 
-    void WriteClip(const std::string& relative, Container container = Container::Glb, Storage storage = Storage::Plain) {
+    void WriteClip(const std::string& relative, Container container = Container::Glb,
+                   Storage storage = Storage::Plain) {
         std::filesystem::create_directories((dir.Path() / relative).parent_path());
         cli_test::Clip().WriteFile(dir.Path() / relative, container, storage);
     }
@@ -85,7 +86,8 @@ protected:
         EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
         EXPECT_NE(result.err.find("Usage:"), std::string::npos) << result.err;
         EXPECT_TRUE(result.out.empty()) << result.out;
-        EXPECT_TRUE(fixture::Snapshot(dir.Path()) == before) << "now:\n" << fixture::Describe(fixture::Snapshot(dir.Path()));
+        const std::vector<fixture::TreeEntry> after = fixture::Snapshot(dir.Path());
+        EXPECT_TRUE(after == before) << "now:\n" << fixture::Describe(after);
     }
 };
 
@@ -201,7 +203,8 @@ TEST_F(FolderArgumentsTest, RecursionSkipsLinkedFolders) {
     std::filesystem::create_directory_symlink(dir.Path() / "pack", dir.Path() / "pack/sub/loop", error);
     ASSERT_FALSE(error) << error.message();
     EXPECT_EQ(Planned({"-r", "-s", skeleton, Path("pack/sub")}),
-              (std::vector<Taken>{{"pack/sub/deeper/n.glb", "pack/sub/deeper/n.glb"}, {"pack/sub/m.glb", "pack/sub/m.glb"}}));
+              (std::vector<Taken>{{"pack/sub/deeper/n.glb", "pack/sub/deeper/n.glb"},
+                                  {"pack/sub/m.glb", "pack/sub/m.glb"}}));
     // Named itself, a linked folder is a folder like any other.
     EXPECT_EQ(Planned({"-s", skeleton, "-o", Path("out"), Path("pack/sub/loop/sub")}),
               (std::vector<Taken>{{"pack/sub/loop/sub/m.glb", "out/m.glb"}}));
