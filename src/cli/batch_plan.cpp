@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "cli/human_text.h"
+#include "cli/input_expansion.h"
 #include "cli/same_file.h"
 
 namespace cli {
@@ -29,26 +30,35 @@ BatchPlan Refuse(std::string message) {
 
 BatchPlan PlanBatch(const OptimizeRequest& request) {
     BatchPlan plan;
+    SingleInput skeleton = ExpandSingleInput(request.skeleton, "--skeleton");
+    if (!skeleton.usageError.empty()) {
+        return Refuse(std::move(skeleton.usageError));
+    }
+    ExpandedInputs inputs = ExpandInputs(request.animations, {request.recursive, skeleton.path});
+    if (!inputs.usageError.empty()) {
+        return Refuse(std::move(inputs.usageError));
+    }
+    plan.skeleton = std::move(skeleton.path);
     const bool intoDirectory =
-        request.output && (request.animations.size() > 1 || IsDirectory(*request.output));
+        request.output && (inputs.files.size() > 1 || inputs.folderGiven || IsDirectory(*request.output));
     if (intoDirectory) {
         if (Exists(*request.output) && !IsDirectory(*request.output)) {
-            return Refuse("--output must be a directory when several ANIMATION files are given: " +
+            return Refuse("--output must be a directory when several ANIMATION files or a folder are given: " +
                           HumanPathText(*request.output));
         }
         plan.outputDirectory = *request.output;
     }
-    for (const std::filesystem::path& input : request.animations) {
-        if (!input.has_filename()) {
-            return Refuse("ANIMATION must name a file: " + HumanPathText(input));
+    for (InputFile& input : inputs.files) {
+        if (!input.path.has_filename()) {
+            return Refuse("ANIMATION must name a file: " + HumanPathText(input.path));
         }
-        FileJob job{input, input};
+        FileJob job{input.path, input.path};
         if (intoDirectory) {
-            job.output = *request.output / input.filename();
+            job.output = *request.output / input.outputName;
         } else if (request.output) {
             job.output = *request.output;
         }
-        if (WouldReplace(job.output, request.skeleton)) {
+        if (WouldReplace(job.output, plan.skeleton)) {
             return Refuse(HumanPathText(job.input) + " would be written over the skeleton file " +
                           HumanPathText(job.output));
         }

@@ -16,12 +16,17 @@ struct FileJob {
 };
 
 struct BatchPlan {
-    std::vector<FileJob> jobs;  // one per animation, in command-line order
-    // Set when the results go into a directory (--output with several files); it may not exist yet.
+    std::filesystem::path skeleton;  // --skeleton, a pattern expanded
+    std::vector<FileJob> jobs;       // one per animation file, in command-line order (see ExpandInputs)
+    // Set when the results go into a directory (--output with several files or a folder); it may not
+    // exist yet, nor the subfolders of outputs from a folder's subfolders.
     std::optional<std::filesystem::path> outputDirectory;
     std::string usageError;  // not empty: the request cannot be run as given, and `jobs` is empty
 };
 
+// The animation arguments expanded (ExpandInputs; the skeleton is never taken from a folder). With an
+// output directory each file is written there under its ExpandInputs output name, so the clips of a
+// folder keep their paths below it.
 // No two jobs write the same file: two workers replacing one file would each undo the other's work.
 // No job writes the skeleton file, in place or through --output, whatever name reaches it: the
 // skeleton would be lost, and later runs would read a clip as their skeleton.

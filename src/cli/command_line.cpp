@@ -41,10 +41,12 @@ struct CommandLineApp {
     bool makeAdditive = false;
     std::string output;
     bool dryRun = false;
+    bool recursive = false;
     unsigned jobs = DefaultJobs();
     bool json = false;
 
     std::vector<std::string> inspectFiles;
+    bool inspectRecursive = false;
     bool inspectJson = false;
 
     std::string original;
@@ -60,7 +62,7 @@ struct CommandLineApp {
     CLI::App app{"Shrinks glTF animation clips: the pipeline of OptimizeAnimation on every ANIMATION, against one "
                  "skeleton loaded once.\n"
                  "  clipwright [OPTIONS] --skeleton SKELETON ANIMATION...\n"
-                 "  clipwright inspect [--json] FILE...\n"
+                 "  clipwright inspect [--json] [-r] FILE...\n"
                  "  clipwright preview [--additive] [-o OUT] MODEL CLIP\n"
                  "  clipwright compare [--json] [--additive --skeleton SKELETON] [--html FILE [--level N]] ORIGINAL "
                  "OPTIMISED",
@@ -82,20 +84,31 @@ struct CommandLineApp {
             ->default_val(4);
         app.add_flag("-a,--additive", makeAdditive, "Make the clips additive against the skeleton's rest pose");
         app.add_option("-o,--output", output,
-                       "With one ANIMATION, the file to write; with several, the directory to write them into "
-                       "under their own names. Without it each ANIMATION is replaced in place")
+                       "With one ANIMATION, the file to write; with several or a folder, the directory to write "
+                       "them into under their own names (a folder's clips under their paths below it). Without it "
+                       "each ANIMATION is replaced in place")
             ->type_name("PATH");
         app.add_flag("-n,--dry-run", dryRun, "Do everything but write, and report what would change");
         app.add_option("-j,--jobs", jobs, "Files processed in parallel (default: the number of cores)")
             ->type_name("N")
             ->check(CLI::Range(1u, kMostJobs));
+        app.add_flag("-r,--recursive", recursive, "A folder ANIMATION also stands for the clips in its subfolders");
         app.add_flag("--json", json, "One JSON object per file on stdout");
-        app.add_option("ANIMATION", animations, "The animation files, each replaced by its optimised clip")
+        app.add_option("ANIMATION", animations,
+                       "The animation files, each replaced by its optimised clip. A folder stands for the .glb and "
+                       ".gltf files in it (also .gz or .zlib), which --output keeps below it; on Windows * and ? "
+                       "are expanded")
             ->type_name("FILE");
 
         inspect = app.add_subcommand("inspect", "Summarises glTF clips: joints, channels, keys, morph targets");
         inspect->add_flag("--json", inspectJson, "One JSON object per file on stdout");
-        inspect->add_option("FILE", inspectFiles, "The files to summarise")->type_name("FILE")->required();
+        inspect->add_flag("-r,--recursive", inspectRecursive,
+                          "A folder FILE also stands for the clips in its subfolders");
+        inspect->add_option("FILE", inspectFiles,
+                            "The files to summarise. A folder stands for the .glb and .gltf files in it (also .gz or "
+                            ".zlib); on Windows * and ? are expanded")
+            ->type_name("FILE")
+            ->required();
 
         compare = app.add_subcommand("compare", "Reports what an optimisation cost: the largest error per channel kind");
         compare->add_flag("--json", compareJson, "The comparison as one JSON object on stdout");
@@ -120,6 +133,16 @@ struct CommandLineApp {
         compare->add_option("OPTIMISED", optimised, "The clip after optimisation")->type_name("FILE")->required();
 
         preview = AddPreviewCommand(app, previewArguments);
+    }
+
+    std::string HelpOf(CommandName name) const {
+        switch (name) {
+            case CommandName::Inspect: return inspect->help();
+            case CommandName::Compare: return compare->help();
+            case CommandName::Preview: return preview->help();
+            case CommandName::Optimize: break;
+        }
+        return app.help();
     }
 
     // The help of the command the arguments were meant for.
@@ -166,6 +189,7 @@ struct CommandLineApp {
             request.output = ToPath(output);
         }
         request.dryRun = dryRun;
+        request.recursive = recursive;
         request.jobs = jobs;
         request.json = json;
         return request;
@@ -224,7 +248,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
                                              command.HelpFor(), err)};
         }
         if (command.inspect->parsed() > 0) {
-            return {InspectRequest{ToPaths(command.inspectFiles), command.inspectJson}, kExitSuccess};
+            return {InspectRequest{ToPaths(command.inspectFiles), command.inspectRecursive, command.inspectJson},
+                    kExitSuccess};
         }
         if (command.preview->parsed() > 0) {
             if (auto error = EmptyPathOptionError(*command.preview, {"--output"}, err)) {
@@ -249,9 +274,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
     return {command.OptimizeRequestFromArguments(), kExitSuccess};
 }
 
-int ReportUsageError(const std::string& message, std::ostream& err) {
+int ReportUsageError(const std::string& message, std::ostream& err, CommandName name) {
     CommandLineApp command;
-    return UsageError(message, command.app.help(), err);
+    return UsageError(message, command.HelpOf(name), err);
 }
 
 }  // namespace cli

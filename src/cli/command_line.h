@@ -15,7 +15,8 @@ namespace cli {
 
 struct OptimizeRequest {
     std::filesystem::path skeleton;
-    std::vector<std::filesystem::path> animations;  // at least one
+    std::vector<std::filesystem::path> animations;  // at least one, as given (see ExpandInputs)
+    bool recursive = false;  // a folder argument also stands for its subfolders' clips
     Animation::OptimizationLevel level = 4;
     bool makeAdditive = false;
     std::optional<std::filesystem::path> output;
@@ -25,7 +26,8 @@ struct OptimizeRequest {
 };
 
 struct InspectRequest {
-    std::vector<std::filesystem::path> files;  // at least one
+    std::vector<std::filesystem::path> files;  // at least one, as given (see ExpandInputs)
+    bool recursive = false;
     bool json = false;
 };
 
@@ -57,7 +59,9 @@ struct ParsedCommandLine {
 // command concerned (exit 2).
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
-// Prints "clipwright: <message>" and the optimise command's help to `err`; returns the usage exit code.
-int ReportUsageError(const std::string& message, std::ostream& err);
+enum class CommandName { Optimize, Inspect, Compare, Preview };
+
+// Prints "clipwright: <message>" and the help of `command` to `err`; returns the usage exit code.
+int ReportUsageError(const std::string& message, std::ostream& err, CommandName command = CommandName::Optimize);
 
 }  // namespace cli

@@ -1,8 +1,10 @@
 #include "cli/compare_command.h"
 
-#include <span>
 #include <optional>
 #include <ostream>
+#include <span>
+#include <utility>
+#include <vector>
 
 #include "cli/clip_channels.h"
 #include "cli/clip_comparison.h"
@@ -16,6 +18,7 @@
 #include "cli/exit_codes.h"
 #include "cli/failure_text.h"
 #include "cli/human_text.h"
+#include "cli/input_expansion.h"
 #include "cli/same_file.h"
 #include "cli/text_format.h"
 #include "compressed_file/replace_with_bytes.h"
@@ -147,9 +150,30 @@ int Failed(const CompareRequest& request, const std::string& error, std::ostream
     return kExitFileFailed;
 }
 
+// Each file argument a pattern stands for; the usage error, or empty.
+std::string ExpandPatterns(CompareRequest& request) {
+    std::vector<std::pair<std::filesystem::path*, const char*>> arguments{{&request.original, "ORIGINAL"},
+                                                                          {&request.optimised, "OPTIMISED"}};
+    if (request.additiveSkeleton) {
+        arguments.emplace_back(&*request.additiveSkeleton, "--skeleton");
+    }
+    for (auto& [path, what] : arguments) {
+        SingleInput input = ExpandSingleInput(*path, what);
+        if (!input.usageError.empty()) {
+            return input.usageError;
+        }
+        *path = std::move(input.path);
+    }
+    return {};
+}
+
 }  // namespace
 
-int RunCompare(const CompareRequest& request, std::ostream& out, std::ostream& err) {
+int RunCompare(const CompareRequest& given, std::ostream& out, std::ostream& err) {
+    CompareRequest request = given;
+    if (const std::string error = ExpandPatterns(request); !error.empty()) {
+        return ReportUsageError(error, err, CommandName::Compare);
+    }
     if (request.html) {
         if (const std::string error = PageOverAnInput(request); !error.empty()) {
             return Failed(request, error, out, err);

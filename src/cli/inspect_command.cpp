@@ -9,6 +9,7 @@
 #include "cli/exit_codes.h"
 #include "cli/failure_text.h"
 #include "cli/human_text.h"
+#include "cli/input_expansion.h"
 #include "cli/json_text.h"
 #include "cli/name_list.h"
 #include "cli/text_format.h"
@@ -152,8 +153,13 @@ std::string JsonSummary(const std::filesystem::path& path, const ClipFile& file,
 }  // namespace
 
 int RunInspect(const InspectRequest& request, std::ostream& out, std::ostream& err) {
+    const ExpandedInputs inputs = ExpandInputs(request.files, {request.recursive, std::nullopt});
+    if (!inputs.usageError.empty()) {
+        return ReportUsageError(inputs.usageError, err, CommandName::Inspect);
+    }
     int exitCode = kExitSuccess;
-    for (const std::filesystem::path& path : request.files) {
+    for (const InputFile& input : inputs.files) {
+        const std::filesystem::path& path = input.path;
         ClipFile file = LoadClipFile(path);
         std::optional<ClipSummary> summary;
         if (file.content) {

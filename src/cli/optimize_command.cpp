@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ostream>
 #include <system_error>
+#include <vector>
 
 #include "cli/batch_memory_limit.h"
 #include "cli/batch_plan.h"
@@ -28,16 +29,23 @@ int RunOptimize(const OptimizeRequest& request, std::ostream& out, std::ostream&
         return ReportUsageError(memory.error, err);
     }
     if (plan.outputDirectory && !request.dryRun) {
-        std::error_code error;
-        std::filesystem::create_directories(*plan.outputDirectory, error);
-        if (error) {
-            err << "clipwright: the output directory " << HumanPathText(*plan.outputDirectory)
-                << " could not be created: " << error.message() << "\n";
-            return kExitFileFailed;
+        // The directory and, for the clips of a folder's subfolders, the subfolders they keep below it.
+        std::vector<std::filesystem::path> directories{*plan.outputDirectory};
+        for (const FileJob& job : plan.jobs) {
+            directories.push_back(job.output.parent_path());
+        }
+        for (const std::filesystem::path& directory : directories) {
+            std::error_code error;
+            std::filesystem::create_directories(directory, error);
+            if (error) {
+                err << "clipwright: the output directory " << HumanPathText(directory)
+                    << " could not be created: " << error.message() << "\n";
+                return kExitFileFailed;
+            }
         }
     }
 
-    const Entry::SkeletonLoad skeleton = Entry::LoadSkeleton(request.skeleton);
+    const Entry::SkeletonLoad skeleton = Entry::LoadSkeleton(plan.skeleton);
 
     ReportStyle style;
     style.json = request.json;
@@ -47,7 +55,7 @@ int RunOptimize(const OptimizeRequest& request, std::ostream& out, std::ostream&
 
     if (!skeleton.skeleton) {
         FileOutcome outcome;
-        outcome.error = DescribeSkeletonFailure(skeleton, PathText(request.skeleton));
+        outcome.error = DescribeSkeletonFailure(skeleton, PathText(plan.skeleton));
         for (std::size_t index = 0; index < plan.jobs.size(); ++index) {
             report.Add(index, outcome);
         }

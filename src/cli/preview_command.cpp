@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <system_error>
+#include <utility>
 
 #include "cli/additive_composition.h"
 #include "cli/clip_channels.h"
@@ -9,6 +10,7 @@
 #include "cli/exit_codes.h"
 #include "cli/failure_text.h"
 #include "cli/human_text.h"
+#include "cli/input_expansion.h"
 #include "cli/preview_animation_json.h"
 #include "cli/preview_embedded_resources.h"
 #include "cli/preview_glb.h"
@@ -128,7 +130,15 @@ std::optional<Failure> MakePreview(const PreviewRequest& request, const std::fil
 
 }  // namespace
 
-int RunPreview(const PreviewRequest& request, std::ostream& out, std::ostream& err) {
+int RunPreview(const PreviewRequest& given, std::ostream& out, std::ostream& err) {
+    PreviewRequest request = given;
+    for (auto [path, what] : {std::pair{&request.model, "MODEL"}, std::pair{&request.clip, "CLIP"}}) {
+        SingleInput input = ExpandSingleInput(*path, what);
+        if (!input.usageError.empty()) {
+            return ReportUsageError(input.usageError, err, CommandName::Preview);
+        }
+        *path = std::move(input.path);
+    }
     const std::filesystem::path output = request.output.value_or(DefaultPreviewPath(request.clip));
     if (WouldReplace(output, request.model) || WouldReplace(output, request.clip)) {
         err << "clipwright: " << HumanPathText(output) << ": the preview would replace its own model or clip\n";
