@@ -5,7 +5,6 @@
 
 #include <array>
 #include <streambuf>
-#include <string_view>
 
 namespace cli {
 
@@ -30,10 +29,6 @@ private:
     void* console_;
     std::array<char, 4096> buffer_{};
 };
-
-// The bytes of `text` that make whole characters: all of them but a multi-byte UTF-8 sequence at its
-// end that lacks bytes. Anything that is no UTF-8 counts as whole (it is written as U+FFFD).
-std::size_t WholeCharacterBytes(std::string_view text);
 
 }  // namespace cli
 

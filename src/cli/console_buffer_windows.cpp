@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "cli/console_buffer.h"
 #include "cli/wide_text.h"
@@ -45,8 +46,8 @@ bool WriteWide(HANDLE console, std::wstring_view text) {
     return true;
 }
 
-}  // namespace
-
+// The bytes of `text` that make whole characters: all of them but a multi-byte UTF-8 sequence at its
+// end that lacks bytes. Anything that is no UTF-8 counts as whole (it is written as U+FFFD).
 std::size_t WholeCharacterBytes(std::string_view text) {
     // A sequence is at most 4 bytes, so only its last 3 can belong to one that lacks bytes.
     const std::size_t earliest = text.size() > 3 ? text.size() - 3 : 0;
@@ -58,6 +59,8 @@ std::size_t WholeCharacterBytes(std::string_view text) {
     }
     return text.size();
 }
+
+}  // namespace
 
 ConsoleBuffer::ConsoleBuffer(void* console) : console_(console) {
     setp(buffer_.data(), buffer_.data() + buffer_.size());
