@@ -23,6 +23,8 @@ public:
         if (IsTerminal(file)) {
             buffer_.emplace(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))));
             previous_ = stream_.rdbuf(&*buffer_);
+            // Shown as soon as written, as the C runtime shows what goes to a console.
+            stream_.setf(std::ios_base::unitbuf);
         }
     }
     // The stream outlives this object (it is flushed once more as the process ends), so it gets its own
