@@ -77,9 +77,16 @@ int Run(const std::vector<std::string>& arguments, const std::filesystem::path& 
     startup.hStdOutput = output;
     startup.hStdError = error;
     PROCESS_INFORMATION process{};
-    const bool started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                        &startup, &process) != 0;
-    EXPECT_TRUE(started) << "CreateProcessW failed with error " << GetLastError();
+    // Under Wine, starting a process occasionally fails with ERROR_INTERNAL_ERROR while the machine is
+    // busy; the command never ran, so it is started again.
+    bool started = false;
+    DWORD startError = ERROR_INTERNAL_ERROR;
+    for (int attempt = 0; attempt < 3 && !started && startError == ERROR_INTERNAL_ERROR; ++attempt) {
+        started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                                 &process) != 0;
+        startError = started ? ERROR_SUCCESS : GetLastError();
+    }
+    EXPECT_TRUE(started) << "CreateProcessW failed with error " << startError;
     DWORD exitCode = static_cast<DWORD>(-1);
     if (started) {
         WaitForSingleObject(process.hProcess, INFINITE);
