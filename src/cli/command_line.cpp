@@ -7,11 +7,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/argument_path.h"
 #include "cli/exit_codes.h"
 #include "cli/human_text.h"
 #include "cli/preview_command_line.h"
 #include "clipwright_version.h"
-#include "entry/narrow_path.h"
 
 namespace cli {
 namespace {
@@ -21,7 +21,7 @@ constexpr unsigned kMostJobs = 1024;
 
 unsigned DefaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }
 
-std::filesystem::path ToPath(const std::string& text) { return Entry::PathFromNarrow(text.c_str()); }
+std::filesystem::path ToPath(const std::string& text) { return PathFromArgument(text); }
 
 std::vector<std::filesystem::path> ToPaths(const std::vector<std::string>& texts) {
     std::vector<std::filesystem::path> paths;

@@ -2,7 +2,9 @@
 
 #include <exception>
 #include <iostream>
+#include <string>
 #include <variant>
+#include <vector>
 
 #include "cli/command_line.h"
 #include "cli/compare_command.h"
@@ -12,6 +14,7 @@
 #include "cli/optimize_command.h"
 #include "cli/preview_command.h"
 #include "cli/standard_streams.h"
+#include "cli/wide_text.h"
 
 namespace {
 
@@ -28,14 +31,18 @@ int Run(const cli::Request& request) {
     return cli::RunCompare(std::get<cli::CompareRequest>(request), std::cout, std::cerr);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    cli::PrepareStandardStreams();
+// `arguments` in UTF-8, the program's name first.
+int Main(const std::vector<std::string>& arguments) {
+    std::vector<const char*> argv;
+    argv.reserve(arguments.size());
+    for (const std::string& argument : arguments) {
+        argv.push_back(argument.c_str());
+    }
+    const int argc = static_cast<int>(argv.size());
     int exitCode = cli::kExitFileFailed;
     // Nothing may end the process with an uncaught exception; a file's own failures never get here.
     try {
-        const cli::ParsedCommandLine parsed = cli::ParseCommandLine(argc, argv, std::cout, std::cerr);
+        const cli::ParsedCommandLine parsed = cli::ParseCommandLine(argc, argv.data(), std::cout, std::cerr);
         exitCode = parsed.request ? Run(*parsed.request) : parsed.exitCode;
     } catch (const std::exception& error) {
         // A file system error's text carries the path as it is.
@@ -48,3 +55,24 @@ int main(int argc, char** argv) {
     }
     return exitCode;
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// The command line as UTF-16 (the build links with -municode): main's would be in the ANSI code page,
+// where names in other scripts arrive as question marks.
+int wmain(int argc, wchar_t** argv) {
+    cli::PrepareStandardStreams();
+    std::vector<std::string> arguments;
+    arguments.reserve(static_cast<std::size_t>(argc));
+    for (int index = 0; index < argc; ++index) {
+        arguments.push_back(cli::Utf8FromWide(argv[index]));
+    }
+    return Main(arguments);
+}
+#else
+int main(int argc, char** argv) {
+    cli::PrepareStandardStreams();
+    return Main(std::vector<std::string>(argv, argv + argc));
+}
+#endif

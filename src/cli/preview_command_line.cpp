@@ -1,6 +1,6 @@
 #include "cli/preview_command_line.h"
 
-#include "entry/narrow_path.h"
+#include "cli/argument_path.h"
 
 namespace cli {
 
@@ -35,10 +35,10 @@ CLI::App* AddPreviewCommand(CLI::App& app, PreviewArguments& arguments) {
 
 PreviewRequest PreviewRequestFrom(const PreviewArguments& arguments) {
     PreviewRequest request;
-    request.model = Entry::PathFromNarrow(arguments.model.c_str());
-    request.clip = Entry::PathFromNarrow(arguments.clip.c_str());
+    request.model = PathFromArgument(arguments.model);
+    request.clip = PathFromArgument(arguments.clip);
     if (!arguments.output.empty()) {
-        request.output = Entry::PathFromNarrow(arguments.output.c_str());
+        request.output = PathFromArgument(arguments.output);
     }
     request.additive = arguments.additive;
     return request;

@@ -4,7 +4,10 @@
 #include <fstream>
 #include <iterator>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <csignal>
 
 #include <fcntl.h>
@@ -21,36 +24,105 @@ namespace cli_test {
 namespace {
 
 #ifdef _WIN32
-// `text` between two double quotes. Strings here are built by appending: GCC 12 warns wrongly about
-// concatenations of literals and temporaries when optimising for Windows.
-std::string InDoubleQuotes(const std::string& text) {
-    std::string quoted(1, '"');
-    quoted += text;
-    quoted += '"';
+std::wstring Wide(const std::string& utf8) {
+    if (utf8.empty()) {
+        return {};
+    }
+    const int length = static_cast<int>(utf8.size());
+    std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0)), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, wide.data(), static_cast<int>(wide.size()));
+    return wide;
+}
+
+// One argument of a command line as the C runtime splits it: in double quotes, a quote escaped with a
+// backslash, and backslashes doubled where a quote follows them.
+std::wstring Quoted(const std::wstring& argument) {
+    std::wstring quoted(1, L'"');
+    std::size_t backslashes = 0;
+    for (const wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(2 * backslashes, L'\\');
+    quoted += L'"';
     return quoted;
 }
-#endif
 
+HANDLE InheritedFile(const std::filesystem::path& file, DWORD access, DWORD disposition) {
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    return CreateFileW(file.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, disposition,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Started directly with the command line in UTF-16, as cmd and PowerShell start a program: a narrow
+// command line would reach it in the ANSI code page, which holds few of the names the tests use.
+int Run(const std::vector<std::string>& arguments, const std::filesystem::path& out, const std::filesystem::path& err) {
+    std::wstring commandLine = Quoted(Wide(CLIPWRIGHT_CLI_PATH));
+    for (const std::string& argument : arguments) {
+        commandLine += L' ';
+        commandLine += Quoted(Wide(argument));
+    }
+    const HANDLE input = InheritedFile(L"NUL", GENERIC_READ, OPEN_EXISTING);
+    const HANDLE output = InheritedFile(out, GENERIC_WRITE, CREATE_ALWAYS);
+    const HANDLE error = InheritedFile(err, GENERIC_WRITE, CREATE_ALWAYS);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = output;
+    startup.hStdError = error;
+    PROCESS_INFORMATION process{};
+    // Under Wine, starting a process occasionally fails with ERROR_INTERNAL_ERROR while the machine is
+    // busy; the command never ran, so it is started again.
+    bool started = false;
+    DWORD startError = ERROR_INTERNAL_ERROR;
+    for (int attempt = 0; attempt < 3 && !started && startError == ERROR_INTERNAL_ERROR; ++attempt) {
+        started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                                 &process) != 0;
+        startError = started ? ERROR_SUCCESS : GetLastError();
+    }
+    EXPECT_TRUE(started) << "CreateProcessW failed with error " << startError;
+    DWORD exitCode = static_cast<DWORD>(-1);
+    if (started) {
+        WaitForSingleObject(process.hProcess, INFINITE);
+        GetExitCodeProcess(process.hProcess, &exitCode);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    for (const HANDLE handle : {input, output, error}) {
+        if (handle != INVALID_HANDLE_VALUE) {
+            CloseHandle(handle);
+        }
+    }
+    return static_cast<int>(exitCode);
+}
+#else
 // One argument of a shell command line, passed through unchanged.
 std::string Quoted(const std::string& argument) {
-#ifdef _WIN32
-    return InDoubleQuotes(argument);
-#else
     std::string quoted = "'";
     for (const char c : argument) {
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     }
     return quoted + "'";
-#endif
 }
 
-int ExitCode(int status) {
-#ifdef _WIN32
-    return status;
-#else
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
+int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+int Run(const std::vector<std::string>& arguments, const std::filesystem::path& out, const std::filesystem::path& err) {
+    std::string command = Quoted(CLIPWRIGHT_CLI_PATH);
+    for (const std::string& argument : arguments) {
+        command += ' ';
+        command += Quoted(argument);
+    }
+    command += " >" + Quoted(out.string()) + " 2>" + Quoted(err.string());
+    return ExitCode(std::system(command.c_str()));
 }
+#endif
 
 }  // namespace
 
@@ -63,29 +135,8 @@ std::string ReadText(const std::filesystem::path& file) {
 
 CommandResult RunClipwright(const std::vector<std::string>& arguments) {
     const fixture::TempDir capture;
-    std::string command = Quoted(CLIPWRIGHT_CLI_PATH);
-    for (const std::string& argument : arguments) {
-        command += ' ';
-        command += Quoted(argument);
-    }
-    command += " >";
-    command += Quoted(capture.File("out").string());
-    command += " 2>";
-    command += Quoted(capture.File("err").string());
-#ifdef _WIN32
-    // cmd.exe strips the outer quotes of a line that starts with one.
-    command = InDoubleQuotes(command);
-#endif
     CommandResult result;
-    result.exitCode = ExitCode(std::system(command.c_str()));
-#ifdef _WIN32
-    // 9009 is cmd.exe's own "not recognised as a command": the command never started. Under Wine,
-    // cmd.exe occasionally fails so while the machine is busy; the command itself never exits 9009.
-    constexpr int kCommandNotStarted = 9009;
-    for (int attempt = 1; attempt < 3 && result.exitCode == kCommandNotStarted; ++attempt) {
-        result.exitCode = ExitCode(std::system(command.c_str()));
-    }
-#endif
+    result.exitCode = Run(arguments, capture.File("out"), capture.File("err"));
     result.out = ReadText(capture.File("out"));
     result.err = ReadText(capture.File("err"));
     return result;
