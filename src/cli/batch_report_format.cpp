@@ -8,12 +8,13 @@
 namespace cli {
 namespace {
 
-std::size_t KeysBefore(const Entry::ClipStatistics& statistics) {
-    return statistics.translationKeysBefore + statistics.rotationKeysBefore;
-}
-
-std::size_t KeysAfter(const Entry::ClipStatistics& statistics) {
-    return statistics.translationKeysAfter + statistics.rotationKeysAfter;
+// "5551 -> 905", with the output's filler keys counted apart.
+std::string KeysChange(const FileOutcome& outcome) {
+    std::string text = std::to_string(outcome.keysBefore.Keys()) + " -> " + std::to_string(outcome.keysAfter.Keys());
+    if (outcome.keysAfter.filler > 0) {
+        text += " + " + CountText(outcome.keysAfter.filler, "filler key");
+    }
+    return text;
 }
 
 }  // namespace
@@ -26,8 +27,9 @@ void BatchTotals::Add(const FileOutcome& outcome) {
     ++done;
     bytesBefore += outcome.statistics.bytesBefore;
     bytesAfter += outcome.statistics.bytesAfter;
-    keysBefore += KeysBefore(outcome.statistics);
-    keysAfter += KeysAfter(outcome.statistics);
+    keysBefore += outcome.keysBefore.Keys();
+    keysAfter += outcome.keysAfter.Keys();
+    fillerKeysAfter += outcome.keysAfter.filler;
 }
 
 std::string HumanFileLine(const FileJob& job, const FileOutcome& outcome, bool dryRun) {
@@ -40,7 +42,7 @@ std::string HumanFileLine(const FileJob& job, const FileOutcome& outcome, bool d
     }
     const Entry::ClipStatistics& statistics = outcome.statistics;
     line += ": " + CountText(statistics.joints, "joint");
-    line += ", keys " + std::to_string(KeysBefore(statistics)) + " -> " + std::to_string(KeysAfter(statistics));
+    line += ", keys " + KeysChange(outcome);
     line += ", " + FormatBytes(statistics.bytesBefore) + " -> " + FormatBytes(statistics.bytesAfter);
     line += ", " + CountText(statistics.morphTargetsExported, "morph target");
     line += ", " + FormatDuration(outcome.milliseconds);
@@ -74,6 +76,12 @@ std::string JsonFileLine(const FileJob& job, const FileOutcome& outcome, bool dr
     writer.Uint64(statistics.rotationKeysBefore);
     writer.Key("rotationKeysAfter");
     writer.Uint64(statistics.rotationKeysAfter);
+    writer.Key("keysBefore");
+    writer.Uint64(outcome.keysBefore.Keys());
+    writer.Key("keysAfter");
+    writer.Uint64(outcome.keysAfter.Keys());
+    writer.Key("fillerKeysAfter");
+    writer.Uint64(outcome.keysAfter.filler);
     writer.Key("morphTargetsExported");
     writer.Uint64(statistics.morphTargetsExported);
     writer.Key("bytesBefore");
@@ -98,6 +106,9 @@ std::string HumanSummary(const BatchTotals& totals, double milliseconds, bool dr
                        std::to_string(totals.failed) + " failed";
     line += "; " + FormatBytes(totals.bytesBefore) + " -> " + FormatBytes(totals.bytesAfter);
     line += "; keys " + std::to_string(totals.keysBefore) + " -> " + std::to_string(totals.keysAfter);
+    if (totals.fillerKeysAfter > 0) {
+        line += " + " + CountText(totals.fillerKeysAfter, "filler key");
+    }
     line += "; " + FormatDuration(milliseconds);
     if (dryRun) {
         line += " (dry run: nothing written)";

@@ -16,8 +16,9 @@ struct BatchTotals {
     std::size_t failed = 0;
     std::uintmax_t bytesBefore = 0;
     std::uintmax_t bytesAfter = 0;
-    std::size_t keysBefore = 0;  // translation and rotation keys
+    std::size_t keysBefore = 0;  // as ClipKeyCount::Keys counts them
     std::size_t keysAfter = 0;
+    std::size_t fillerKeysAfter = 0;
 
     void Add(const FileOutcome& outcome);
 };

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/clip_key_count.h"
 #include "cli/job_memory_bound.h"
 #include "cli/memory_allowance.h"
 
@@ -19,6 +20,12 @@ FileOutcome RunOne(const Animation::SkeletonData& skeleton, const FileJob& job, 
     FileOutcome outcome;
     try {
         options.output = job.output;
+        options.readAnimationFile = [&outcome](Serialization::LoadedGLTF& file) {
+            outcome.keysBefore = CountFileKeys(file).value_or(ClipKeyCount{});
+        };
+        options.builtOutput = [&outcome](std::span<const std::byte> glb) {
+            outcome.keysAfter = CountGlbKeys(glb).value_or(ClipKeyCount{});
+        };
         const Entry::ClipResult result = Entry::OptimizeClip(skeleton, job.input, options);
         outcome.ok = result.failure == Entry::Failure::None;
         outcome.statistics = result.statistics;

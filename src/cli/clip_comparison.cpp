@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "cli/clip_evaluation.h"
+#include "cli/compare_reduction_measure.h"
 #include "cli/held_bytes.h"
 
 namespace cli {
@@ -113,6 +114,20 @@ std::optional<CurveView> RestOf(const Curve& curve, const RestPose& other) {
     return RestCurve(*rest, curve.path);
 }
 
+// Single precision tells two rotations apart only to about this chord (the dot product of unit
+// quaternions rounds to 1 within a few units in the last place). Where the reduction's measure cannot
+// be recomputed (import sampled a STEP or CUBICSPLINE rotation, or the keys compared are composed
+// from additive deltas the reduction measured), this much is allowed on top of the tolerance.
+constexpr double kRotationResolution = 2.0e-3;
+
+// What a level promises for a curve whose reduction measure is not recomputed: the distance stays within
+// the tolerance plus how closely import samples a spline (weights are never reduced).
+double SampledPromise(gltf::AnimationPath path, Animation::OptimizationLevel level) {
+    const double tolerance = static_cast<double>(Animation::ReductionTolerance(level));
+    const double resolution = path == gltf::AnimationPath::Rotation ? kRotationResolution : 0.0;
+    return tolerance + Animation::SplineTolerance(level) + resolution;
+}
+
 double Difference(const CurveView& curve, const CurveValue& a, const CurveValue& b) {
     const double difference = curve.rotation ? RotationChord(a, b) : Distance(a, b, curve.components);
     return std::isnan(difference) ? std::numeric_limits<double>::infinity() : difference;
@@ -125,6 +140,8 @@ struct Tally {
     std::array<std::string_view, 4> where{};
     std::array<ErrorProfile, 4> profiles;
     WorstCurves worst;
+    WorstCurves over;
+    ComparisonSettings settings;
 };
 
 // One curve of the original against its counterpart in the optimised clip, either being a rest curve.
@@ -142,6 +159,11 @@ bool BothLinear(const MeasuredPair& pair) {
            pair.optimised.interpolation == gltf::AnimationInterpolation::Linear;
 }
 
+// What the page plots for a difference: rotations in degrees, the rest as measured.
+double Plotted(gltf::AnimationPath path, double difference) {
+    return path == gltf::AnimationPath::Rotation ? ChordDegrees(difference) : difference;
+}
+
 void Measure(const MeasuredPair& pair, Tally& tally) {
     const std::size_t kind = static_cast<std::size_t>(pair.path);
     LargestError& largest = tally.largest[kind];
@@ -151,36 +173,47 @@ void Measure(const MeasuredPair& pair, Tally& tally) {
     WorstCurve curve{pair.target, pair.path, 0.0, 0.0, pair.with};
     const auto measureAt = [&](double time) {
         const double difference = Difference(pair.original, originalSampler.At(time), optimisedSampler.At(time));
-        tally.profiles[kind].Add(time, difference);
         if (difference > curve.error) {
             curve.error = difference;
             curve.time = time;
         }
+        return difference;
     };
-    if (BothLinear(pair)) {
+    bool over = false;
+    if (BothLinear(pair) && !tally.settings.composed) {
+        // At the original's keys, the reduction's own measure of what it restores there.
+        RestoredSampler originalKeys(pair.original);
+        RestoredSampler restored(pair.optimised);
+        const float tolerance = Animation::ReductionTolerance(tally.settings.level);
         for (const float time : pair.times) {
-            measureAt(time);
+            const double difference = measureAt(time);
+            const float measured = ReductionMeasure(pair.original, restored.At(time), originalKeys.At(time));
+            curve.measured = std::max(curve.measured, static_cast<double>(measured));
+            over = over || measured > tolerance;
+            // Translations plot what is held to the tolerance line; rotations the angle.
+            tally.profiles[kind].Add(time, pair.path == gltf::AnimationPath::Translation
+                                               ? static_cast<double>(measured)
+                                               : Plotted(pair.path, difference));
         }
     } else {
         CheckTimes times(pair.original, pair.optimised);
         for (double time = 0.0; times.Next(time);) {
-            measureAt(time);
+            tally.profiles[kind].Add(time, Plotted(pair.path, measureAt(time)));
         }
+        curve.measured = curve.error * (pair.path == gltf::AnimationPath::Rotation ? Animation::kReductionDistance : 1.0);
+        over = curve.measured > SampledPromise(pair.path, tally.settings.level);
     }
+    curve.over = over && HeldToTolerance(pair.path, pair.with);
     if (curve.error > largest.error) {
         largest.error = curve.error;
         largest.time = curve.time;
         tally.where[kind] = pair.target;
     }
     tally.worst.Offer(curve);
-}
-
-std::size_t KeyCount(const AnimationKeys& clip) {
-    std::size_t keys = 0;
-    for (const ChannelKeys& channel : clip.channels) {
-        keys += channel.times.size();
+    if (curve.over) {
+        ++largest.overTolerance;
+        tally.over.Offer(curve);
     }
-    return keys;
 }
 
 // The span every profile covers: from 0 (or an earlier key) to the last key of either clip.
@@ -227,7 +260,7 @@ std::optional<std::vector<UnmatchedCurve>> UnmatchedCurves(const std::vector<Cur
     return unmatched;
 }
 
-// What the copy of the worst curves' names holds that comes from `clip`: names of curves only the
+// What the copy of a list of curves' names holds that comes from `clip`: names of curves only the
 // optimised file holds come from it, all others (and the list itself) from the original.
 std::size_t WorstBytes(const WorstCurves& worst, ComparedClip clip) {
     std::size_t bytes = clip == ComparedClip::Original ? ArrayBytes(worst.Entries().size(), sizeof(CurveError)) : 0;
@@ -244,14 +277,30 @@ std::vector<CurveError> CopyWorst(const WorstCurves& worst) {
     std::vector<CurveError> copied;
     copied.reserve(worst.Entries().size());
     for (const WorstCurve& curve : worst.Entries()) {
-        copied.push_back({{std::string(curve.target), curve.path}, curve.error, curve.time, curve.with});
+        copied.push_back({{std::string(curve.target), curve.path},
+                          curve.error,
+                          curve.time,
+                          curve.with,
+                          curve.measured,
+                          curve.over});
     }
     return copied;
 }
 
 }  // namespace
 
-ComparisonOutcome CompareClips(const ComparedFile& original, const ComparedFile& optimised) {
+double ChordDegrees(double chord) {
+    constexpr double kDegreesPerRadian = 57.295779513082320876798;
+    return 2.0 * std::asin(std::min(1.0, chord / 2.0)) * kDegreesPerRadian;
+}
+
+bool HeldToTolerance(gltf::AnimationPath path, ComparedWith with) {
+    const bool reduced = path == gltf::AnimationPath::Translation || path == gltf::AnimationPath::Rotation;
+    return reduced && with != ComparedWith::OptimisedRestPose;
+}
+
+ComparisonOutcome CompareClips(const ComparedFile& original, const ComparedFile& optimised,
+                               const ComparisonSettings& settings) {
     const ComparisonOutcome refusedOriginal{std::nullopt, ComparedClip::Original};
     const ComparisonOutcome refusedOptimised{std::nullopt, ComparedClip::Optimised};
     const std::optional<std::vector<Curve>> originalCurves = Curves(original.keys, original.budget);
@@ -272,6 +321,7 @@ ComparisonOutcome CompareClips(const ComparedFile& original, const ComparedFile&
     }
 
     Tally tally;
+    tally.settings = settings;
     tally.profiles = Profiles(original.keys, optimised.keys);
     for (const Curve& curve : *originalCurves) {
         if (Find(*originalIndex, curve) != &curve) {
@@ -316,11 +366,16 @@ ComparisonOutcome CompareClips(const ComparedFile& original, const ComparedFile&
     if (!optimised.budget.TryCharge(WorstBytes(tally.worst, ComparedClip::Optimised))) {
         return refusedOptimised;
     }
+    if (!original.budget.TryCharge(WorstBytes(tally.over, ComparedClip::Original))) {
+        return refusedOriginal;
+    }
+    if (!optimised.budget.TryCharge(WorstBytes(tally.over, ComparedClip::Optimised))) {
+        return refusedOptimised;
+    }
     comparison.onlyInOriginal = std::move(*onlyInOriginal);
     comparison.onlyInOptimised = std::move(*onlyInOptimised);
     comparison.worst = CopyWorst(tally.worst);
-    comparison.originalKeys = KeyCount(original.keys);
-    comparison.optimisedKeys = KeyCount(optimised.keys);
+    comparison.over = CopyWorst(tally.over);
     return {std::move(comparison), ComparedClip::Original};
 }
 

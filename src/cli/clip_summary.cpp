@@ -98,6 +98,7 @@ bool SummarizeAnimation(const Serialization::LoadedGLTF& file, const gltf::Anima
     const bool fits = budget.TryCharge(AddBytes(countsBytes, targetsBytes));
     if (fits) {
         summary.unreadableChannels = keys->unreadableChannels;
+        summary.keys = CountClipKeys(*keys);
         CountKeys(*keys, summary);
         summary.morphTargets.reserve(targets);
         for (const ChannelKeys& channel : keys->channels) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "budget/resource_budget.h"
+#include "cli/clip_key_count.h"
 #include "serialization/import/loaded_gltf.h"
 
 namespace cli {
@@ -26,6 +27,7 @@ struct AnimationSummary {
     std::size_t medianKeys = 0;
     std::size_t mostKeys = 0;
     double duration = 0.0;  // the last key time of any readable channel, in seconds
+    ClipKeyCount keys;      // as every subcommand counts them
     // The targets of the readable weights channels, in channel and target order.
     std::vector<MorphTargetSummary> morphTargets;
 };

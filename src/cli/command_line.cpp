@@ -56,6 +56,7 @@ struct CommandLineApp {
     std::string compareSkeleton;
     std::string compareHtml;
     long long compareLevel = 4;
+    bool compareCheck = false;
 
     PreviewArguments previewArguments;
 
@@ -64,7 +65,7 @@ struct CommandLineApp {
                  "  clipwright [OPTIONS] --skeleton SKELETON ANIMATION...\n"
                  "  clipwright inspect [--json] [-r] FILE...\n"
                  "  clipwright preview [--additive] [-o OUT] MODEL CLIP\n"
-                 "  clipwright compare [--json] [--additive --skeleton SKELETON] [--html FILE [--level N]] ORIGINAL "
+                 "  clipwright compare [--json] [--check] [--level N] [--additive --skeleton SKELETON] [--html FILE] ORIGINAL "
                  "OPTIMISED",
                  "clipwright"};
     CLI::App* inspect = nullptr;
@@ -126,9 +127,12 @@ struct CommandLineApp {
                             "Also write the comparison as a self-contained HTML page with plots (opens offline)")
             ->type_name("FILE");
         compare->add_option("-l,--level", compareLevel,
-                            "The level whose tolerance the page draws: 0 none, 1 0, 2 1e-7, 3 1e-6, 4 and above 1e-5")
+                            "The level OPTIMISED was made at (a file does not record it), whose promise each curve is "
+                            "held to: tolerance 0 at 0 and 1, 1e-7 at 2, 1e-6 at 3, 1e-5 at 4 and above")
             ->type_name("N")
             ->default_val(4);
+        compare->add_flag("--check", compareCheck,
+                          "Exit 1 when a curve is over what the level promises, and name the curves (for scripts)");
         compare->add_option("ORIGINAL", original, "The clip before optimisation")->type_name("FILE")->required();
         compare->add_option("OPTIMISED", optimised, "The clip after optimisation")->type_name("FILE")->required();
 
@@ -176,6 +180,7 @@ struct CommandLineApp {
             request.html = ToPath(compareHtml);
         }
         request.level = static_cast<Animation::OptimizationLevel>(std::clamp<long long>(compareLevel, 0, 255));
+        request.check = compareCheck;
         return request;
     }
 

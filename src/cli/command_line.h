@@ -38,7 +38,9 @@ struct CompareRequest {
     // Set when the optimised file holds additive deltas: the skeleton whose rest pose they compose onto.
     std::optional<std::filesystem::path> additiveSkeleton;
     std::optional<std::filesystem::path> html;  // where to write the page
-    Animation::OptimizationLevel level = 4;     // whose tolerance the page draws
+    // The level the optimised clip was made at (a file does not record it), whose promise is checked.
+    Animation::OptimizationLevel level = 4;
+    bool check = false;  // fail (exit 1) when a curve is over what the level promises
 };
 
 struct PreviewRequest {

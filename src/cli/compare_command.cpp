@@ -9,11 +9,14 @@
 #include "cli/clip_channels.h"
 #include "cli/clip_comparison.h"
 #include "cli/clip_file.h"
+#include "cli/clip_key_count.h"
 #include "cli/compare_additive_composition.h"
+#include "cli/compare_additive_hint.h"
 #include "cli/compare_html_report.h"
 #include "cli/compare_human_report.h"
 #include "cli/compare_joint_keys.h"
 #include "cli/compare_json_report.h"
+#include "cli/compare_promise_text.h"
 #include "cli/compare_rest_pose_curves.h"
 #include "cli/exit_codes.h"
 #include "cli/failure_text.h"
@@ -49,14 +52,17 @@ struct ComparedSide {
     ClipFile file;
     std::optional<AnimationKeys> keys;
     std::optional<RestPose> restPose;
+    ClipKeyCount keyCount;
 };
 
-// Reads the keys and the rest pose of a usable file; the error, or empty.
+// Reads the keys and the rest pose of a usable file; the error, or empty. A joint one clip does not
+// animate stands where the library fills it from: the clip file's last node of its name.
 std::string Read(ComparedSide& side) {
     Serialization::LoadedGLTF& content = *side.file.content;
     side.keys = ReadAnimationKeys(content, content.asset.animations.front(), content.budget);
     if (side.keys) {
-        side.restPose = RestPose::Read(content, content.budget);
+        side.keyCount = CountClipKeys(*side.keys);
+        side.restPose = RestPose::Read(content, content.budget, NodeOfName::Last);
     }
     return side.restPose ? std::string() : OverBudget(side.label, *side.path);
 }
@@ -65,6 +71,7 @@ std::string Read(ComparedSide& side) {
 struct Compared {
     std::optional<ClipComparison> comparison;
     std::vector<std::string> uncomposedJoints;
+    bool looksAdditive = false;
 };
 
 // The comparison, or the error that stopped it in `error`.
@@ -88,7 +95,9 @@ Compared Compare(const CompareRequest& request, ComparedSide& original, Compared
             error = "skeleton " + PathText(*request.additiveSkeleton) + ": " + problem;
             return compared;
         }
-        const std::optional<RestPose> skeletonPose = RestPose::Read(*skeleton.content, skeleton.content->budget);
+        // The library's additive reference is the skeleton's rest pose: each name's first node.
+        const std::optional<RestPose> skeletonPose =
+            RestPose::Read(*skeleton.content, skeleton.content->budget, NodeOfName::First);
         if (!skeletonPose) {
             error = OverBudget("skeleton", *request.additiveSkeleton);
             return compared;
@@ -101,9 +110,12 @@ Compared Compare(const CompareRequest& request, ComparedSide& original, Compared
         }
         compared.uncomposedJoints = std::move(*uncomposed);
     }
+    // Only a comparison of poses can mistake deltas for poses.
+    compared.looksAdditive = !request.additiveSkeleton && LooksAdditive(*optimised.keys, *original.restPose);
     ComparisonOutcome outcome =
         CompareClips({*original.keys, *original.restPose, original.file.content->budget},
-                     {*optimised.keys, *optimised.restPose, optimisedBudget});
+                     {*optimised.keys, *optimised.restPose, optimisedBudget},
+                     {request.level, request.additiveSkeleton.has_value()});
     if (!outcome.comparison) {
         error = outcome.refused == ComparedClip::Original ? OverBudget("original", request.original)
                                                             : OverBudget("optimised", request.optimised);
@@ -179,15 +191,23 @@ int RunCompare(const CompareRequest& given, std::ostream& out, std::ostream& err
             return Failed(request, error, out, err);
         }
     }
-    ComparedSide original{"original", &request.original, LoadClipFile(request.original), {}, {}};
-    ComparedSide optimised{"optimised", &request.optimised, LoadClipFile(request.optimised), {}, {}};
+    ComparedSide original{"original", &request.original, LoadClipFile(request.original), {}, {}, {}};
+    ComparedSide optimised{"optimised", &request.optimised, LoadClipFile(request.optimised), {}, {}, {}};
     std::string error;
     const Compared compared = Compare(request, original, optimised, error);
     std::optional<CompareReportData> data;
     if (compared.comparison) {
-        data.emplace(CompareReportData{request, original.file.bytes, optimised.file.bytes, *compared.comparison,
-                                       compared.uncomposedJoints, PassedExtensionsNote(original.file),
-                                       PassedExtensionsNote(optimised.file)});
+        data.emplace(CompareReportData{request,
+                                       original.file.bytes,
+                                       optimised.file.bytes,
+                                       *compared.comparison,
+                                       compared.uncomposedJoints,
+                                       PassedExtensionsNote(original.file),
+                                       PassedExtensionsNote(optimised.file),
+                                       original.keyCount,
+                                       optimised.keyCount,
+                                       original.restPose->Duplicates(),
+                                       compared.looksAdditive && OverTolerance(*compared.comparison)});
         if (request.html) {
             error = WritePage(request, *data, original, optimised);
         }
@@ -196,6 +216,12 @@ int RunCompare(const CompareRequest& given, std::ostream& out, std::ostream& err
         return Failed(request, error, out, err);
     }
     out << (request.json ? CompareJsonReport(request, &*data, {}) : CompareHumanReport(*data));
+    if (request.check && OverTolerance(data->comparison)) {
+        if (!request.json) {
+            err << "clipwright: " << CheckFailure(*data) << "\n";
+        }
+        return kExitFileFailed;
+    }
     return kExitSuccess;
 }
 

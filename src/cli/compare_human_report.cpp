@@ -1,6 +1,7 @@
 #include "cli/compare_human_report.h"
 
 #include "cli/clip_channels.h"
+#include "cli/compare_promise_text.h"
 #include "cli/human_text.h"
 #include "cli/name_list.h"
 #include "cli/text_format.h"
@@ -27,11 +28,13 @@ std::string LargestLine(gltf::AnimationPath path, const LargestError& largest) {
     if (largest.curves == 0 && largest.restPoseCurves == 0) {
         return text + "no curve compared\n";
     }
-    text += "largest error " + FormatNumber(largest.error, 4);
+    text += "largest error ";
     if (path == gltf::AnimationPath::Translation) {
-        text += " m";
+        text += FormatNumber(largest.error, 4) + " m";
     } else if (path == gltf::AnimationPath::Rotation) {
-        text += " (chord)";
+        text += DegreesText(largest.error);
+    } else {
+        text += FormatNumber(largest.error, 4);
     }
     if (!largest.target.empty()) {
         text += " at " + HumanText(largest.target) + ", " + FormatNumber(largest.time, 6) + " s";
@@ -39,6 +42,9 @@ std::string LargestLine(gltf::AnimationPath path, const LargestError& largest) {
     text += " (" + CountText(largest.curves, "curve");
     if (largest.restPoseCurves > 0) {
         text += ", " + std::to_string(largest.restPoseCurves) + " against the rest pose";
+    }
+    if (largest.overTolerance > 0) {
+        text += ", " + std::to_string(largest.overTolerance) + " over tolerance";
     }
     return text + ")\n";
 }
@@ -49,20 +55,30 @@ std::string CompareHumanReport(const CompareReportData& data) {
     const CompareRequest& request = data.request;
     const ClipComparison& comparison = data.comparison;
     std::string text = "original:  " + HumanPathText(request.original) + ": " + FormatBytes(data.originalBytes) + ", " +
-                       std::to_string(comparison.originalKeys) + " keys\n";
+                       KeyCountText(data.originalKeys) + "\n";
     if (!data.originalNote.empty()) {
         text += "  note: " + data.originalNote + "\n";
     }
     text += "optimised: " + HumanPathText(request.optimised) + ": " + FormatBytes(data.optimisedBytes) + ", " +
-            std::to_string(comparison.optimisedKeys) + " keys\n";
+            KeyCountText(data.optimisedKeys) + "\n";
     if (!data.optimisedNote.empty()) {
         text += "  note: " + data.optimisedNote + "\n";
     }
     if (request.additiveSkeleton) {
         text += "additive: deltas composed onto the rest pose of " + HumanPathText(*request.additiveSkeleton) + "\n";
     }
+    text += "held to " + PromiseText(request.level) + "\n";
     for (const gltf::AnimationPath path : kAnimationPaths) {
         text += LargestLine(path, comparison.largest[static_cast<std::size_t>(path)]);
+    }
+    if (data.looksAdditive) {
+        text += "hint: " + std::string(kAdditiveHint) + "\n";
+    }
+    for (std::size_t i = 0; i < data.duplicates.size() && i < kMostDuplicateLines; ++i) {
+        text += "note: " + DuplicateNameText(HumanText(data.duplicates[i].name), data.duplicates[i].nodes) + "\n";
+    }
+    if (data.duplicates.size() > kMostDuplicateLines) {
+        text += "note: " + MoreDuplicatesText(data.duplicates.size() - kMostDuplicateLines) + "\n";
     }
     text += CurveListLine("only in original", comparison.onlyInOriginal, false);
     text += CurveListLine("only in optimised", comparison.onlyInOptimised, false);

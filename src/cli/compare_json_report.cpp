@@ -45,6 +45,12 @@ void WriteLargest(JsonWriter& writer, gltf::AnimationPath path, const LargestErr
     writer.Uint64(largest.restPoseCurves);
     writer.Key("maxError");
     WriteNumber(writer, largest.error);
+    if (path == gltf::AnimationPath::Rotation) {
+        writer.Key("maxErrorDegrees");
+        WriteNumber(writer, ChordDegrees(largest.error));
+    }
+    writer.Key("overTolerance");
+    writer.Uint64(largest.overTolerance);
     writer.Key(path == gltf::AnimationPath::Weights ? "target" : "joint");
     if (largest.target.empty()) {
         writer.Null();
@@ -69,8 +75,8 @@ const char* ComparedWithName(ComparedWith with) {
     return "curve";
 }
 
-void WriteWorst(JsonWriter& writer, const std::vector<CurveError>& worst) {
-    writer.Key("worst");
+void WriteWorst(JsonWriter& writer, const char* key, const std::vector<CurveError>& worst) {
+    writer.Key(key);
     writer.StartArray();
     for (const CurveError& curve : worst) {
         writer.StartObject();
@@ -80,10 +86,18 @@ void WriteWorst(JsonWriter& writer, const std::vector<CurveError>& worst) {
         writer.String(PathName(curve.name.path));
         writer.Key("maxError");
         WriteNumber(writer, curve.error);
+        if (curve.name.path == gltf::AnimationPath::Rotation) {
+            writer.Key("maxErrorDegrees");
+            WriteNumber(writer, ChordDegrees(curve.error));
+        }
         writer.Key("time");
         WriteNumber(writer, curve.time);
         writer.Key("comparedWith");
         writer.String(ComparedWithName(curve.with));
+        writer.Key("measured");
+        WriteNumber(writer, curve.measured);
+        writer.Key("overTolerance");
+        writer.Bool(curve.over);
         writer.EndObject();
     }
     writer.EndArray();
@@ -113,11 +127,32 @@ std::string CompareJsonReport(const CompareRequest& request, const CompareReport
         for (const gltf::AnimationPath path : kAnimationPaths) {
             WriteLargest(writer, path, comparison.largest[static_cast<std::size_t>(path)]);
         }
-        WritePair(writer, "keys", comparison.originalKeys, comparison.optimisedKeys);
+        writer.Key("level");
+        writer.Uint(data->request.level);
+        writer.Key("tolerance");
+        WriteNumber(writer, Animation::ReductionTolerance(data->request.level));
+        writer.Key("withinTolerance");
+        writer.Bool(!OverTolerance(comparison));
+        WritePair(writer, "keys", data->originalKeys.Keys(), data->optimisedKeys.Keys());
+        WritePair(writer, "fillerKeys", data->originalKeys.filler, data->optimisedKeys.filler);
         WritePair(writer, "bytes", data->originalBytes, data->optimisedBytes);
         WriteCurveList(writer, "onlyInOriginal", comparison.onlyInOriginal);
         WriteCurveList(writer, "onlyInOptimised", comparison.onlyInOptimised);
-        WriteWorst(writer, comparison.worst);
+        WriteWorst(writer, "worst", comparison.worst);
+        WriteWorst(writer, "overTolerance", comparison.over);
+        writer.Key("duplicateNames");
+        writer.StartArray();
+        for (const DuplicatedName& duplicate : data->duplicates) {
+            writer.StartObject();
+            writer.Key("name");
+            WriteText(writer, duplicate.name);
+            writer.Key("nodes");
+            writer.Uint64(duplicate.nodes);
+            writer.EndObject();
+        }
+        writer.EndArray();
+        writer.Key("looksAdditive");
+        writer.Bool(data->looksAdditive);
         writer.Key("uncomposedJoints");
         writer.StartArray();
         for (const std::string& joint : data->uncomposedJoints) {

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "cli/clip_comparison.h"
+#include "cli/clip_key_count.h"
 #include "cli/command_line.h"
+#include "cli/compare_rest_pose_curves.h"
 
 namespace cli {
 
@@ -20,6 +22,15 @@ struct CompareReportData {
     // Required extensions each file was read without (they touch no animation data); empty when none.
     std::string originalNote;
     std::string optimisedNote;
+    ClipKeyCount originalKeys;
+    ClipKeyCount optimisedKeys;
+    // Names several nodes of the original bear: the optimised clip holds the last one's rest pose.
+    std::vector<DuplicatedName> duplicates;
+    // Compared as poses, the optimised clip looks like additive deltas (LooksAdditive).
+    bool looksAdditive = false;
 };
+
+// The curves over what the level promises, any at all.
+inline bool OverTolerance(const ClipComparison& comparison) { return !comparison.over.empty(); }
 
 }  // namespace cli

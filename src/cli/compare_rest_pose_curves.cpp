@@ -14,7 +14,8 @@ constexpr float kRestWeight = 0.0f;
 
 }  // namespace
 
-std::optional<RestPose> RestPose::Read(const Serialization::LoadedGLTF& file, budget::ResourceBudget& budget) {
+std::optional<RestPose> RestPose::Read(const Serialization::LoadedGLTF& file, budget::ResourceBudget& budget,
+                                       NodeOfName which) {
     const std::vector<gltf::Node>& nodes = file.asset.nodes;
     if (!budget.TryCharge(ArrayBytes(nodes.size(), sizeof(Joint)))) {
         return std::nullopt;
@@ -26,10 +27,31 @@ std::optional<RestPose> RestPose::Read(const Serialization::LoadedGLTF& file, bu
         pose.joints_.push_back(
             {Serialization::JointName(file, i), i, {node.translation, node.rotation, node.scale}});
     }
-    // The first node of each name leads its run and is the one kept.
-    std::sort(pose.joints_.begin(), pose.joints_.end(), [](const Joint& a, const Joint& b) {
-        return a.name != b.name ? a.name < b.name : a.node < b.node;
+    // The node that stands for its name leads the run of that name and is the one kept.
+    const bool first = which == NodeOfName::First;
+    std::sort(pose.joints_.begin(), pose.joints_.end(), [first](const Joint& a, const Joint& b) {
+        return a.name != b.name ? a.name < b.name : (first ? a.node < b.node : a.node > b.node);
     });
+    std::size_t duplicated = 0;
+    for (std::size_t i = 1; i < pose.joints_.size(); ++i) {
+        const bool startsRun = pose.joints_[i].name == pose.joints_[i - 1].name &&
+                               (i < 2 || pose.joints_[i - 2].name != pose.joints_[i].name);
+        duplicated += startsRun ? 1 : 0;
+    }
+    if (!budget.TryCharge(ArrayBytes(duplicated, sizeof(DuplicatedName)))) {
+        return std::nullopt;
+    }
+    pose.duplicates_.reserve(duplicated);
+    for (std::size_t i = 0; i < pose.joints_.size();) {
+        std::size_t end = i + 1;
+        while (end < pose.joints_.size() && pose.joints_[end].name == pose.joints_[i].name) {
+            ++end;
+        }
+        if (end - i > 1) {
+            pose.duplicates_.push_back({pose.joints_[i].name, end - i});
+        }
+        i = end;
+    }
     pose.joints_.erase(std::unique(pose.joints_.begin(), pose.joints_.end(),
                                    [](const Joint& a, const Joint& b) { return a.name == b.name; }),
                        pose.joints_.end());

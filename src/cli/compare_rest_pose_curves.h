@@ -23,18 +23,30 @@ struct RestTransform {
     std::array<float, 3> scale{1.0f, 1.0f, 1.0f};
 };
 
-// Each joint name of a file with the transform of the first node (in node order) bearing it, nodes
-// named as import names joints ("original_name" extras first): the rule by which the library picks
-// a joint's rest pose from a skeleton file.
+// Which of several nodes bearing one name stands for the joint: the library takes a skeleton file's
+// rest pose from the first, and fills a joint a clip does not animate from the clip file's last.
+enum class NodeOfName { First, Last };
+
+// A name that several nodes of a file bear.
+struct DuplicatedName {
+    std::string_view name;
+    std::size_t nodes = 0;
+};
+
+// Each joint name of a file with the transform of one node (in node order) bearing it, nodes named as
+// import names joints ("original_name" extras first).
 class RestPose {
 public:
     // Empty when the table would pass `budget`. The names point into `file`, which must outlive it.
-    static std::optional<RestPose> Read(const Serialization::LoadedGLTF& file, budget::ResourceBudget& budget);
+    static std::optional<RestPose> Read(const Serialization::LoadedGLTF& file, budget::ResourceBudget& budget,
+                                        NodeOfName which);
 
     // Null when no node bears the name.
     const RestTransform* Find(std::string_view joint) const;
     // Calls `visit` with each joint's name and transform, in name order.
     void ForEachJoint(const std::function<void(std::string_view, RestTransform&)>& visit);
+    // The names several nodes bear, in name order.
+    const std::vector<DuplicatedName>& Duplicates() const { return duplicates_; }
 
 private:
     struct Joint {
@@ -43,6 +55,7 @@ private:
         RestTransform transform;
     };
     std::vector<Joint> joints_;  // sorted by name, one per name
+    std::vector<DuplicatedName> duplicates_;
 };
 
 // What `rest` holds for a translation, rotation or scale curve, as a curve of one key that points into

@@ -24,6 +24,8 @@ struct WorstCurve {
     double error = 0.0;  // the curve's largest error
     double time = 0.0;   // seconds, where it occurs
     ComparedWith with = ComparedWith::Curve;
+    double measured = 0.0;  // the largest by the reduction's measure
+    bool over = false;      // over what the level promises
 };
 
 class WorstCurves {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "cli/clip_key_count.h"
 #include "entry/pipeline.h"
 
 namespace cli {
@@ -11,6 +12,9 @@ struct FileOutcome {
     bool ok = false;
     std::string error;  // why it failed, naming the stage; empty when ok
     Entry::ClipStatistics statistics;  // the figures gathered up to the failure
+    // What the animation file and the output hold, counted as inspect and compare count a file.
+    ClipKeyCount keysBefore;
+    ClipKeyCount keysAfter;
     double milliseconds = 0.0;
 };
 

@@ -64,6 +64,12 @@ std::string HumanSummary(const std::filesystem::path& path, const ClipFile& file
         if (animation.unreadableChannels > 0) {
             text += ", " + std::to_string(animation.unreadableChannels) + " unreadable";
         }
+        const ClipKeyCount& keys = animation.keys;
+        text += "\n    keys: " + std::to_string(keys.Keys()) + " (" + std::to_string(keys.translation) + " translation, " +
+                std::to_string(keys.rotation) + " rotation, " + std::to_string(keys.weights) + " weights)";
+        if (keys.filler > 0) {
+            text += " + " + CountText(keys.filler, "filler key");
+        }
         text += "\n    keys per channel: min " + std::to_string(animation.fewestKeys) + ", median " +
                 std::to_string(animation.medianKeys) + ", max " + std::to_string(animation.mostKeys) + "\n";
         if (!animation.morphTargets.empty()) {
@@ -88,6 +94,19 @@ void WriteAnimation(JsonWriter& writer, const AnimationSummary& animation) {
     writer.EndObject();
     writer.Key("unreadableChannels");
     writer.Uint64(animation.unreadableChannels);
+    writer.Key("keys");
+    writer.StartObject();
+    writer.Key("total");
+    writer.Uint64(animation.keys.Keys());
+    writer.Key("translation");
+    writer.Uint64(animation.keys.translation);
+    writer.Key("rotation");
+    writer.Uint64(animation.keys.rotation);
+    writer.Key("weights");
+    writer.Uint64(animation.keys.weights);
+    writer.Key("filler");
+    writer.Uint64(animation.keys.filler);
+    writer.EndObject();
     writer.Key("keysPerChannel");
     writer.StartObject();
     writer.Key("min");

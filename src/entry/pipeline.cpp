@@ -161,6 +161,9 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
             result.failure = Failure::NoAnimation;
             return result;
         }
+        if (options.readAnimationFile) {
+            options.readAnimationFile(*file);
+        }
         Serialization::ImportRefusal refusal;
         clip = Serialization::GLTFImport::CreateRawAnimation(*file, file->asset.animations.front(), *skeleton.skeleton,
                                                              &refusal, &stats.leftOut,
@@ -210,6 +213,9 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
     }
     CountKeys(*clip->rawAnimation, stats.translationKeysAfter, stats.rotationKeysAfter);
     clip.reset();
+    if (options.builtOutput) {
+        options.builtOutput(output);
+    }
 
     if (!options.write) {
         stats.bytesAfter = compressed_file::GzipCompressedSize(output);

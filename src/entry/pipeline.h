@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +78,11 @@ struct ClipOptions {
     // Called once the animation file has been read, before the output is built: where tests act as
     // another program changing the file meanwhile would.
     std::function<void()> afterRead;
+    // Called with the animation file as loaded, before its clip is imported, and with the output's GLB
+    // bytes once the clip is released, before they are written: where the command counts what both
+    // files hold the way it counts any file.
+    std::function<void(Serialization::LoadedGLTF&)> readAnimationFile;
+    std::function<void(std::span<const std::byte>)> builtOutput;
 };
 
 struct ClipStatistics {
