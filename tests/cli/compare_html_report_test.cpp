@@ -54,11 +54,13 @@ TEST_F(CompareHtmlReportTest, ThePageDrawsEachKindAndTheBarsFromItsOwnMarkup) {
     const std::string html = Page("4");
     ASSERT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u) << html.substr(0, 200);
     EXPECT_NE(html.find("</html>"), std::string::npos);
-    // Four plots and the bars; scale has no curve, the three other kinds draw their error and tolerance.
+    // Four plots and the bars; scale has no curve, the three other kinds draw their error, and only
+    // translation, measured in the tolerance's unit, its tolerance.
     EXPECT_EQ(Occurrences(html, "<svg "), 5u);
     EXPECT_EQ(Occurrences(html, "<polyline "), 3u);
-    EXPECT_EQ(Occurrences(html, "stroke-dasharray"), 3u);
-    EXPECT_EQ(Occurrences(html, "tolerance 1e-05"), 3u);
+    EXPECT_EQ(Occurrences(html, "stroke-dasharray"), 1u);
+    EXPECT_EQ(Occurrences(html, "tolerance 1e-05"), 1u);
+    EXPECT_NE(html.find("No tolerance line: the reduction measures a rotation as the chord"), std::string::npos);
     EXPECT_NE(html.find("no curve of this kind"), std::string::npos);
     // Hips, Spine and Head, and Head's error heads the table of the worst curves.
     EXPECT_EQ(Occurrences(html, "<g><title>"), 3u);
@@ -81,7 +83,8 @@ TEST_F(CompareHtmlReportTest, TheToleranceLineFollowsTheLevel) {
     const std::string none = Page("0");
     EXPECT_EQ(Occurrences(none, "stroke-dasharray"), 0u);
     EXPECT_NE(none.find("Level 0 reduces nothing"), std::string::npos);
-    EXPECT_EQ(Occurrences(Page("2"), "tolerance 1e-07"), 3u);
+    EXPECT_EQ(Occurrences(Page("1"), "stroke-dasharray"), 0u);
+    EXPECT_EQ(Occurrences(Page("2"), "tolerance 1e-07"), 1u);
 }
 
 TEST(CompareHtmlReportBoundsTest, ManyJointsWithLongNamesGiveCappedBarsAndABoundedPage) {

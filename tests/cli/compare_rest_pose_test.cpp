@@ -25,16 +25,17 @@ constexpr float kTailTilt = 0.3f;  // radians about x of Tail's rest rotation
 constexpr float kSpineTurn = 0.3f;
 
 // Hips rises, Spine turns about z; Tail stands at a rest pose of its own and is not animated. Tail is
-// named by its "original_name" extras, and a later node of that name is not the joint.
+// named by its "original_name" extras, and an earlier node of that name is not the one the library
+// fills the joint from: that is the last.
 fixture::GltfBuilder Original() {
     fixture::GltfBuilder builder;
     builder.AddNode({.name = "Hips", .translation = {{0, 1, 0}}});
     builder.AddNode({.name = "Spine"});
+    builder.AddNode({.name = "Tail", .translation = {{9, 9, 9}}});
     builder.AddNode({.name = "tail_01",
                      .translation = {{0, 0.5f, -0.2f}},
                      .rotation = TurnAboutX(kTailTilt),
                      .originalName = "Tail"});
-    builder.AddNode({.name = "Tail", .translation = {{9, 9, 9}}});
     const std::size_t animation = builder.AddAnimation("clip");
     builder.AddChannel(animation, 0, "translation", {0.0f, 1.0f}, {0, 1, 0, 0, 1.2f, 0});
     builder.AddChannel(animation, 1, "rotation", {0.0f, 1.0f},
@@ -147,6 +148,21 @@ TEST(CompareRestPoseTest, ACurveWhoseJointTheOtherFileLacksIsListedAsNotChecked)
     EXPECT_NE(human.out.find("translation: largest error 0 m (1 curve, 2 against the rest pose)"), std::string::npos)
         << human.out;
     EXPECT_NE(human.out.find("not checked, the original has no node of that name (1): Extra translation\n"),
+              std::string::npos)
+        << human.out;
+}
+
+TEST(CompareRestPoseTest, NamesSeveralNodesBearAreListedWithWhatTheyMean) {
+    const fixture::TempDir dir;
+    const auto report = CompareJson(dir, {});
+    ASSERT_TRUE(report.IsObject());
+    ASSERT_EQ(report["duplicateNames"].Size(), 1u);
+    EXPECT_STREQ(report["duplicateNames"][0]["name"].GetString(), "Tail");
+    EXPECT_EQ(report["duplicateNames"][0]["nodes"].GetUint64(), 2u);
+
+    const auto human =
+        RunClipwright({"compare", dir.File("original.glb").string(), dir.File("optimised.glb").string()});
+    EXPECT_NE(human.out.find("note: 2 nodes are named Tail: the optimised clip holds the last one's rest pose\n"),
               std::string::npos)
         << human.out;
 }

@@ -96,8 +96,8 @@ TEST(InspectCommandTest, NamesWithControlCharactersAreEscapedInTheHumanReport) {
     EXPECT_NE(human.out.find("\n    morph targets: 2, 1 moving: \"jaw\\u001B[31m\\nOpen\"; still: \"brow\\nDown\"\n"),
               std::string::npos)
         << human.out;
-    EXPECT_EQ(std::count(human.out.begin(), human.out.end(), '\n'), 4)
-        << "the file, its animation, its keys and its morph targets";
+    EXPECT_EQ(std::count(human.out.begin(), human.out.end(), '\n'), 5)
+        << "the file, its animation, its keys, its keys per channel and its morph targets";
     EXPECT_EQ(human.out.find('\x1b'), std::string::npos);
 }
 
