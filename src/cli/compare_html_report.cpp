@@ -92,8 +92,8 @@ std::string FilesTable(const CompareReportData& data) {
 std::string ToleranceNote(const CompareReportData& data) {
     std::string html = "<p class=\"note\">Each plot shows, over time, the largest error of its kind across all "
                        "curves, on a logarithmic axis (0 on its floor). A curve is over tolerance, and its error red, "
-                       "when it is over what " +
-                       HtmlEscaped(PromiseText(data.request.level)) + "; filler keys are held to the same.";
+                       "when it is over what the level promises: " +
+                       HtmlEscaped(PromiseText(data.request.level)) + ", filler keys included.";
     if (data.request.level == 0) {
         html += " Level 0 reduces nothing, so every translation and rotation must match and no tolerance line is drawn.";
     } else if (!ToleranceLine(data.request.level)) {

@@ -67,7 +67,7 @@ std::string CompareHumanReport(const CompareReportData& data) {
     if (request.additiveSkeleton) {
         text += "additive: deltas composed onto the rest pose of " + HumanPathText(*request.additiveSkeleton) + "\n";
     }
-    text += "held to " + PromiseText(request.level) + "\n";
+    text += "promise: " + PromiseText(request.level) + "\n";
     for (const gltf::AnimationPath path : kAnimationPaths) {
         text += LargestLine(path, comparison.largest[static_cast<std::size_t>(path)]);
     }

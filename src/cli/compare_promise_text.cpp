@@ -8,10 +8,9 @@ namespace cli {
 
 std::string PromiseText(Animation::OptimizationLevel level) {
     const std::string tolerance = FormatNumber(Animation::ReductionTolerance(level), 3);
-    return "level " + std::to_string(level) +
-           " (--level; a file does not record its level): a translation within " + tolerance +
-           " m, a rotation within " + tolerance +
-           " as the chord it moves a point 1 m away, measured as the reduction measures them";
+    return "level " + std::to_string(level) + " (--level; a file does not record it) promises a translation within " +
+           tolerance + " m and a rotation within " + tolerance +
+           " as the chord it moves a point 1 m away, as the reduction measures them";
 }
 
 std::string DuplicateNameText(std::string_view name, std::size_t nodes) {

@@ -13,8 +13,8 @@ namespace cli {
 
 inline constexpr const char* kAdditiveHint = "this looks like an additive clip: use --additive --skeleton SKELETON";
 
-// "level 4 (--level; a file does not record its level): a translation within 1e-05 m, a rotation
-// within 1e-05 as the chord it moves a point 1 m away, measured as the reduction measures them".
+// "level 4 (--level; a file does not record it) promises a translation within 1e-05 m and a rotation
+// within 1e-05 as the chord it moves a point 1 m away, as the reduction measures them".
 std::string PromiseText(Animation::OptimizationLevel level);
 
 // Names borne by several nodes: a few are said one line each, the rest are counted.

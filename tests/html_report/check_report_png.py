@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Checks a screenshot of the compare page: every kind the comparison measured has its error line
-drawn across its plot, the tolerance lines are drawn, and so are both kinds of key bars.
+drawn across its plot, the tolerance line is drawn on the translation plot (the one kind measured in
+the tolerance's unit), both kinds of key bars are drawn, and red marks a figure only when a curve is
+over what the level promises.
 
 usage: check_report_png.py SCREENSHOT.png COMPARE.json
 
@@ -23,6 +25,8 @@ KIND_COLOURS = {
     "weights": (0xE6, 0x77, 0x00),
 }
 TOLERANCE = (0xE0, 0x31, 0x31)
+# The page's "over" figures (src/cli/compare_html_report.cpp).
+OVER = (0xC9, 0x2A, 0x2A)
 ORIGINAL_BAR = (0xAD, 0xB5, 0xBD)
 OPTIMISED_BAR = (0x2F, 0x9E, 0x44)
 
@@ -30,7 +34,7 @@ OPTIMISED_BAR = (0x2F, 0x9E, 0x44)
 CLOSE = 6
 # An error line spans most of its plot's 490 px wide area: at least this many columns carry its colour.
 LINE_COLUMNS = 200
-# Dashed tolerance lines: at least this many pixels each.
+# The dashed tolerance line: at least this many pixels.
 TOLERANCE_PIXELS = 150
 # Each kind of bar: at least this many pixels over all joints.
 BAR_PIXELS = 400
@@ -105,7 +109,7 @@ def main():
         report = json.load(file)
     _, _, rows = decode_png(screenshot)
 
-    targets = dict(KIND_COLOURS, tolerance=TOLERANCE, original=ORIGINAL_BAR, optimised=OPTIMISED_BAR)
+    targets = dict(KIND_COLOURS, tolerance=TOLERANCE, original=ORIGINAL_BAR, optimised=OPTIMISED_BAR, over=OVER)
     pixels = {name: 0 for name in targets}
     columns = {name: set() for name in targets}
     for row in rows:
@@ -123,9 +127,14 @@ def main():
         if len(columns[kind]) < LINE_COLUMNS:
             failures.append("%s: its error line covers %d columns, expected at least %d"
                             % (kind, len(columns[kind]), LINE_COLUMNS))
-    if pixels["tolerance"] < TOLERANCE_PIXELS * len(measured):
-        failures.append("tolerance lines: %d pixels, expected at least %d"
-                        % (pixels["tolerance"], TOLERANCE_PIXELS * len(measured)))
+    lines = 1 if "translation" in measured and report["tolerance"] > 0 else 0
+    if pixels["tolerance"] < TOLERANCE_PIXELS * lines or (lines == 0 and pixels["tolerance"] > 0):
+        failures.append("tolerance line: %d pixels, expected %s"
+                        % (pixels["tolerance"], "at least %d" % TOLERANCE_PIXELS if lines else "none"))
+    if report["withinTolerance"] != (pixels["over"] == 0):
+        failures.append("red figures: %d pixels, but the comparison says %s"
+                        % (pixels["over"], "every curve is within tolerance" if report["withinTolerance"]
+                           else "a curve is over tolerance"))
     for bar in ("original", "optimised"):
         if pixels[bar] < BAR_PIXELS:
             failures.append("%s key bars: %d pixels, expected at least %d" % (bar, pixels[bar], BAR_PIXELS))
@@ -136,7 +145,8 @@ def main():
         for failure in failures:
             print("FAILED: " + failure)
         return 1
-    print("the page's plots are drawn: %s, tolerance lines, key bars" % ", ".join(measured))
+    print("the page's plots are drawn: %s, the tolerance line, key bars; red only where a curve is over"
+          % ", ".join(measured))
     return 0
 
 
