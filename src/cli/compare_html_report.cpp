@@ -31,7 +31,7 @@ constexpr std::array<Kind, 4> kKinds{{
     {gltf::AnimationPath::Rotation, "#9c36b5", "\u00b0",
      "The angle between the two clips' rotations, in degrees. No tolerance line: the reduction measures a "
      "rotation as the chord it moves a point 1 m away, in single precision, which cannot tell rotations within "
-     "about 0.1\u00b0 apart, so its tolerance is no angle."},
+     "about 0.06\u00b0 apart, so its tolerance is no angle."},
     {gltf::AnimationPath::Scale, "#0c8599", "",
      "The distance between the two scales; the library writes no scale, so none is held to a tolerance."},
     {gltf::AnimationPath::Weights, "#e67700", "",
