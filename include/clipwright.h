@@ -30,8 +30,11 @@ extern "C" {
 /* Reads the skeleton file and the animation file (glTF 2.0, JSON or GLB, plain, gzip or zlib),
  * matches the clip's joints to the skeleton by node name, optionally makes the clip additive against
  * the skeleton's rest pose, removes keyframes that interpolation restores within the tolerance that
- * `level` selects (0: none; 1: lossless; 2: 1e-7; 3: 1e-6; 4 and above: 1e-5 metres; values outside
- * 0..255 are clamped) and replaces the animation file with a gzip-compressed GLB.
+ * `level` selects and replaces the animation file with a gzip-compressed GLB. Levels: 0 removes
+ * nothing; 1 removes only the translation keys interpolation restores exactly; 2, 3 and 4 and above
+ * allow 1e-7, 1e-6 and 1e-5 metres; values outside 0..255 are clamped. Rotation keys are removed alike
+ * at every level from 1, within about 0.06 degrees (more for quaternions not of unit length), so level
+ * 1 is not lossless.
  *
  * Returns true only when the new file was written completely. On false the animation file keeps its
  * previous content. The whole 32-bit return register holds 0 or 1, so a host may also declare the
