@@ -14,6 +14,8 @@ if(TARGET clipwright_cli)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The documents the README links to, beside it so that its links hold.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The example the README's first commands run on.
 install(FILES ${PROJECT_SOURCE_DIR}/examples/skeleton.glb ${PROJECT_SOURCE_DIR}/examples/clip.glb.gz
               ${PROJECT_SOURCE_DIR}/examples/face_model.glb
