@@ -23,7 +23,7 @@ std::string DescribeFailure(const Entry::ClipResult& result) {
     switch (result.failure) {
         case Entry::Failure::AnimationUnreadable:
             return WithDetail(Entry::FailureReason(result.failure),
-                              LoadErrorDetail(result.loadError, result.missingExtension));
+                              LoadErrorDetail(result.loadError, result.missingExtension, result.parseFault));
         case Entry::Failure::ExternalBuffer: return Entry::ExternalBufferReason(ShortenedName(result.externalBuffer));
         case Entry::Failure::SkeletonUnreached: {
             std::vector<std::string> names;
@@ -43,7 +43,7 @@ std::string DescribeFailure(const Entry::ClipResult& result) {
 
 std::string DescribeSkeletonFailure(const Entry::SkeletonLoad& load, const std::string& skeletonPath) {
     return WithDetail(std::string(Entry::FailureReason(load.failure)) + ": " + skeletonPath,
-                      LoadErrorDetail(load.loadError, load.missingExtension));
+                      LoadErrorDetail(load.loadError, load.missingExtension, load.parseFault));
 }
 
 }  // namespace cli

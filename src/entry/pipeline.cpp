@@ -64,7 +64,7 @@ const char* FailureReason(Failure failure) {
         case Failure::AnimationUnreadable: return "animation file could not be loaded";
         case Failure::NoAnimation: return "animation file holds no animation";
         case Failure::AnimationTooLarge: return "animation refused: its channels repeat far more keys than the file holds";
-        case Failure::ExternalBuffer: return "keys are in an external file, which is not read; pack the clip as .glb";
+        case Failure::ExternalBuffer: return "keys are in an external file, which is not read; export the clip as binary glTF (.glb), which holds its buffers inside the file";
         case Failure::SkeletonUnreached: return "no channel of the clip reaches a joint of the skeleton";
         case Failure::WeightTimesRefused: return "morph weights refused: key times not increasing or outside the clip";
         case Failure::NonFiniteKey: return "key value not finite";
@@ -79,7 +79,7 @@ const char* FailureReason(Failure failure) {
 std::string ExternalBufferReason(std::string_view file) {
     std::string reason = "keys are in an external file (";
     reason += file;
-    reason += "), which is not read; pack the clip as .glb";
+    reason += "), which is not read; export the clip as binary glTF (.glb), which holds its buffers inside the file";
     return reason;
 }
 
@@ -124,7 +124,7 @@ Animation::OptimizationLevel ClampLevel(std::int32_t level) {
 SkeletonLoad LoadSkeleton(const std::filesystem::path& path) {
     SkeletonLoad result;
     std::unique_ptr<Serialization::LoadedGLTF> file =
-        Serialization::GLTFImport::LoadGLTF(path, &result.loadError, &result.missingExtension);
+        Serialization::GLTFImport::LoadGLTF(path, &result.loadError, &result.missingExtension, &result.parseFault);
     if (!file) {
         result.failure = Failure::SkeletonUnreadable;
         return result;
@@ -152,7 +152,8 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
     std::optional<compressed_file::FileSource> source;
     {
         std::unique_ptr<Serialization::LoadedGLTF> file =
-            Serialization::GLTFImport::LoadGLTF(animationPath, &result.loadError, &result.missingExtension);
+            Serialization::GLTFImport::LoadGLTF(animationPath, &result.loadError, &result.missingExtension,
+                                                &result.parseFault);
         if (!file) {
             result.failure = Failure::AnimationUnreadable;
             return result;

@@ -42,7 +42,8 @@ enum class Failure {
 const char* FailureReason(Failure failure);
 
 // The reason of an ExternalBuffer failure naming the buffer file: "keys are in an external file
-// (NAME), which is not read; pack the clip as .glb".
+// (NAME), which is not read; export the clip as binary glTF (.glb), which holds its buffers inside
+// the file".
 std::string ExternalBufferReason(std::string_view file);
 
 // The reason of a SkeletonUnreached failure naming what the clip animates: "no channel of the clip
@@ -62,6 +63,7 @@ struct [[nodiscard]] SkeletonLoad {
     Failure failure = Failure::None;
     Serialization::LoadError loadError = Serialization::LoadError::None;  // why SkeletonUnreadable
     std::string missingExtension;  // loadError MissingExtension: the extension the file requires
+    std::string parseFault;        // loadError NotGltf: what the parser found wrong, and where
 };
 
 // Loads the skeleton file and builds the skeleton; the parsed file is released before returning.
@@ -97,6 +99,7 @@ struct [[nodiscard]] ClipResult {
     ClipStatistics statistics;
     Serialization::LoadError loadError = Serialization::LoadError::None;      // why AnimationUnreadable
     std::string missingExtension;  // loadError MissingExtension: the extension the file requires
+    std::string parseFault;        // loadError NotGltf: what the parser found wrong, and where
     std::string externalBuffer;    // ExternalBuffer: the uri of the buffer file, as the clip writes it
     Serialization::UnreachedNames unreached;    // SkeletonUnreached: what the clip animates instead
     Serialization::NonFiniteKey nonFiniteKey;   // NonFiniteKey: the first such key

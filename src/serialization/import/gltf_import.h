@@ -76,13 +76,17 @@ public:
 
     // Empty on every failure; never throws. On MissingExtension, `missingExtension` (when given)
     // receives the first extension the file requires (empty when the file does not name it as a string).
+    // On NotGltf, `parseFault` (when given) receives what the parser found wrong, and where ("a JSON
+    // syntax error at line 3 column 14"; empty when it gave no detail).
     [[nodiscard]] static std::unique_ptr<LoadedGLTF> LoadGLTF(const std::filesystem::path& path,
                                                               LoadError* error = nullptr,
-                                                              std::string* missingExtension = nullptr);
+                                                              std::string* missingExtension = nullptr,
+                                                              std::string* parseFault = nullptr);
     // The same on file content already in memory (plain, gzip or zlib).
     [[nodiscard]] static std::unique_ptr<LoadedGLTF> LoadGLTFFromMemory(std::vector<std::byte> content,
                                                                         LoadError* error = nullptr,
-                                                                        std::string* missingExtension = nullptr);
+                                                                        std::string* missingExtension = nullptr,
+                                                                        std::string* parseFault = nullptr);
 
     // Always returns a SkeletonData; its skeleton is empty when the builder refuses the joint list.
     [[nodiscard]] static std::unique_ptr<Animation::SkeletonData> CreateSkeleton(const LoadedGLTF& source);
