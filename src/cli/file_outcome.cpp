@@ -24,6 +24,7 @@ std::string DescribeFailure(const Entry::ClipResult& result) {
         case Entry::Failure::AnimationUnreadable:
             return WithDetail(Entry::FailureReason(result.failure),
                               LoadErrorDetail(result.loadError, result.missingExtension, result.parseFault));
+        case Entry::Failure::AnimationTooLarge: return Entry::AnimationTooLargeReason(result.keyBudget);
         case Entry::Failure::ExternalBuffer: return Entry::ExternalBufferReason(ShortenedName(result.externalBuffer));
         case Entry::Failure::SkeletonUnreached: {
             std::vector<std::string> names;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <iterator>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -63,7 +65,7 @@ const char* FailureReason(Failure failure) {
         case Failure::SkeletonTooLarge: return "skeleton has more than 1024 distinct joint names";
         case Failure::AnimationUnreadable: return "animation file could not be loaded";
         case Failure::NoAnimation: return "animation file holds no animation";
-        case Failure::AnimationTooLarge: return "animation refused: its channels repeat far more keys than the file holds";
+        case Failure::AnimationTooLarge: return "animation refused: its channels would hold more keys than the file's budget allows";
         case Failure::ExternalBuffer: return "keys are in an external file, which is not read; export the clip as binary glTF (.glb), which holds its buffers inside the file";
         case Failure::SkeletonUnreached: return "no channel of the clip reaches a joint of the skeleton";
         case Failure::WeightTimesRefused: return "morph weights refused: key times not increasing or outside the clip";
@@ -80,6 +82,48 @@ std::string ExternalBufferReason(std::string_view file) {
     std::string reason = "keys are in an external file (";
     reason += file;
     reason += "), which is not read; export the clip as binary glTF (.glb), which holds its buffers inside the file";
+    return reason;
+}
+
+std::string ByteSize(std::size_t bytes) {
+    static constexpr const char* kUnits[] = {"KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+    if (bytes < 1024) {
+        return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+    }
+    double value = static_cast<double>(bytes) / 1024.0;
+    std::size_t unit = 0;
+    while (value >= 1024.0 && unit + 1 < std::size(kUnits)) {
+        value /= 1024.0;
+        ++unit;
+    }
+    std::array<char, 32> digits{};
+    const auto written = value < 10.0 ? std::to_chars(digits.data(), digits.data() + digits.size(), value,
+                                                      std::chars_format::fixed, 1)
+                                      : std::to_chars(digits.data(), digits.data() + digits.size(), value,
+                                                      std::chars_format::fixed, 0);
+    return std::string(digits.data(), written.ptr) + " " + kUnits[unit];
+}
+
+std::string AnimationTooLargeReason(const Serialization::KeyBudgetExcess& excess) {
+    if (excess.keyBytes == 0) {
+        return FailureReason(Failure::AnimationTooLarge);
+    }
+    std::string reason = "animation refused: its channels would hold ";
+    reason += excess.atLeast ? "at least " : "";
+    reason += ByteSize(excess.keyBytes) + " of keys, over the " + ByteSize(excess.allowedBytes) +
+              " this file's budget allows";
+    // Seconds: a clip this long may well be a real one, whose keys the budget cannot hold at once.
+    constexpr float kLongClipSeconds = 600.0f;
+    if (excess.lastKeyTime >= kLongClipSeconds) {
+        const double minutes = std::round(static_cast<double>(excess.lastKeyTime) / 60.0);
+        std::array<char, 32> digits{};
+        const auto written =
+            std::to_chars(digits.data(), digits.data() + digits.size(), minutes, std::chars_format::fixed, 0);
+        reason += " (a clip this long, " + std::string(digits.data(), written.ptr) +
+                  " minutes, is best split into shorter clips)";
+    } else {
+        reason += ": far more keys than the file holds";
+    }
     return reason;
 }
 
@@ -182,7 +226,10 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
                     result.nonFiniteKey = std::move(refusal.nonFiniteKey);
                     break;
                 case Serialization::ImportError::None:
-                case Serialization::ImportError::TooManyKeys: result.failure = Failure::AnimationTooLarge; break;
+                case Serialization::ImportError::TooManyKeys:
+                    result.failure = Failure::AnimationTooLarge;
+                    result.keyBudget = refusal.keyBudget;
+                    break;
             }
             return result;
         }

@@ -27,7 +27,7 @@ enum class Failure {
     SkeletonTooLarge,      // more distinct joint names than a skeleton can hold
     AnimationUnreadable,   // the animation file is missing, unreadable or not glTF
     NoAnimation,           // the animation file holds no animation
-    AnimationTooLarge,     // its channels would hold far more keys than the file's data carries
+    AnimationTooLarge,     // its channels would hold more keys than the file's budget allows
     ExternalBuffer,        // keys it would read lie in an external buffer file, which is never read
     SkeletonUnreached,     // no channel of the clip reaches a joint or a face target of the skeleton
     WeightTimesRefused,    // a weights channel's key times not increasing, or outside the clip
@@ -45,6 +45,15 @@ const char* FailureReason(Failure failure);
 // (NAME), which is not read; export the clip as binary glTF (.glb), which holds its buffers inside
 // the file".
 std::string ExternalBufferReason(std::string_view file);
+
+// The reason of an AnimationTooLarge failure naming the keys' bytes and the budget's: "animation
+// refused: its channels would hold 1.2 GiB of keys, over the 96 MiB this file's budget allows", then
+// for a clip of 10 minutes or more " (a clip this long, 46 minutes, is best split into shorter clips)",
+// else ": far more keys than the file holds". "at least" when counting stopped early.
+std::string AnimationTooLargeReason(const Serialization::KeyBudgetExcess& excess);
+
+// A byte count as a reason gives it: "512 bytes", "3.5 KiB", "96 MiB", "1.2 GiB" (one decimal below 10).
+std::string ByteSize(std::size_t bytes);
 
 // The reason of a SkeletonUnreached failure naming what the clip animates: "no channel of the clip
 // reaches a joint of the skeleton: the clip animates A, B, ... which the skeleton lacks", with "..."
@@ -101,6 +110,7 @@ struct [[nodiscard]] ClipResult {
     std::string missingExtension;  // loadError MissingExtension: the extension the file requires
     std::string parseFault;        // loadError NotGltf: what the parser found wrong, and where
     std::string externalBuffer;    // ExternalBuffer: the uri of the buffer file, as the clip writes it
+    Serialization::KeyBudgetExcess keyBudget;  // AnimationTooLarge: the keys' bytes against the budget
     Serialization::UnreachedNames unreached;    // SkeletonUnreached: what the clip animates instead
     Serialization::NonFiniteKey nonFiniteKey;   // NonFiniteKey: the first such key
     compressed_file::WriteError writeError = compressed_file::WriteError::None;  // why WriteFailed

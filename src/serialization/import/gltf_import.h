@@ -57,8 +57,17 @@ struct NonFiniteKey {
     float time = 0.0f;
 };
 
+// What a TooManyKeys refusal counted: the keys' bytes against what the budget had left for them.
+struct KeyBudgetExcess {
+    std::size_t keyBytes = 0;      // the bytes of the keys the clip would hold (saturating)
+    bool atLeast = false;          // counting stopped early (splines, hold keys): the keys take more
+    std::size_t allowedBytes = 0;  // what the file's budget had left for them
+    float lastKeyTime = 0.0f;      // seconds: the latest last key of the channels counted
+};
+
 struct ImportRefusal {
     ImportError error = ImportError::None;
+    KeyBudgetExcess keyBudget;   // TooManyKeys
     std::string externalBuffer;  // ExternalBuffer: the uri of that buffer, as the file writes it
     UnreachedNames unreached;    // SkeletonUnreached
     NonFiniteKey nonFiniteKey;   // NonFiniteKey
