@@ -24,6 +24,12 @@ std::string DescribeFailure(const Entry::ClipResult& result) {
         case Entry::Failure::AnimationUnreadable:
             return WithDetail(Entry::FailureReason(result.failure),
                               LoadErrorDetail(result.loadError, result.missingExtension, result.parseFault));
+        case Entry::Failure::AdditiveRefused:
+        case Entry::Failure::ReductionRefused: {
+            Entry::MergedNodes merged = result.merged;
+            merged.name = ShortenedName(merged.name);
+            return Entry::KeyTimesReason(result.failure, merged);
+        }
         case Entry::Failure::AnimationTooLarge: return Entry::AnimationTooLargeReason(result.keyBudget);
         case Entry::Failure::ExternalBuffer: return Entry::ExternalBufferReason(ShortenedName(result.externalBuffer));
         case Entry::Failure::SkeletonUnreached: {

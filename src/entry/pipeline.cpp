@@ -16,6 +16,7 @@
 #include "serialization/export/gltf_export.h"
 #include "serialization/export/morph_weight_channel.h"
 #include "serialization/import/gltf_import.h"
+#include "serialization/import/merged_joints.h"
 
 namespace Entry {
 namespace {
@@ -34,6 +35,18 @@ void ListLaterAnimations(const std::vector<gltf::Animation>& animations, Seriali
     for (std::size_t index = 1; index < animations.size(); ++index) {
         leftOut.animations.push_back({animations[index].name, index});
     }
+}
+
+// The first of the merged joints whose track the clip's checks refuse, as the refusal names it; none
+// when the refusal has another cause.
+MergedNodes MergeCause(const std::vector<Serialization::MergedJoint>& merged, const keyframe::RawAnimation& clip,
+                       const keyframe::Skeleton& skeleton) {
+    for (const Serialization::MergedJoint& joint : merged) {
+        if (joint.joint < clip.tracks.size() && !keyframe::JointTrackValid(clip.tracks[joint.joint], clip.duration)) {
+            return {skeleton.JointNames()[joint.joint], joint.nodes};
+        }
+    }
+    return {};
 }
 
 std::size_t CountMovingMorphTargets(const Animation::MorphTracks* morph) {
@@ -127,6 +140,17 @@ std::string AnimationTooLargeReason(const Serialization::KeyBudgetExcess& excess
     return reason;
 }
 
+std::string KeyTimesReason(Failure failure, const MergedNodes& merged) {
+    std::string reason = FailureReason(failure);
+    if (merged.nodes < 2) {
+        return reason;
+    }
+    reason += " (" + std::to_string(merged.nodes) + " animated nodes ";
+    reason += merged.name.empty() ? "share the empty name" : "are named " + merged.name;
+    reason += ", so their channels merge into one joint)";
+    return reason;
+}
+
 std::string SkeletonUnreachedReason(const std::vector<std::string>& names, bool more, bool scale) {
     std::string reason = FailureReason(Failure::SkeletonUnreached);
     if (names.empty()) {
@@ -194,6 +218,7 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
 
     std::unique_ptr<Animation::RawOzzAnimation> clip;
     std::optional<compressed_file::FileSource> source;
+    std::vector<Serialization::MergedJoint> merged;
     {
         std::unique_ptr<Serialization::LoadedGLTF> file =
             Serialization::GLTFImport::LoadGLTF(animationPath, &result.loadError, &result.missingExtension,
@@ -233,6 +258,7 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
             }
             return result;
         }
+        merged = Serialization::MergedJoints(*file, file->asset.animations.front(), *skeleton.skeleton);
         ListLaterAnimations(file->asset.animations, stats.leftOut);
         source = std::move(file->source);
     }
@@ -244,6 +270,7 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
 
     if (options.makeAdditive && !Animation::MakeAdditive(*clip, skeleton)) {
         result.failure = Failure::AdditiveRefused;
+        result.merged = MergeCause(merged, *clip->rawAnimation, *skeleton.skeleton);
         return result;
     }
 
@@ -254,6 +281,9 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
         // The export signals a refused reduction (at level 0 too) and a writer error alike; a clip
         // that does not validate tells the two apart.
         result.failure = !clip->rawAnimation->Validate() ? Failure::ReductionRefused : Failure::ExportFailed;
+        if (result.failure == Failure::ReductionRefused) {
+            result.merged = MergeCause(merged, *clip->rawAnimation, *skeleton.skeleton);
+        }
         return result;
     }
     CountKeys(*clip->rawAnimation, stats.translationKeysAfter, stats.rotationKeysAfter);

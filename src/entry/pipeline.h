@@ -55,6 +55,18 @@ std::string AnimationTooLargeReason(const Serialization::KeyBudgetExcess& excess
 // A byte count as a reason gives it: "512 bytes", "3.5 KiB", "96 MiB", "1.2 GiB" (one decimal below 10).
 std::string ByteSize(std::size_t bytes);
 
+// Several animated nodes of one name, whose channels merged into one joint's track, whose key times
+// then do not increase: why the additive conversion or the reduction refused the clip.
+struct MergedNodes {
+    std::string name;       // the joint's name, empty for the empty name
+    std::size_t nodes = 0;  // the nodes that share it; 0 when no merge explains the refusal
+};
+
+// The reason of an AdditiveRefused or ReductionRefused failure, with its cause when `merged` has one:
+// "... key times not increasing or outside the clip (22 animated nodes share the empty name, so their
+// channels merge into one joint)", or "(3 animated nodes are named Arm, so ...)".
+std::string KeyTimesReason(Failure failure, const MergedNodes& merged);
+
 // The reason of a SkeletonUnreached failure naming what the clip animates: "no channel of the clip
 // reaches a joint of the skeleton: the clip animates A, B, ... which the skeleton lacks", with "..."
 // when `more` names were found. Without names, it says that the clip animates only scale when
@@ -111,6 +123,7 @@ struct [[nodiscard]] ClipResult {
     std::string parseFault;        // loadError NotGltf: what the parser found wrong, and where
     std::string externalBuffer;    // ExternalBuffer: the uri of the buffer file, as the clip writes it
     Serialization::KeyBudgetExcess keyBudget;  // AnimationTooLarge: the keys' bytes against the budget
+    MergedNodes merged;  // AdditiveRefused, ReductionRefused: the nodes whose merged channels caused it
     Serialization::UnreachedNames unreached;    // SkeletonUnreached: what the clip animates instead
     Serialization::NonFiniteKey nonFiniteKey;   // NonFiniteKey: the first such key
     compressed_file::WriteError writeError = compressed_file::WriteError::None;  // why WriteFailed
