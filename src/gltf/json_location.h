@@ -29,10 +29,13 @@ public:
     bool Int64(std::int64_t value) { return Value(), inner_.Int64(value); }
     bool Uint64(std::uint64_t value) { return Value(), inner_.Uint64(value); }
     bool Double(double value) { return Value(), inner_.Double(value); }
-    // The only refusal of the handlers below: a number too large for a double.
+    // The only refusal of the handlers below: a number too large for a double. A refused number is not
+    // counted, as the reader counts none it refuses itself.
     bool RawNumber(const Ch* text, rapidjson::SizeType length, bool copy) {
-        Value();
         numberRefused_ = !inner_.RawNumber(text, length, copy);
+        if (!numberRefused_) {
+            Value();
+        }
         return !numberRefused_;
     }
     bool String(const Ch* text, rapidjson::SizeType length, bool copy) {
@@ -62,15 +65,18 @@ public:
         }
         const std::string_view key(key_.data(), keyLength_);
         const std::string_view singular = SingularName(key);
-        if (memberIsArray_ && element_ && singular != key) {
-            return std::string(singular) + " " + std::to_string(*element_);
+        // Directly in the member's array, the refusal is of the value after the last one counted.
+        const std::optional<std::size_t> element =
+            depth_ == 2 && memberIsArray_ ? std::optional<std::size_t>(element_ ? *element_ + 1 : 0) : element_;
+        if (memberIsArray_ && element && singular != key) {
+            return std::string(singular) + " " + std::to_string(*element);
         }
         std::string quoted = "\"";
         for (const char c : key) {
             quoted += c >= 0x20 && c < 0x7F ? c : '?';
         }
         quoted += keyCut_ ? "...\"" : "\"";
-        return memberIsArray_ && element_ ? "element " + std::to_string(*element_) + " of " + quoted : quoted;
+        return memberIsArray_ && element ? "element " + std::to_string(*element) + " of " + quoted : quoted;
     }
 
 private:
