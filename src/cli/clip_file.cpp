@@ -19,7 +19,7 @@ std::string ParseFailure(const gltf::ParseResult& parsed) {
         case gltf::ParseError::MissingExtension:
             return LoadErrorDetail(Serialization::LoadError::MissingExtension, parsed.missingExtension);
         case gltf::ParseError::UndecodableBufferView: return "its EXT_meshopt_compression data does not decode";
-        default: return LoadErrorDetail(Serialization::LoadError::NotGltf);
+        default: return LoadErrorDetail(Serialization::LoadError::NotGltf, {}, parsed.fault.text);
     }
 }
 

@@ -2,7 +2,8 @@
 
 namespace cli {
 
-std::string LoadErrorDetail(Serialization::LoadError error, std::string_view missingExtension) {
+std::string LoadErrorDetail(Serialization::LoadError error, std::string_view missingExtension,
+                            std::string_view parseFault) {
     switch (error) {
         case Serialization::LoadError::None: return {};
         case Serialization::LoadError::CannotRead: return "missing or unreadable";
@@ -14,7 +15,14 @@ std::string LoadErrorDetail(Serialization::LoadError error, std::string_view mis
                 return "requires an extension, which is not supported";
             }
             return "requires extension " + ShortenedName(missingExtension) + ", which is not supported";
-        case Serialization::LoadError::NotGltf: return "not a glTF or GLB file the parser accepts";
+        case Serialization::LoadError::NotGltf: {
+            std::string detail = "not a glTF or GLB file the parser accepts";
+            if (!parseFault.empty()) {
+                detail += ": ";
+                detail += parseFault;
+            }
+            return detail;
+        }
         case Serialization::LoadError::TooManyOpenFiles: return "too many open files";
     }
     return {};

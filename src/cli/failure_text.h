@@ -10,8 +10,10 @@
 
 namespace cli {
 
-// Each is empty for None. `missingExtension` names the extension of MissingExtension.
-std::string LoadErrorDetail(Serialization::LoadError error, std::string_view missingExtension = {});
+// Each is empty for None. `missingExtension` names the extension of MissingExtension; `parseFault`
+// says what the parser found wrong for NotGltf ("...the parser accepts: a JSON syntax error at ...").
+std::string LoadErrorDetail(Serialization::LoadError error, std::string_view missingExtension = {},
+                            std::string_view parseFault = {});
 std::string WriteErrorDetail(compressed_file::WriteError error);
 
 // A name from a file as a reason quotes it: one longer than `most` bytes (a hostile file's) is cut at a

@@ -23,7 +23,14 @@ std::string DescribeFailure(const Entry::ClipResult& result) {
     switch (result.failure) {
         case Entry::Failure::AnimationUnreadable:
             return WithDetail(Entry::FailureReason(result.failure),
-                              LoadErrorDetail(result.loadError, result.missingExtension));
+                              LoadErrorDetail(result.loadError, result.missingExtension, result.parseFault));
+        case Entry::Failure::AdditiveRefused:
+        case Entry::Failure::ReductionRefused: {
+            Entry::MergedNodes merged = result.merged;
+            merged.name = ShortenedName(merged.name);
+            return Entry::KeyTimesReason(result.failure, merged);
+        }
+        case Entry::Failure::AnimationTooLarge: return Entry::AnimationTooLargeReason(result.keyBudget);
         case Entry::Failure::ExternalBuffer: return Entry::ExternalBufferReason(ShortenedName(result.externalBuffer));
         case Entry::Failure::SkeletonUnreached: {
             std::vector<std::string> names;
@@ -43,7 +50,7 @@ std::string DescribeFailure(const Entry::ClipResult& result) {
 
 std::string DescribeSkeletonFailure(const Entry::SkeletonLoad& load, const std::string& skeletonPath) {
     return WithDetail(std::string(Entry::FailureReason(load.failure)) + ": " + skeletonPath,
-                      LoadErrorDetail(load.loadError, load.missingExtension));
+                      LoadErrorDetail(load.loadError, load.missingExtension, load.parseFault));
 }
 
 }  // namespace cli

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <iterator>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -14,6 +16,7 @@
 #include "serialization/export/gltf_export.h"
 #include "serialization/export/morph_weight_channel.h"
 #include "serialization/import/gltf_import.h"
+#include "serialization/import/merged_joints.h"
 
 namespace Entry {
 namespace {
@@ -32,6 +35,18 @@ void ListLaterAnimations(const std::vector<gltf::Animation>& animations, Seriali
     for (std::size_t index = 1; index < animations.size(); ++index) {
         leftOut.animations.push_back({animations[index].name, index});
     }
+}
+
+// The first of the merged joints whose track the clip's checks refuse, as the refusal names it; none
+// when the refusal has another cause.
+MergedNodes MergeCause(const std::vector<Serialization::MergedJoint>& merged, const keyframe::RawAnimation& clip,
+                       const keyframe::Skeleton& skeleton) {
+    for (const Serialization::MergedJoint& joint : merged) {
+        if (joint.joint < clip.tracks.size() && !keyframe::JointTrackValid(clip.tracks[joint.joint], clip.duration)) {
+            return {skeleton.JointNames()[joint.joint], joint.nodes};
+        }
+    }
+    return {};
 }
 
 std::size_t CountMovingMorphTargets(const Animation::MorphTracks* morph) {
@@ -63,8 +78,8 @@ const char* FailureReason(Failure failure) {
         case Failure::SkeletonTooLarge: return "skeleton has more than 1024 distinct joint names";
         case Failure::AnimationUnreadable: return "animation file could not be loaded";
         case Failure::NoAnimation: return "animation file holds no animation";
-        case Failure::AnimationTooLarge: return "animation refused: its channels repeat far more keys than the file holds";
-        case Failure::ExternalBuffer: return "keys are in an external file, which is not read; pack the clip as .glb";
+        case Failure::AnimationTooLarge: return "animation refused: its channels would hold more keys than the file's budget allows";
+        case Failure::ExternalBuffer: return "keys are in an external file, which is not read; export the clip as binary glTF (.glb), which holds its buffers inside the file";
         case Failure::SkeletonUnreached: return "no channel of the clip reaches a joint of the skeleton";
         case Failure::WeightTimesRefused: return "morph weights refused: key times not increasing or outside the clip";
         case Failure::NonFiniteKey: return "key value not finite";
@@ -79,7 +94,60 @@ const char* FailureReason(Failure failure) {
 std::string ExternalBufferReason(std::string_view file) {
     std::string reason = "keys are in an external file (";
     reason += file;
-    reason += "), which is not read; pack the clip as .glb";
+    reason += "), which is not read; export the clip as binary glTF (.glb), which holds its buffers inside the file";
+    return reason;
+}
+
+std::string ByteSize(std::size_t bytes) {
+    static constexpr const char* kUnits[] = {"KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+    if (bytes < 1024) {
+        return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+    }
+    double value = static_cast<double>(bytes) / 1024.0;
+    std::size_t unit = 0;
+    while (value >= 1024.0 && unit + 1 < std::size(kUnits)) {
+        value /= 1024.0;
+        ++unit;
+    }
+    std::array<char, 32> digits{};
+    const auto written = value < 10.0 ? std::to_chars(digits.data(), digits.data() + digits.size(), value,
+                                                      std::chars_format::fixed, 1)
+                                      : std::to_chars(digits.data(), digits.data() + digits.size(), value,
+                                                      std::chars_format::fixed, 0);
+    return std::string(digits.data(), written.ptr) + " " + kUnits[unit];
+}
+
+std::string AnimationTooLargeReason(const Serialization::KeyBudgetExcess& excess) {
+    if (excess.keyBytes == 0) {
+        return FailureReason(Failure::AnimationTooLarge);
+    }
+    std::string reason = "animation refused: its channels would hold ";
+    reason += excess.atLeast ? "at least " : "";
+    reason += ByteSize(excess.keyBytes) + " of keys, over the " + ByteSize(excess.allowedBytes) +
+              " this file's budget allows";
+    // Seconds: a clip this long may well be a real one, whose keys the budget cannot hold at once.
+    constexpr float kLongClipSeconds = 600.0f;
+    if (excess.lastKeyTime >= kLongClipSeconds) {
+        const double minutes = std::round(static_cast<double>(excess.lastKeyTime) / 60.0);
+        std::array<char, 32> digits{};
+        const auto written =
+            std::to_chars(digits.data(), digits.data() + digits.size(), minutes, std::chars_format::fixed, 0);
+        reason += " (a clip this long, " + std::string(digits.data(), written.ptr) +
+                  " minutes, is best split into shorter clips)";
+    } else {
+        reason += ": far more keys than the file holds";
+    }
+    return reason;
+}
+
+std::string KeyTimesReason(Failure failure, const MergedNodes& merged) {
+    std::string reason = FailureReason(failure);
+    if (merged.nodes < 2) {
+        return reason;
+    }
+    reason += " (" + std::to_string(merged.nodes) + " animated nodes ";
+    reason += merged.name.empty() ? "share the empty name" : "are named " + merged.name;
+    reason += ", so their channels merge into one joint)";
     return reason;
 }
 
@@ -124,7 +192,7 @@ Animation::OptimizationLevel ClampLevel(std::int32_t level) {
 SkeletonLoad LoadSkeleton(const std::filesystem::path& path) {
     SkeletonLoad result;
     std::unique_ptr<Serialization::LoadedGLTF> file =
-        Serialization::GLTFImport::LoadGLTF(path, &result.loadError, &result.missingExtension);
+        Serialization::GLTFImport::LoadGLTF(path, &result.loadError, &result.missingExtension, &result.parseFault);
     if (!file) {
         result.failure = Failure::SkeletonUnreadable;
         return result;
@@ -150,9 +218,11 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
 
     std::unique_ptr<Animation::RawOzzAnimation> clip;
     std::optional<compressed_file::FileSource> source;
+    std::vector<Serialization::MergedJoint> merged;
     {
         std::unique_ptr<Serialization::LoadedGLTF> file =
-            Serialization::GLTFImport::LoadGLTF(animationPath, &result.loadError, &result.missingExtension);
+            Serialization::GLTFImport::LoadGLTF(animationPath, &result.loadError, &result.missingExtension,
+                                                &result.parseFault);
         if (!file) {
             result.failure = Failure::AnimationUnreadable;
             return result;
@@ -184,10 +254,14 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
                     result.nonFiniteKey = std::move(refusal.nonFiniteKey);
                     break;
                 case Serialization::ImportError::None:
-                case Serialization::ImportError::TooManyKeys: result.failure = Failure::AnimationTooLarge; break;
+                case Serialization::ImportError::TooManyKeys:
+                    result.failure = Failure::AnimationTooLarge;
+                    result.keyBudget = refusal.keyBudget;
+                    break;
             }
             return result;
         }
+        merged = Serialization::MergedJoints(*file, file->asset.animations.front(), *skeleton.skeleton);
         ListLaterAnimations(file->asset.animations, stats.leftOut);
         source = std::move(file->source);
     }
@@ -199,6 +273,7 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
 
     if (options.makeAdditive && !Animation::MakeAdditive(*clip, skeleton)) {
         result.failure = Failure::AdditiveRefused;
+        result.merged = MergeCause(merged, *clip->rawAnimation, *skeleton.skeleton);
         return result;
     }
 
@@ -209,6 +284,9 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
         // The export signals a refused reduction (at level 0 too) and a writer error alike; a clip
         // that does not validate tells the two apart.
         result.failure = !clip->rawAnimation->Validate() ? Failure::ReductionRefused : Failure::ExportFailed;
+        if (result.failure == Failure::ReductionRefused) {
+            result.merged = MergeCause(merged, *clip->rawAnimation, *skeleton.skeleton);
+        }
         return result;
     }
     CountKeys(*clip->rawAnimation, stats.translationKeysAfter, stats.rotationKeysAfter);

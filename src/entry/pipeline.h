@@ -28,7 +28,7 @@ enum class Failure {
     SkeletonTooLarge,      // more distinct joint names than a skeleton can hold
     AnimationUnreadable,   // the animation file is missing, unreadable or not glTF
     NoAnimation,           // the animation file holds no animation
-    AnimationTooLarge,     // its channels would hold far more keys than the file's data carries
+    AnimationTooLarge,     // its channels would hold more keys than the file's budget allows
     ExternalBuffer,        // keys it would read lie in an external buffer file, which is never read
     SkeletonUnreached,     // no channel of the clip reaches a joint or a face target of the skeleton
     WeightTimesRefused,    // a weights channel's key times not increasing, or outside the clip
@@ -43,8 +43,30 @@ enum class Failure {
 const char* FailureReason(Failure failure);
 
 // The reason of an ExternalBuffer failure naming the buffer file: "keys are in an external file
-// (NAME), which is not read; pack the clip as .glb".
+// (NAME), which is not read; export the clip as binary glTF (.glb), which holds its buffers inside
+// the file".
 std::string ExternalBufferReason(std::string_view file);
+
+// The reason of an AnimationTooLarge failure naming the keys' bytes and the budget's: "animation
+// refused: its channels would hold 1.2 GiB of keys, over the 96 MiB this file's budget allows", then
+// for a clip of 10 minutes or more " (a clip this long, 46 minutes, is best split into shorter clips)",
+// else ": far more keys than the file holds". "at least" when counting stopped early.
+std::string AnimationTooLargeReason(const Serialization::KeyBudgetExcess& excess);
+
+// A byte count as a reason gives it: "512 bytes", "3.5 KiB", "96 MiB", "1.2 GiB" (one decimal below 10).
+std::string ByteSize(std::size_t bytes);
+
+// Several animated nodes of one name, whose channels merged into one joint's track, whose key times
+// then do not increase: why the additive conversion or the reduction refused the clip.
+struct MergedNodes {
+    std::string name;       // the joint's name, empty for the empty name
+    std::size_t nodes = 0;  // the nodes that share it; 0 when no merge explains the refusal
+};
+
+// The reason of an AdditiveRefused or ReductionRefused failure, with its cause when `merged` has one:
+// "... key times not increasing or outside the clip (22 animated nodes share the empty name, so their
+// channels merge into one joint)", or "(3 animated nodes are named Arm, so ...)".
+std::string KeyTimesReason(Failure failure, const MergedNodes& merged);
 
 // The reason of a SkeletonUnreached failure naming what the clip animates: "no channel of the clip
 // reaches a joint of the skeleton: the clip animates A, B, ... which the skeleton lacks", with "..."
@@ -63,6 +85,7 @@ struct [[nodiscard]] SkeletonLoad {
     Failure failure = Failure::None;
     Serialization::LoadError loadError = Serialization::LoadError::None;  // why SkeletonUnreadable
     std::string missingExtension;  // loadError MissingExtension: the extension the file requires
+    std::string parseFault;        // loadError NotGltf: what the parser found wrong, and where
 };
 
 // Loads the skeleton file and builds the skeleton; the parsed file is released before returning.
@@ -103,7 +126,10 @@ struct [[nodiscard]] ClipResult {
     ClipStatistics statistics;
     Serialization::LoadError loadError = Serialization::LoadError::None;      // why AnimationUnreadable
     std::string missingExtension;  // loadError MissingExtension: the extension the file requires
+    std::string parseFault;        // loadError NotGltf: what the parser found wrong, and where
     std::string externalBuffer;    // ExternalBuffer: the uri of the buffer file, as the clip writes it
+    Serialization::KeyBudgetExcess keyBudget;  // AnimationTooLarge: the keys' bytes against the budget
+    MergedNodes merged;  // AdditiveRefused, ReductionRefused: the nodes whose merged channels caused it
     Serialization::UnreachedNames unreached;    // SkeletonUnreached: what the clip animates instead
     Serialization::NonFiniteKey nonFiniteKey;   // NonFiniteKey: the first such key
     compressed_file::WriteError writeError = compressed_file::WriteError::None;  // why WriteFailed

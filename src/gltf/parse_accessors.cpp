@@ -22,9 +22,11 @@ std::optional<AccessorType> ToAccessorType(std::string_view name) {
 }
 
 // Double precision (5130) is a valid glTF type this parser refuses, reported apart from invalid codes.
-ParseError ReadComponentType(const JsonValue& object, const char* key, ComponentType& out) {
+constexpr const char* kComponentTypes = "a component type (5120, 5121, 5122, 5123, 5125 or 5126)";
+
+ParseError ReadComponentType(const JsonValue& object, const char* key, ComponentType& out, ParseContext& context) {
     const JsonValue* value = FindMember(object, key);
-    if (value == nullptr || !value->IsUint()) {
+    if (!Member(context, value != nullptr && value->IsUint(), object, key, kComponentTypes)) {
         return ParseError::InvalidGltf;
     }
     switch (value->GetUint()) {
@@ -35,63 +37,73 @@ ParseError ReadComponentType(const JsonValue& object, const char* key, Component
         case 5125: out = ComponentType::UnsignedInt; return ParseError::None;
         case 5126: out = ComponentType::Float; return ParseError::None;
         case 5130: return ParseError::UnsupportedComponentType;
-        default: return ParseError::InvalidGltf;
+        default: Member(context, false, object, key, kComponentTypes); return ParseError::InvalidGltf;
     }
 }
 
-ParseError ParseSparse(const JsonValue& object, SparseAccessor& sparse) {
+ParseError ParseSparse(const JsonValue& object, SparseAccessor& sparse, ParseContext& context) {
     const JsonValue* indices = FindMember(object, "indices");
     const JsonValue* values = FindMember(object, "values");
-    if (!RequireSize(object, "count", sparse.count) || indices == nullptr || !indices->IsObject() ||
-        values == nullptr || !values->IsObject()) {
+    if (!Member(context, RequireSize(object, "count", sparse.count), object, "count", kSize) ||
+        !Member(context, indices != nullptr && indices->IsObject(), object, "indices", "an object") ||
+        !Member(context, values != nullptr && values->IsObject(), object, "values", "an object")) {
         return ParseError::InvalidGltf;
     }
-    if (!RequireSize(*indices, "bufferView", sparse.indicesBufferView) ||
-        !ReadSize(*indices, "byteOffset", sparse.indicesByteOffset) ||
-        !RequireSize(*values, "bufferView", sparse.valuesBufferView) ||
-        !ReadSize(*values, "byteOffset", sparse.valuesByteOffset)) {
-        return ParseError::InvalidGltf;
+    if (!Member(context, RequireSize(*values, "bufferView", sparse.valuesBufferView), *values, "bufferView", kSize) ||
+        !Member(context, ReadSize(*values, "byteOffset", sparse.valuesByteOffset), *values, "byteOffset", kSize)) {
+        return Within(context, "values", ParseError::InvalidGltf);
     }
-    if (const ParseError error = ReadComponentType(*indices, "componentType", sparse.indexComponentType);
+    if (!Member(context, RequireSize(*indices, "bufferView", sparse.indicesBufferView), *indices, "bufferView", kSize) ||
+        !Member(context, ReadSize(*indices, "byteOffset", sparse.indicesByteOffset), *indices, "byteOffset", kSize)) {
+        return Within(context, "indices", ParseError::InvalidGltf);
+    }
+    if (const ParseError error = ReadComponentType(*indices, "componentType", sparse.indexComponentType, context);
         error != ParseError::None) {
-        return error;
+        return Within(context, "indices", error);
     }
     switch (sparse.indexComponentType) {
         case ComponentType::UnsignedByte:
         case ComponentType::UnsignedShort:
         case ComponentType::UnsignedInt: return ParseError::None;
-        default: return ParseError::InvalidGltf;
+        default:
+            Member(context, false, *indices, "componentType", "an unsigned index type (5121, 5123 or 5125)");
+            return Within(context, "indices", ParseError::InvalidGltf);
     }
 }
 
-ParseError ParseAccessor(const JsonValue& object, Accessor& accessor, budget::ResourceBudget& budget) {
-    if (const ParseError error = ReadComponentType(object, "componentType", accessor.componentType);
+ParseError ParseAccessor(const JsonValue& object, Accessor& accessor, ParseContext& context) {
+    if (const ParseError error = ReadComponentType(object, "componentType", accessor.componentType, context);
         error != ParseError::None) {
         return error;
     }
+    constexpr const char* kTypes = "an accessor type (SCALAR, VEC2, VEC3, VEC4, MAT2, MAT3 or MAT4)";
     std::string_view typeName;
-    if (!RequireString(object, "type", typeName)) {
+    if (!Member(context, RequireString(object, "type", typeName), object, "type", kTypes)) {
         return ParseError::InvalidGltf;
     }
     const std::optional<AccessorType> type = ToAccessorType(typeName);
-    if (!type) {
+    if (!Member(context, type.has_value(), object, "type", kTypes)) {
         return ParseError::InvalidGltf;
     }
     accessor.type = *type;
-    if (!RequireSize(object, "count", accessor.count) || !ReadBool(object, "normalized", accessor.normalized) ||
-        !ReadSize(object, "byteOffset", accessor.byteOffset) || !ReadSize(object, "bufferView", accessor.bufferViewIndex) ||
-        !ReadDoubles(object, "min", accessor.min, budget) || !ReadDoubles(object, "max", accessor.max, budget) ||
-        !ReadName(object, accessor.name, budget)) {
+    budget::ResourceBudget& budget = context.budget;
+    if (!Member(context, RequireSize(object, "count", accessor.count), object, "count", kSize) ||
+        !Member(context, ReadBool(object, "normalized", accessor.normalized), object, "normalized", kBool) ||
+        !Member(context, ReadSize(object, "byteOffset", accessor.byteOffset), object, "byteOffset", kSize) ||
+        !Member(context, ReadSize(object, "bufferView", accessor.bufferViewIndex), object, "bufferView", kSize) ||
+        !Member(context, ReadDoubles(object, "min", accessor.min, budget), object, "min", kNumbers) ||
+        !Member(context, ReadDoubles(object, "max", accessor.max, budget), object, "max", kNumbers) ||
+        !Member(context, ReadName(object, accessor.name, budget), object, "name", kString)) {
         return ParseError::InvalidGltf;
     }
     const JsonValue* sparse = FindMember(object, "sparse");
     if (sparse == nullptr) {
         return ParseError::None;
     }
-    if (!sparse->IsObject()) {
+    if (!Member(context, sparse->IsObject(), object, "sparse", "an object")) {
         return ParseError::InvalidGltf;
     }
-    return ParseSparse(*sparse, accessor.sparse.emplace());
+    return Within(context, "sparse", ParseSparse(*sparse, accessor.sparse.emplace(), context));
 }
 
 }  // namespace

@@ -22,34 +22,42 @@ std::optional<AnimationInterpolation> ToInterpolation(std::string_view name) {
     return std::nullopt;
 }
 
+constexpr const char* kPaths = "a path (translation, rotation, scale or weights)";
+constexpr const char* kInterpolations = "an interpolation (LINEAR, STEP or CUBICSPLINE)";
+
 // Neither holds anything charged to the budget.
-ParseError ParseChannel(const JsonValue& object, AnimationChannel& channel, budget::ResourceBudget&) {
+ParseError ParseChannel(const JsonValue& object, AnimationChannel& channel, ParseContext& context) {
     const JsonValue* target = FindMember(object, "target");
-    std::string_view pathName;
-    if (!RequireSize(object, "sampler", channel.samplerIndex) || target == nullptr || !target->IsObject() ||
-        !ReadSize(*target, "node", channel.nodeIndex) || !RequireString(*target, "path", pathName)) {
+    if (!Member(context, RequireSize(object, "sampler", channel.samplerIndex), object, "sampler", kSize) ||
+        !Member(context, target != nullptr && target->IsObject(), object, "target", "an object")) {
         return ParseError::InvalidGltf;
     }
+    std::string_view pathName;
+    if (!Member(context, ReadSize(*target, "node", channel.nodeIndex), *target, "node", kSize) ||
+        !Member(context, RequireString(*target, "path", pathName), *target, "path", kPaths)) {
+        return Within(context, "target", ParseError::InvalidGltf);
+    }
     const std::optional<AnimationPath> path = ToPath(pathName);
-    if (!path) {
-        return ParseError::InvalidGltf;
+    if (!Member(context, path.has_value(), *target, "path", kPaths)) {
+        return Within(context, "target", ParseError::InvalidGltf);
     }
     channel.path = *path;
     return ParseError::None;
 }
 
-ParseError ParseSampler(const JsonValue& object, AnimationSampler& sampler, budget::ResourceBudget&) {
+ParseError ParseSampler(const JsonValue& object, AnimationSampler& sampler, ParseContext& context) {
     std::optional<std::string_view> interpolationName;
-    if (!RequireSize(object, "input", sampler.inputAccessor) ||
-        !RequireSize(object, "output", sampler.outputAccessor) ||
-        !ReadString(object, "interpolation", interpolationName)) {
+    if (!Member(context, RequireSize(object, "input", sampler.inputAccessor), object, "input", kSize) ||
+        !Member(context, RequireSize(object, "output", sampler.outputAccessor), object, "output", kSize) ||
+        !Member(context, ReadString(object, "interpolation", interpolationName), object, "interpolation",
+                kInterpolations)) {
         return ParseError::InvalidGltf;
     }
     if (!interpolationName) {
         return ParseError::None;
     }
     const std::optional<AnimationInterpolation> interpolation = ToInterpolation(*interpolationName);
-    if (!interpolation) {
+    if (!Member(context, interpolation.has_value(), object, "interpolation", kInterpolations)) {
         return ParseError::InvalidGltf;
     }
     sampler.interpolation = *interpolation;
@@ -57,18 +65,20 @@ ParseError ParseSampler(const JsonValue& object, AnimationSampler& sampler, budg
 }
 
 // "channels" and "samplers" are both required.
-ParseError ParseAnimation(const JsonValue& object, Animation& animation, budget::ResourceBudget& budget) {
+ParseError ParseAnimation(const JsonValue& object, Animation& animation, ParseContext& context) {
     if (const ParseError error =
-            ParseObjects(object, "channels", Presence::Required, budget, animation.channels, ParseChannel);
+            ParseObjects(object, "channels", Presence::Required, context, animation.channels, ParseChannel);
         error != ParseError::None) {
         return error;
     }
     if (const ParseError error =
-            ParseObjects(object, "samplers", Presence::Required, budget, animation.samplers, ParseSampler);
+            ParseObjects(object, "samplers", Presence::Required, context, animation.samplers, ParseSampler);
         error != ParseError::None) {
         return error;
     }
-    return ReadName(object, animation.name, budget) ? ParseError::None : ParseError::InvalidGltf;
+    return Member(context, ReadName(object, animation.name, context.budget), object, "name", kString)
+               ? ParseError::None
+               : ParseError::InvalidGltf;
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "gltf/meshopt_compression.h"
 #include "gltf/parse_members.h"
@@ -74,26 +76,62 @@ bool TouchesNoAnimationData(std::string_view name) {
     return false;
 }
 
+// A version as a reason quotes it; a hostile file's long one is cut.
+std::string Quoted(std::string_view text) {
+    constexpr std::size_t kMost = 24;
+    std::string quoted = "\"";
+    for (const char c : text.substr(0, kMost)) {
+        // Only the characters a version is written in, so that the reason stays plain text.
+        const bool plain = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.' ||
+                           c == '-' || c == '+' || c == '_';
+        quoted += plain ? c : '?';
+    }
+    quoted += text.size() > kMost ? "...\"" : "\"";
+    return quoted;
+}
+
+ParseError Refuse(ParseFault& fault, std::string text) {
+    fault = {FaultKind::AssetVersion, std::move(text)};
+    return ParseError::InvalidOrMissingAsset;
+}
+
 }  // namespace
 
-ParseError CheckAssetMember(const JsonValue& root) {
+ParseError CheckAssetMember(const JsonValue& root, ParseFault& fault) {
     const JsonValue* asset = FindMember(root, "asset");
-    std::string_view versionText;
-    if (asset == nullptr || !asset->IsObject() || !RequireString(*asset, "version", versionText)) {
-        return ParseError::InvalidOrMissingAsset;
+    if (asset == nullptr) {
+        return Refuse(fault, "no \"asset\" member, which names the glTF version");
     }
+    if (!asset->IsObject()) {
+        return Refuse(fault, "its \"asset\" member is not an object");
+    }
+    const JsonValue* versionValue = FindMember(*asset, "version");
+    if (versionValue == nullptr) {
+        return Refuse(fault, "its \"asset\" member has no \"version\"");
+    }
+    if (!versionValue->IsString()) {
+        return Refuse(fault, "its asset \"version\" is not a string");
+    }
+    const std::string_view versionText(versionValue->GetString(), versionValue->GetStringLength());
     const std::optional<Version> version = ParseVersion(versionText);
-    if (!version || version->major != 2) {
-        return ParseError::InvalidOrMissingAsset;
+    if (!version) {
+        return Refuse(fault, "its asset version " + Quoted(versionText) + " is not of the form 2.0");
+    }
+    if (version->major != 2) {
+        return Refuse(fault, "glTF " + std::string(versionText.substr(0, 24)) + " is not supported (only 2.0)");
     }
     std::optional<std::string_view> minVersionText;
     if (!ReadString(*asset, "minVersion", minVersionText)) {
-        return ParseError::InvalidOrMissingAsset;
+        return Refuse(fault, "its asset \"minVersion\" is not a string");
     }
     if (minVersionText) {
         const std::optional<Version> minVersion = ParseVersion(*minVersionText);
-        if (!minVersion || minVersion->major > 2 || (minVersion->major == 2 && minVersion->minor > 0)) {
-            return ParseError::InvalidOrMissingAsset;
+        if (!minVersion) {
+            return Refuse(fault, "its asset minVersion " + Quoted(*minVersionText) + " is not of the form 2.0");
+        }
+        if (minVersion->major > 2 || (minVersion->major == 2 && minVersion->minor > 0)) {
+            return Refuse(fault, "it requires glTF " + std::string(minVersionText->substr(0, 24)) +
+                                     " (its minVersion), and only 2.0 is supported");
         }
     }
     return ParseError::None;

@@ -7,13 +7,14 @@
 #include "gltf/json_value.h"
 
 #include "budget/resource_budget.h"
+#include "gltf/parse_fault.h"
 #include "gltf/parser.h"
 
 namespace gltf::parse {
 
 // "asset" must be an object with a "version" string "<major>.<minor>" of major version 2; a
-// "minVersion", when present, must be of the same form and not above 2.0.
-ParseError CheckAssetMember(const JsonValue& root);
+// "minVersion", when present, must be of the same form and not above 2.0. `fault` receives what is wrong.
+ParseError CheckAssetMember(const JsonValue& root, ParseFault& fault);
 
 // Each extension listed under "extensionsRequired" must be one `options` accepts, else the document is
 // refused with MissingExtension and `firstUnsupported` receives the first entry not accepted (empty when

@@ -16,6 +16,10 @@ enum class ContentKind { Glb, Json, Unknown };
 // (which leaves room for a UTF-8 byte-order mark or a little whitespace).
 ContentKind DetectContent(std::span<const std::byte> bytes);
 
+// Why content DetectContent finds Unknown is not glTF: empty, a GLB header alone (naming its wrong
+// field when it has one), a JSON root that is not an object, or neither.
+ParseFault DescribeUnknownContent(std::span<const std::byte> bytes);
+
 // Where the chunks lie inside the file; both ranges are inside the container's declared length.
 struct GlbLayout {
     SourceRange json;
@@ -25,6 +29,7 @@ struct GlbLayout {
 
 struct [[nodiscard]] GlbReadResult {
     ParseError error = ParseError::None;
+    ParseFault fault;  // what is wrong, when error is InvalidGlb
     GlbLayout layout;
 };
 

@@ -6,9 +6,10 @@ namespace gltf::parse {
 namespace {
 
 // Morph "targets" are not kept: nothing downstream reads them.
-ParseError ParsePrimitive(const JsonValue& object, Primitive& primitive, budget::ResourceBudget& budget) {
+ParseError ParsePrimitive(const JsonValue& object, Primitive& primitive, ParseContext& context) {
+    budget::ResourceBudget& budget = context.budget;
     const JsonValue* attributes = FindMember(object, "attributes");
-    if (attributes == nullptr || !attributes->IsObject()) {
+    if (!Member(context, attributes != nullptr && attributes->IsObject(), object, "attributes", "an object")) {
         return ParseError::InvalidGltf;
     }
     budget.ChargeArray(attributes->MemberCount(), sizeof(primitive.attributes[0]));
@@ -16,6 +17,7 @@ ParseError ParsePrimitive(const JsonValue& object, Primitive& primitive, budget:
     for (const auto& attribute : attributes->GetObject()) {
         std::size_t accessor = 0;
         if (!ToSize(attribute.value, accessor)) {
+            Member(context, false, object, "attributes", "an object of accessor indices");
             return ParseError::InvalidGltf;
         }
         budget.Charge(attribute.name.GetStringLength());
@@ -23,12 +25,14 @@ ParseError ParsePrimitive(const JsonValue& object, Primitive& primitive, budget:
                                           accessor);
     }
     std::optional<std::size_t> mode;
-    if (!ReadSize(object, "mode", mode) || !ReadSize(object, "indices", primitive.indicesAccessor) ||
-        !ReadSize(object, "material", primitive.materialIndex)) {
+    constexpr const char* kModes = "a primitive mode (0 to 6)";
+    if (!Member(context, ReadSize(object, "mode", mode), object, "mode", kModes) ||
+        !Member(context, ReadSize(object, "indices", primitive.indicesAccessor), object, "indices", kSize) ||
+        !Member(context, ReadSize(object, "material", primitive.materialIndex), object, "material", kSize)) {
         return ParseError::InvalidGltf;
     }
     if (mode) {
-        if (*mode > static_cast<std::size_t>(PrimitiveMode::TriangleFan)) {
+        if (!Member(context, *mode <= static_cast<std::size_t>(PrimitiveMode::TriangleFan), object, "mode", kModes)) {
             return ParseError::InvalidGltf;
         }
         primitive.mode = static_cast<PrimitiveMode>(*mode);
@@ -36,12 +40,13 @@ ParseError ParsePrimitive(const JsonValue& object, Primitive& primitive, budget:
     return ParseError::None;
 }
 
-ParseError ParseMesh(const JsonValue& object, Mesh& mesh, budget::ResourceBudget& budget) {
+ParseError ParseMesh(const JsonValue& object, Mesh& mesh, ParseContext& context) {
     const JsonValue* primitives = FindMember(object, "primitives");
-    if (primitives == nullptr || !primitives->IsArray() || !ReadName(object, mesh.name, budget)) {
+    if (!Member(context, primitives != nullptr && primitives->IsArray(), object, "primitives", "an array") ||
+        !Member(context, ReadName(object, mesh.name, context.budget), object, "name", kString)) {
         return ParseError::InvalidGltf;
     }
-    return ParseObjects(object, "primitives", Presence::Required, budget, mesh.primitives, ParsePrimitive);
+    return ParseObjects(object, "primitives", Presence::Required, context, mesh.primitives, ParsePrimitive);
 }
 
 }  // namespace

@@ -8,14 +8,20 @@ namespace {
 
 // A "matrix" defines the transform on its own; translation, rotation and scale written beside it are
 // still type-checked but do not apply. Rotations are kept as written, not normalised.
-ParseError ParseNode(const JsonValue& object, Node& node, budget::ResourceBudget& budget) {
+ParseError ParseNode(const JsonValue& object, Node& node, ParseContext& context) {
+    constexpr const char* kThree = "an array of 3 numbers within float range";
     std::optional<std::array<float, 3>> translation;
     std::optional<std::array<float, 4>> rotation;
     std::optional<std::array<float, 3>> scale;
     std::optional<std::array<float, 16>> matrix;
-    if (!ReadName(object, node.name, budget) || !ReadSize(object, "mesh", node.meshIndex) ||
-        !ReadFloats(object, "translation", translation) || !ReadFloats(object, "rotation", rotation) ||
-        !ReadFloats(object, "scale", scale) || !ReadFloats(object, "matrix", matrix)) {
+    if (!Member(context, ReadName(object, node.name, context.budget), object, "name", kString) ||
+        !Member(context, ReadSize(object, "mesh", node.meshIndex), object, "mesh", kSize) ||
+        !Member(context, ReadFloats(object, "translation", translation), object, "translation", kThree) ||
+        !Member(context, ReadFloats(object, "rotation", rotation), object, "rotation",
+                "an array of 4 numbers within float range") ||
+        !Member(context, ReadFloats(object, "scale", scale), object, "scale", kThree) ||
+        !Member(context, ReadFloats(object, "matrix", matrix), object, "matrix",
+                "an array of 16 numbers within float range")) {
         return ParseError::InvalidGltf;
     }
     if (matrix) {

@@ -5,12 +5,14 @@
 #include <new>
 #include <string_view>
 
+#include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
 #include "gltf/byte_order_mark.h"
 #include "gltf/json_budget_allocator.h"
 #include "gltf/json_exact_numbers.h"
+#include "gltf/json_location.h"
 #include "gltf/meshopt_decode.h"
 #include "gltf/meshopt_parse.h"
 #include "gltf/parse_asset_member.h"
@@ -46,18 +48,73 @@ bool OnlyWhitespaceFrom(std::span<const std::byte> text, std::size_t offset) {
                        });
 }
 
+std::string AtPosition(std::span<const std::byte> text, std::size_t offset, bool inGlb) {
+    const TextPosition position = PositionOf(text, offset);
+    return " at line " + std::to_string(position.line) + " column " + std::to_string(position.column) +
+           (inGlb ? " of the JSON chunk" : "");
+}
+
+// rapidjson's English text of a syntax error, lower case and without its full stop.
+std::string SyntaxErrorText(rapidjson::ParseErrorCode code) {
+    std::string text = rapidjson::GetParseError_En(code);
+    if (!text.empty() && text.back() == '.') {
+        text.pop_back();
+    }
+    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') {
+        text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    }
+    return text;
+}
+
+ParseFault JsonFault(const rapidjson::ParseResult& parsed, std::span<const std::byte> text, bool inGlb,
+                     const std::string& where, bool numberRefused) {
+    const std::string at = AtPosition(text, parsed.Offset(), inGlb);
+    if (numberRefused || parsed.Code() == rapidjson::kParseErrorNumberTooBig) {
+        return {FaultKind::JsonNumber, "a non-finite number" + (where.empty() ? "" : " in " + where) + at};
+    }
+    switch (parsed.Code()) {
+        case rapidjson::kParseErrorDocumentEmpty:
+            return {FaultKind::JsonSyntax, inGlb ? "the JSON chunk is empty" : "no JSON text after its first bytes"};
+        case rapidjson::kParseErrorStringInvalidEncoding:
+            return {FaultKind::JsonSyntax, "a string that is not valid UTF-8" + at};
+        default:
+            return {FaultKind::JsonSyntax, "a JSON syntax error" + at + " (" + SyntaxErrorText(parsed.Code()) + ")"};
+    }
+}
+
 // The whole text must be one JSON object: after the root only whitespace may follow.
-ParseError ParseJson(std::span<const std::byte> text, JsonDocument& document, JsonBudgetAllocator& stackAllocator) {
+ParseError ParseJson(std::span<const std::byte> text, bool inGlb, JsonDocument& document,
+                     JsonBudgetAllocator& stackAllocator, ParseFault& fault) {
     rapidjson::MemoryStream stream(reinterpret_cast<const char*>(text.data()), text.size());
     JsonReader reader(&stackAllocator, kStackInitialBytes);
-    bool parsed = false;
+    rapidjson::ParseResult parsed;
+    std::string where;
+    bool numberRefused = false;
     auto generate = [&](JsonDocument& handler) {
         parse::ExactNumberHandler<JsonDocument> exact(handler);
-        parsed = !reader.Parse<kJsonParseFlags>(stream, exact).IsError();
-        return parsed;
+        parse::LocatingHandler<parse::ExactNumberHandler<JsonDocument>> locating(exact);
+        parsed = reader.Parse<kJsonParseFlags>(stream, locating);
+        if (parsed.IsError()) {
+            where = locating.Where();
+            numberRefused = locating.NumberRefused();
+        }
+        return !parsed.IsError();
     };
     document.Populate(generate);
-    if (!parsed || !document.IsObject() || !OnlyWhitespaceFrom(text, stream.Tell())) {
+    if (parsed.IsError()) {
+        fault = JsonFault(parsed, text, inGlb, where, numberRefused);
+        return ParseError::InvalidJson;
+    }
+    if (!document.IsObject()) {
+        fault = {FaultKind::JsonNotObject, "its JSON root is not an object"};
+        return ParseError::InvalidJson;
+    }
+    if (!OnlyWhitespaceFrom(text, stream.Tell())) {
+        std::size_t extra = stream.Tell();
+        while (OnlyWhitespaceFrom(text.first(extra + 1), extra)) {
+            ++extra;
+        }
+        fault = {FaultKind::JsonNotObject, "more text after the JSON object" + AtPosition(text, extra, inGlb)};
         return ParseError::InvalidJson;
     }
     return ParseError::None;
@@ -83,12 +140,15 @@ ParseError ParseCategories(const JsonValue& root, parse::ParseContext& context, 
 
 // Buffer 0 of a GLB without a uri is the binary chunk, which must hold byteLength bytes. Only the
 // first byteLength bytes are the buffer: the rest is padding. Without a chunk the buffer has no bytes.
-ParseError AttachBinaryChunk(const std::optional<SourceRange>& chunk, Asset& asset) {
+ParseError AttachBinaryChunk(const std::optional<SourceRange>& chunk, Asset& asset, ParseFault& fault) {
     if (asset.buffers.empty() || asset.buffers[0].uri || !chunk) {
         return ParseError::None;
     }
     Buffer& buffer = asset.buffers[0];
     if (buffer.byteLength > chunk->length) {
+        fault = {FaultKind::GlbBinaryChunk, "buffer 0 declares " + std::to_string(buffer.byteLength) +
+                                                " bytes, more than the GLB binary chunk's " +
+                                                std::to_string(chunk->length)};
         return ParseError::InvalidGlb;
     }
     buffer.data = SourceRange{chunk->offset, buffer.byteLength};
@@ -97,28 +157,38 @@ ParseError AttachBinaryChunk(const std::optional<SourceRange>& chunk, Asset& ass
 
 // Reads the document and builds the model from it, with the meshopt compression of its views when the
 // options decode it; the document and its pool are freed (and their charges given back) when this returns.
-ParseError ParseDocument(std::span<const std::byte> text, const std::optional<SourceRange>& binaryChunk,
+ParseError ParseDocument(std::span<const std::byte> text, bool inGlb, const std::optional<SourceRange>& binaryChunk,
                          parse::ParseContext& context, const ParseOptions& options, ParseResult& result,
                          std::vector<MeshoptCompression>& meshopt) {
     JsonBudgetAllocator allocator(context.budget);
     JsonPool pool(kPoolChunkBytes, &allocator);
     JsonDocument document(&pool, kStackInitialBytes, &allocator);
-    ParseError error = ParseJson(text, document, allocator);
+    ParseError error = ParseJson(text, inGlb, document, allocator, result.fault);
     if (error == ParseError::None) {
-        error = parse::CheckAssetMember(document);
+        error = parse::CheckAssetMember(document, result.fault);
     }
     if (error == ParseError::None) {
         error = parse::CheckRequiredExtensions(document, options, context.budget, result.missingExtension,
                                                result.passedExtensions);
+        if (error == ParseError::InvalidGltf) {
+            result.fault = {FaultKind::WrongMember, "\"extensionsRequired\" is not an array"};
+        }
     }
     if (error == ParseError::None) {
         error = ParseCategories(document, context, result.asset);
+        if (error == ParseError::InvalidGltf) {
+            result.fault = parse::DescribeObjectFault(context.fault);
+        } else if (error == ParseError::CallbackFailed) {
+            result.fault = {FaultKind::CallbackFailed,
+                            "the extras of " + (context.fault.path.empty() ? "an object" : context.fault.path.back()) +
+                                " could not be read"};
+        }
     }
     if (error == ParseError::None && options.meshoptCodec != nullptr) {
         error = parse::ParseMeshoptCompression(document, context.budget, meshopt);
     }
     if (error == ParseError::None) {
-        error = AttachBinaryChunk(binaryChunk, result.asset);
+        error = AttachBinaryChunk(binaryChunk, result.asset, result.fault);
     }
     return error;
 }
@@ -128,24 +198,30 @@ ParseResult ParseUnguarded(std::vector<std::byte> bytes, budget::ResourceBudget&
     ParseResult result;
     std::span<const std::byte> text(bytes);
     std::optional<SourceRange> binaryChunk;
+    bool inGlb = false;
     switch (parse::DetectContent(bytes)) {
-        case parse::ContentKind::Unknown: result.error = ParseError::InvalidFileData; return result;
+        case parse::ContentKind::Unknown:
+            result.error = ParseError::InvalidFileData;
+            result.fault = parse::DescribeUnknownContent(bytes);
+            return result;
         case parse::ContentKind::Json: break;
         case parse::ContentKind::Glb: {
             const parse::GlbReadResult glb = parse::ReadGlbLayout(bytes);
             if (glb.error != ParseError::None) {
                 result.error = glb.error;
+                result.fault = glb.fault;
                 return result;
             }
             text = text.subspan(glb.layout.json.offset, glb.layout.json.length);
             binaryChunk = glb.layout.binary;
+            inGlb = true;
             break;
         }
     }
 
-    parse::ParseContext context{extras, budget};
+    parse::ParseContext context{extras, budget, {}};
     std::vector<MeshoptCompression> meshopt;
-    result.error = ParseDocument(WithoutByteOrderMark(text), binaryChunk, context, options, result, meshopt);
+    result.error = ParseDocument(WithoutByteOrderMark(text), inGlb, binaryChunk, context, options, result, meshopt);
     if (result.error == ParseError::None && !result.asset.buffers.empty() &&
         std::holds_alternative<SourceRange>(result.asset.buffers[0].data)) {
         result.asset.sourceBytes = std::move(bytes);

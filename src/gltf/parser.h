@@ -14,6 +14,7 @@
 #include "budget/resource_budget.h"
 #include "gltf/document.h"
 #include "gltf/meshopt_compression.h"
+#include "gltf/parse_fault.h"
 
 namespace gltf {
 
@@ -79,6 +80,9 @@ struct [[nodiscard]] ParseResult {
     // MissingExtension: the first extension "extensionsRequired" lists that the options do not accept,
     // so a refusal can name it (empty when that entry is not a string).
     std::string missingExtension;
+    // InvalidFileData, InvalidGlb, InvalidJson, InvalidOrMissingAsset, InvalidGltf and CallbackFailed:
+    // what exactly is wrong, and where.
+    ParseFault fault;
     // The required extensions the document was read without (ParseOptions::passExtensionsOutsideAnimation),
     // in the order listed; charged to the budget with the model.
     std::vector<std::string> passedExtensions;

@@ -27,11 +27,15 @@ bool RawAnimation::Validate() const {
         return false;
     }
     for (const JointTrack& track : tracks) {
-        if (!KeyTimesValid(track.translations, duration) || !KeyTimesValid(track.rotations, duration)) {
+        if (!JointTrackValid(track, duration)) {
             return false;
         }
     }
     return true;
+}
+
+bool JointTrackValid(const JointTrack& track, float duration) {
+    return KeyTimesValid(track.translations, duration) && KeyTimesValid(track.rotations, duration);
 }
 
 }  // namespace keyframe

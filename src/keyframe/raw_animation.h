@@ -35,4 +35,8 @@ struct RawAnimation {
     bool Validate() const;
 };
 
+// Whether each key list of the track holds times within [0, duration], each strictly above the one
+// before it: the part of Validate one track answers for.
+bool JointTrackValid(const JointTrack& track, float duration);
+
 }  // namespace keyframe

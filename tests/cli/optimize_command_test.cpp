@@ -96,13 +96,15 @@ TEST_F(OptimizeCommandTest, BatchReportsEveryBadFileWithItsStageAndWritesTheOthe
     const std::vector<Expected> expected{
         {good, nullptr},
         {missing, "animation file could not be loaded (missing or unreadable)"},
-        {notGltf, "animation file could not be loaded (not a glTF or GLB file the parser accepts)"},
+        {notGltf, "animation file could not be loaded (not a glTF or GLB file the parser accepts: its first 4 bytes "
+                  "hold neither \"{\" nor the GLB magic \"glTF\")"},
         {noAnimation, "animation file holds no animation"},
         {corrupt, "animation file could not be loaded (its gzip or zlib data is corrupt)"},
         {alsoGood, nullptr},
         {meshopt, "animation file could not be loaded (requires extension EXT_meshopt_compression, which is not "
                   "supported)"},
-        {separate, "keys are in an external file (fixture.bin), which is not read; pack the clip as .glb"},
+        {separate, "keys are in an external file (fixture.bin), which is not read; export the clip as binary glTF "
+                   "(.glb), which holds its buffers inside the file"},
     };
     std::vector<std::string> arguments{"--json", "-j", "3", "-s", skeleton};
     std::vector<std::vector<std::byte>> before;

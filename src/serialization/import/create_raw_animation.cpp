@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -171,8 +172,60 @@ struct JointKeyCounts {
 struct KeyPlan {
     std::vector<JointKeyCounts> joints;  // by joint index
     std::size_t bytes = 0;               // of every translation, rotation and morph key
+    float lastKeyTime = 0.0f;            // seconds: the latest last key of the channels counted
     ImportRefusal refusal;               // error None: every key can be read and held
 };
+
+// `count` keys of `keySize` bytes added to `total`, saturating rather than wrapping.
+std::size_t SaturatingAdd(std::size_t total, std::size_t count, std::size_t keySize) {
+    constexpr std::size_t kMax = std::numeric_limits<std::size_t>::max();
+    if (keySize != 0 && count > (kMax - total) / keySize) {
+        return kMax;
+    }
+    return total + count * keySize;
+}
+
+// Once the keys have passed the budget, the remaining channels are still counted, cheaply, so that the
+// refusal can say how much the clip asks for: a channel's own key count, a lower bound for the curves
+// whose linear keys are not counted (`atLeast`). No key is read but each channel's last time.
+void CountPastBudget(const LoadedGLTF& source, const gltf::Animation& animation,
+                     std::span<const gltf::AnimationChannel> channels, const std::vector<std::size_t>& nodeJointIndex,
+                     AccessorReaderCache& readers, KeyBudgetExcess& excess) {
+    const gltf::Asset& asset = source.asset;
+    for (const gltf::AnimationChannel& channel : channels) {
+        if (!channel.nodeIndex || *channel.nodeIndex >= nodeJointIndex.size()) {
+            continue;
+        }
+        if (channel.path == gltf::AnimationPath::Weights) {
+            std::optional<WeightsTargets> targets = SelectWeightsTargets(source, animation, channel, nullptr);
+            const std::optional<WeightsChannel> opened =
+                targets ? OpenWeightsChannel(asset, std::move(*targets), readers) : std::nullopt;
+            if (!opened) {
+                continue;
+            }
+            excess.keyBytes = SaturatingAdd(excess.keyBytes, opened->times->Count(),
+                                            opened->accepted.size() * sizeof(keyframe::RawFloatKeyframe));
+            excess.atLeast = excess.atLeast || opened->interpolation != gltf::AnimationInterpolation::Linear;
+            excess.lastKeyTime = std::max(excess.lastKeyTime, opened->lastKeyTime);
+            continue;
+        }
+        if (nodeJointIndex[*channel.nodeIndex] == kNoJoint || channel.path == gltf::AnimationPath::Scale) {
+            continue;
+        }
+        const std::optional<JointChannel> opened = OpenJointChannel(asset, animation, channel, readers);
+        if (!opened) {
+            continue;
+        }
+        excess.keyBytes = SaturatingAdd(excess.keyBytes, opened->times->Count(),
+                                        channel.path == gltf::AnimationPath::Translation
+                                            ? sizeof(keyframe::TranslationKey)
+                                            : sizeof(keyframe::RotationKey));
+        excess.atLeast = excess.atLeast || FollowsCurve(*opened, channel.path);
+        float last = 0.0f;
+        opened->times->Read(opened->times->Count() - 1, &last);
+        excess.lastKeyTime = std::max(excess.lastKeyTime, last);
+    }
+}
 
 // Adds `count` keys of `keySize` bytes to `total`; false when the sum would pass `available`.
 bool AddKeyBytes(std::size_t& total, std::size_t count, std::size_t keySize, std::size_t available) {
@@ -213,11 +266,15 @@ KeyPlan PlanKeys(const LoadedGLTF& source, const gltf::Animation& animation,
     const gltf::Asset& asset = source.asset;
     KeyPlan plan;
     plan.joints.resize(jointCount);
-    for (const gltf::AnimationChannel& channel : animation.channels) {
+    for (std::size_t c = 0; c < animation.channels.size(); ++c) {
+        const gltf::AnimationChannel& channel = animation.channels[c];
         if (!channel.nodeIndex || *channel.nodeIndex >= nodeJointIndex.size()) {
             continue;
         }
         bool fits = true;
+        // What the channel asks for, for the refusal when it does not fit.
+        std::size_t wanted = 0;
+        bool wantedAtLeast = false;
         if (channel.path == gltf::AnimationPath::Weights) {
             std::optional<WeightsTargets> targets = SelectWeightsTargets(source, animation, channel, nullptr);
             if (!targets) {
@@ -231,8 +288,11 @@ KeyPlan PlanKeys(const LoadedGLTF& source, const gltf::Animation& animation,
                 continue;
             }
             const std::size_t keySize = opened->accepted.size() * sizeof(keyframe::RawFloatKeyframe);
-            fits = AddKeyBytes(plan.bytes, WeightsKeyCount(*opened, splineTolerance, (available - plan.bytes) / keySize),
-                               keySize, available);
+            const std::size_t count = WeightsKeyCount(*opened, splineTolerance, (available - plan.bytes) / keySize);
+            wanted = SaturatingAdd(0, count, keySize);
+            wantedAtLeast = opened->interpolation != gltf::AnimationInterpolation::Linear;
+            plan.lastKeyTime = std::max(plan.lastKeyTime, opened->lastKeyTime);
+            fits = AddKeyBytes(plan.bytes, count, keySize, available);
         } else {
             const std::size_t joint = nodeJointIndex[*channel.nodeIndex];
             if (joint == kNoJoint) {
@@ -252,11 +312,16 @@ KeyPlan PlanKeys(const LoadedGLTF& source, const gltf::Animation& animation,
                                             ? sizeof(keyframe::TranslationKey)
                                             : sizeof(keyframe::RotationKey);
             std::size_t count = opened->times->Count();
+            float last = 0.0f;
+            opened->times->Read(count - 1, &last);
+            plan.lastKeyTime = std::max(plan.lastKeyTime, last);
             if (FollowsCurve(*opened, channel.path)) {
                 const SamplerCurve curve =
                     JointCurve(*opened->times, *opened->values, channel.path, opened->interpolation, splineTolerance);
                 count = CountLinearKeys(curve, (available - plan.bytes) / keySize);
+                wantedAtLeast = true;
             }
+            wanted = SaturatingAdd(0, count, keySize);
             if (channel.path == gltf::AnimationPath::Translation) {
                 fits = AddKeyBytes(plan.bytes, count, sizeof(keyframe::TranslationKey), available);
                 plan.joints[joint].translations += count;
@@ -266,7 +331,12 @@ KeyPlan PlanKeys(const LoadedGLTF& source, const gltf::Animation& animation,
             }
         }
         if (!fits) {
-            return Refused(ImportError::TooManyKeys);
+            KeyPlan refused = Refused(ImportError::TooManyKeys);
+            KeyBudgetExcess& excess = refused.refusal.keyBudget;
+            excess = {SaturatingAdd(plan.bytes, wanted, 1), wantedAtLeast, available, plan.lastKeyTime};
+            CountPastBudget(source, animation, std::span(animation.channels).subspan(c + 1), nodeJointIndex, readers,
+                            excess);
+            return refused;
         }
     }
     return plan;

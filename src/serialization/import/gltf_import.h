@@ -57,8 +57,17 @@ struct NonFiniteKey {
     float time = 0.0f;
 };
 
+// What a TooManyKeys refusal counted: the keys' bytes against what the budget had left for them.
+struct KeyBudgetExcess {
+    std::size_t keyBytes = 0;      // the bytes of the keys the clip would hold (saturating)
+    bool atLeast = false;          // counting stopped early (splines, hold keys): the keys take more
+    std::size_t allowedBytes = 0;  // what the file's budget had left for them
+    float lastKeyTime = 0.0f;      // seconds: the latest last key of the channels counted
+};
+
 struct ImportRefusal {
     ImportError error = ImportError::None;
+    KeyBudgetExcess keyBudget;   // TooManyKeys
     std::string externalBuffer;  // ExternalBuffer: the uri of that buffer, as the file writes it
     UnreachedNames unreached;    // SkeletonUnreached
     NonFiniteKey nonFiniteKey;   // NonFiniteKey
@@ -76,13 +85,17 @@ public:
 
     // Empty on every failure; never throws. On MissingExtension, `missingExtension` (when given)
     // receives the first extension the file requires (empty when the file does not name it as a string).
+    // On NotGltf, `parseFault` (when given) receives what the parser found wrong, and where ("a JSON
+    // syntax error at line 3 column 14"; empty when it gave no detail).
     [[nodiscard]] static std::unique_ptr<LoadedGLTF> LoadGLTF(const std::filesystem::path& path,
                                                               LoadError* error = nullptr,
-                                                              std::string* missingExtension = nullptr);
+                                                              std::string* missingExtension = nullptr,
+                                                              std::string* parseFault = nullptr);
     // The same on file content already in memory (plain, gzip or zlib).
     [[nodiscard]] static std::unique_ptr<LoadedGLTF> LoadGLTFFromMemory(std::vector<std::byte> content,
                                                                         LoadError* error = nullptr,
-                                                                        std::string* missingExtension = nullptr);
+                                                                        std::string* missingExtension = nullptr,
+                                                                        std::string* parseFault = nullptr);
 
     // Always returns a SkeletonData; its skeleton is empty when the builder refuses the joint list.
     [[nodiscard]] static std::unique_ptr<Animation::SkeletonData> CreateSkeleton(const LoadedGLTF& source);

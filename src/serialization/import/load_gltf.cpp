@@ -15,7 +15,8 @@ void Report(LoadError* error, LoadError value) {
     }
 }
 
-std::unique_ptr<LoadedGLTF> Parse(compressed_file::ReadResult content, LoadError* error, std::string* missingExtension) {
+std::unique_ptr<LoadedGLTF> Parse(compressed_file::ReadResult content, LoadError* error, std::string* missingExtension,
+                                  std::string* parseFault) {
     if (content.error != compressed_file::ReadError::None) {
         Report(error, LoadErrorOf(content.error));
         return nullptr;
@@ -39,7 +40,12 @@ std::unique_ptr<LoadedGLTF> Parse(compressed_file::ReadResult content, LoadError
                 *missingExtension = std::move(parsed.missingExtension);
             }
             return nullptr;
-        default: Report(error, LoadError::NotGltf); return nullptr;
+        default:
+            Report(error, LoadError::NotGltf);
+            if (parseFault != nullptr) {
+                *parseFault = std::move(parsed.fault.text);
+            }
+            return nullptr;
     }
     loaded->asset = std::move(parsed.asset);
     Report(error, LoadError::None);
@@ -64,9 +70,9 @@ LoadError LoadErrorOf(compressed_file::ReadError error) {
 }
 
 std::unique_ptr<LoadedGLTF> GLTFImport::LoadGLTF(const std::filesystem::path& path, LoadError* error,
-                                             std::string* missingExtension) {
+                                             std::string* missingExtension, std::string* parseFault) {
     try {
-        return Parse(compressed_file::ReadFile(path), error, missingExtension);
+        return Parse(compressed_file::ReadFile(path), error, missingExtension, parseFault);
     } catch (const std::exception&) {
         Report(error, LoadError::CannotRead);
         return nullptr;
@@ -74,9 +80,9 @@ std::unique_ptr<LoadedGLTF> GLTFImport::LoadGLTF(const std::filesystem::path& pa
 }
 
 std::unique_ptr<LoadedGLTF> GLTFImport::LoadGLTFFromMemory(std::vector<std::byte> content, LoadError* error,
-                                                       std::string* missingExtension) {
+                                                       std::string* missingExtension, std::string* parseFault) {
     try {
-        return Parse(compressed_file::Decode(std::move(content)), error, missingExtension);
+        return Parse(compressed_file::Decode(std::move(content)), error, missingExtension, parseFault);
     } catch (const std::exception&) {
         Report(error, LoadError::CannotRead);
         return nullptr;
