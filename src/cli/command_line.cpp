@@ -151,7 +151,7 @@ struct CommandLineApp {
             ->required();
         SetHelpPage(*inspect, {.usage = {kInspectUsage}, .details = {}, .requiredOptions = {}, .footer = kInspectFooter});
 
-        compare = app.add_subcommand("compare", "Reports what an optimisation cost: the largest error per channel kind");
+        compare = app.add_subcommand("compare", "Reports what optimising cost: the largest error per channel kind");
         compare->add_flag("--json", compareJson, "The comparison as one JSON object on stdout");
         CLI::Option* compareSkeletonOption =
             compare->add_option("-s,--skeleton", compareSkeleton,
