@@ -26,9 +26,9 @@ TEST(ProgressTextTest, CountsShareTimeLeftAndFilesInWork) {
     const std::vector<Case> cases{
         // Nothing done yet: no time left to tell.
         {{.finished = 0, .total = 4, .elapsed = 5s, .inWork = 1, .namesInWork = {"a.glb"}}, "[0/4] 0%: a.glb"},
-        // By bytes: 100 of 400 done in 2 s leaves 6 s.
-        {{.finished = 1, .total = 4, .bytesFinished = 100, .bytesTotal = 400, .elapsed = 2s},
-         "[1/4] 25%, 6s left"},
+        // By bytes, not files: 100 of 400 bytes done in 2 s leaves 6 s (half the files, 2 s).
+        {{.finished = 1, .total = 2, .bytesFinished = 100, .bytesTotal = 400, .elapsed = 2s},
+         "[1/2] 50%, 6s left"},
         // By files when no finished file had a size: 1 of 3 in 62.5 s leaves 125 s.
         {{.finished = 1, .total = 3, .elapsed = 62500ms, .inWork = 2, .namesInWork = {"b.glb", "c.glb"}},
          "[1/3] 33%, 2m 05s left: b.glb, c.glb"},
