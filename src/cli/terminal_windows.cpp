@@ -16,6 +16,30 @@ namespace {
 
 HANDLE HandleOf(std::FILE* stream) { return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))); }
 
+// Once the command has changed a console's mode, gives it back the mode it had as the process ends: the
+// shell that started the command finds its console as it left it.
+class ConsoleModeRestorer {
+public:
+    ConsoleModeRestorer() = default;
+    ConsoleModeRestorer(const ConsoleModeRestorer&) = delete;
+    ConsoleModeRestorer& operator=(const ConsoleModeRestorer&) = delete;
+    ~ConsoleModeRestorer() {
+        if (console_ != nullptr) {
+            SetConsoleMode(console_, mode_);
+        }
+    }
+    void Remember(HANDLE console, DWORD mode) {
+        if (console_ == nullptr) {
+            console_ = console;
+            mode_ = mode;
+        }
+    }
+
+private:
+    HANDLE console_ = nullptr;
+    DWORD mode_ = 0;
+};
+
 }  // namespace
 
 // A console, the one kind of terminal Windows has: _isatty also holds for any character device, the
@@ -34,8 +58,16 @@ bool TakesControlSequences(std::FILE* stream) {
     if (handle == INVALID_HANDLE_VALUE || GetConsoleMode(handle, &mode) == 0) {
         return false;
     }
-    return (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
-           SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+    if ((mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) {
+        return true;
+    }
+    if (SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) == 0) {
+        return false;
+    }
+    // Standard output and error share one console: the mode first found is the one to give back.
+    static ConsoleModeRestorer restorer;
+    restorer.Remember(handle, mode);
+    return true;
 }
 
 std::size_t TerminalColumns(std::FILE* stream) {
