@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <initializer_list>
-#include <string_view>
 #include <ostream>
+#include <string_view>
 #include <thread>
 
 #include <CLI/CLI.hpp>
@@ -149,7 +149,8 @@ struct CommandLineApp {
                             "The files to summarise. A folder stands for the .glb and .gltf files in it (also .gz or "
                             ".zlib); on Windows * and ? are expanded")
             ->required();
-        SetHelpPage(*inspect, {.usage = {kInspectUsage}, .details = {}, .requiredOptions = {}, .footer = kInspectFooter});
+        SetHelpPage(*inspect,
+                    {.usage = {kInspectUsage}, .details = {}, .requiredOptions = {}, .footer = kInspectFooter});
 
         compare = app.add_subcommand("compare", "Reports what optimising cost: the largest error per channel kind");
         compare->add_flag("--json", compareJson, "The comparison as one JSON object on stdout");
@@ -173,7 +174,8 @@ struct CommandLineApp {
             ->default_val(4);
         compare->add_option("ORIGINAL", original, "The clip before optimisation")->required();
         compare->add_option("OPTIMISED", optimised, "The clip after optimisation")->required();
-        SetHelpPage(*compare, {.usage = {kCompareUsage}, .details = {}, .requiredOptions = {}, .footer = kCompareFooter});
+        SetHelpPage(*compare,
+                    {.usage = {kCompareUsage}, .details = {}, .requiredOptions = {}, .footer = kCompareFooter});
 
         preview = AddPreviewCommand(app, previewArguments);
     }

@@ -15,9 +15,9 @@ struct Progress {
     std::size_t total = 0;
     std::uintmax_t bytesFinished = 0;  // the input sizes of the files finished
     std::uintmax_t bytesTotal = 0;
-    std::chrono::nanoseconds elapsed{0};  // since the run began
-    std::size_t inWork = 0;               // files in work
-    std::vector<std::string> namesInWork; // the first of their names, in command-line order
+    std::chrono::nanoseconds elapsed{0};   // since the run began
+    std::size_t inWork = 0;                // files in work
+    std::vector<std::string> namesInWork;  // the first of their names, in command-line order
 };
 
 // The names of files in work the line shows; the others are counted.

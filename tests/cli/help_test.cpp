@@ -70,8 +70,7 @@ TEST(HelpTest, TheMainHelpSaysWhatTheCommandWritesAndHowItEnds) {
     EXPECT_NE(flowing.find("written as a gzip-compressed GLB that replaces the input file, unless -o is given"),
               std::string::npos)
         << help;
-    for (const char* part : {
-                             "-s, --skeleton SKELETON (required)", "\nExamples:\n  clipwright --skeleton ",
+    for (const char* part : {"-s, --skeleton SKELETON (required)", "\nExamples:\n  clipwright --skeleton ",
                              "\nExit codes:\n  0  ", "\n  1  ", "\n  2  ", "clipwright help COMMAND"}) {
         EXPECT_NE(help.find(part), std::string::npos) << part << " in\n" << help;
     }
@@ -79,8 +78,9 @@ TEST(HelpTest, TheMainHelpSaysWhatTheCommandWritesAndHowItEnds) {
     const std::vector<std::string> lines = Lines(help);
     for (const std::string& command : kCommands) {
         SCOPED_TRACE(command);
-        const auto entry = std::find_if(lines.begin(), lines.end(),
-                                        [&](const std::string& line) { return line.starts_with("  " + command + "  "); });
+        const auto entry = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.starts_with("  " + command + "  ");
+        });
         ASSERT_NE(entry, lines.end()) << help;
         EXPECT_FALSE((entry + 1)->starts_with("      ")) << *(entry + 1);
     }
