@@ -32,13 +32,13 @@ void BatchTotals::Add(const FileOutcome& outcome) {
     fillerKeysAfter += outcome.keysAfter.filler;
 }
 
-std::string HumanFileLine(const FileJob& job, const FileOutcome& outcome, bool dryRun) {
+std::string HumanFileLine(const FileJob& job, const FileOutcome& outcome, bool dryRun, bool colour) {
     std::string line = HumanPathText(job.input);
     if (job.output != job.input) {
         line += " -> " + HumanPathText(job.output);
     }
     if (!outcome.ok) {
-        return line + ": FAILED: " + HumanText(outcome.error) + "\n";
+        return line + ": " + (colour ? "\x1b[31mFAILED\x1b[0m" : "FAILED") + ": " + HumanText(outcome.error) + "\n";
     }
     const Entry::ClipStatistics& statistics = outcome.statistics;
     line += ": " + CountText(statistics.joints, "joint");
@@ -104,8 +104,14 @@ std::string JsonFileLine(const FileJob& job, const FileOutcome& outcome, bool dr
 std::string HumanSummary(const BatchTotals& totals, double milliseconds, bool dryRun) {
     std::string line = CountText(totals.done + totals.failed, "file") + ": " + std::to_string(totals.done) + " done, " +
                        std::to_string(totals.failed) + " failed";
-    line += "; " + FormatBytes(totals.bytesBefore) + " -> " + FormatBytes(totals.bytesAfter);
-    line += "; keys " + std::to_string(totals.keysBefore) + " -> " + std::to_string(totals.keysAfter);
+    // Sums of nothing after a failed batch ("0 B -> 0 B") only say again that nothing was done.
+    const bool failed = totals.failed > 0;
+    if (!failed || totals.bytesBefore != 0 || totals.bytesAfter != 0) {
+        line += "; " + FormatBytes(totals.bytesBefore) + " -> " + FormatBytes(totals.bytesAfter);
+    }
+    if (!failed || totals.keysBefore != 0 || totals.keysAfter != 0) {
+        line += "; keys " + std::to_string(totals.keysBefore) + " -> " + std::to_string(totals.keysAfter);
+    }
     if (totals.fillerKeysAfter > 0) {
         line += " + " + CountText(totals.fillerKeysAfter, "filler key");
     }

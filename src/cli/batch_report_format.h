@@ -24,8 +24,8 @@ struct BatchTotals {
 };
 
 // Each ends with a newline. The human line of a file that succeeded is followed by the note of what it
-// left out, when it left out anything.
-std::string HumanFileLine(const FileJob& job, const FileOutcome& outcome, bool dryRun);
+// left out, when it left out anything; with `colour`, a failed file's FAILED is red.
+std::string HumanFileLine(const FileJob& job, const FileOutcome& outcome, bool dryRun, bool colour = false);
 std::string JsonFileLine(const FileJob& job, const FileOutcome& outcome, bool dryRun);
 std::string HumanSummary(const BatchTotals& totals, double milliseconds, bool dryRun);
 

@@ -49,7 +49,7 @@ FileOutcome RunOne(const Animation::SkeletonData& skeleton, const FileJob& job, 
 
 void RunBatch(const Animation::SkeletonData& skeleton, std::span<const FileJob> jobs,
               const Entry::ClipOptions& settings, unsigned threads, std::uint64_t memoryAllowanceBytes,
-              const OutcomeSink& sink) {
+              const OutcomeSink& sink, const StartSink& started) {
     MemoryAllowance allowance(memoryAllowanceBytes);
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
@@ -57,6 +57,9 @@ void RunBatch(const Animation::SkeletonData& skeleton, std::span<const FileJob> 
             FileOutcome outcome;
             {
                 const MemoryAllowance::Reservation reservation = allowance.Reserve(JobMemoryBound(jobs[index].input));
+                if (started) {
+                    started(index);
+                }
                 outcome = RunOne(skeleton, jobs[index], settings);
             }
             sink(index, outcome);

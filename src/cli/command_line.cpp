@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <initializer_list>
 #include <ostream>
+#include <string_view>
 #include <thread>
 
 #include <CLI/CLI.hpp>
 
 #include "cli/argument_path.h"
 #include "cli/exit_codes.h"
+#include "cli/help_formatter.h"
 #include "cli/human_text.h"
 #include "cli/preview_command_line.h"
 #include "clipwright_version.h"
@@ -31,6 +33,46 @@ std::vector<std::filesystem::path> ToPaths(const std::vector<std::string>& texts
     }
     return paths;
 }
+
+// The usage lines, as the README gives them.
+constexpr const char* kOptimizeUsage = "clipwright [options] --skeleton SKELETON ANIMATION...";
+constexpr const char* kInspectUsage = "clipwright inspect [--json] [-r] FILE...";
+constexpr const char* kCompareUsage = "clipwright compare [options] ORIGINAL OPTIMISED";
+
+constexpr const char* kOptimizeFooter =
+    "Examples:\n"
+    "  clipwright --skeleton rig/skeleton.glb clips/walk.glb\n"
+    "  clipwright -a -l 1 -o optimised --skeleton rig/skeleton.glb clips\n"
+    "  clipwright --dry-run --skeleton rig/skeleton.glb clips/*.glb\n"
+    "\n"
+    "Exit codes:\n"
+    "  0  every file was written (with --dry-run: could be)\n"
+    "  1  a file failed, the skeleton could not be read, or the report was lost\n"
+    "  2  the command line was not understood; no file was touched\n"
+    "\n"
+    "A command's own help: clipwright help COMMAND, or clipwright COMMAND --help.\n";
+
+constexpr const char* kInspectFooter =
+    "Examples:\n"
+    "  clipwright inspect clips/walk.glb\n"
+    "  clipwright inspect --json -r clips\n"
+    "\n"
+    "Exit codes:\n"
+    "  0  every file was summarised\n"
+    "  1  a file could not be loaded, or the report was lost\n"
+    "  2  the command line was not understood\n";
+
+constexpr const char* kCompareFooter =
+    "Examples:\n"
+    "  clipwright compare originals/walk.glb clips/walk.glb\n"
+    "  clipwright compare --html walk.html -l 1 originals/walk.glb clips/walk.glb\n"
+    "  clipwright compare -a -s rig/skeleton.glb originals/walk.glb clips/walk.glb\n"
+    "\n"
+    "Exit codes:\n"
+    "  0  compared\n"
+    "  1  a file could not be loaded or holds no animation, the page could not be\n"
+    "     written, or the report was lost\n"
+    "  2  the command line was not understood; no file was touched\n";
 
 // The four commands and the variables their options fill. CLI11 keeps pointers to the variables,
 // so the whole set lives in one place that never moves.
@@ -60,13 +102,9 @@ struct CommandLineApp {
 
     PreviewArguments previewArguments;
 
-    CLI::App app{"Shrinks glTF animation clips: the pipeline of OptimizeAnimation on every ANIMATION, against one "
-                 "skeleton loaded once.\n"
-                 "  clipwright [OPTIONS] --skeleton SKELETON ANIMATION...\n"
-                 "  clipwright inspect [--json] [-r] FILE...\n"
-                 "  clipwright preview [--additive] [-o OUT] MODEL CLIP\n"
-                 "  clipwright compare [--json] [--check] [--level N] [--additive --skeleton SKELETON] [--html FILE] ORIGINAL "
-                 "OPTIMISED",
+    CLI::App app{"Shrinks glTF animation clips for a game's animation framework. Each ANIMATION (glTF or GLB, "
+                 "plain, gzip or zlib) is matched to SKELETON by joint name, its keyframes are reduced, and it is "
+                 "written as a gzip-compressed GLB that replaces the input file, unless -o is given.",
                  "clipwright"};
     CLI::App* inspect = nullptr;
     CLI::App* compare = nullptr;
@@ -75,31 +113,34 @@ struct CommandLineApp {
     CommandLineApp() {
         // Arguments such as "/animations/walk.glb" are files on every platform, never "/option" switches.
         app.allow_windows_style_options(false);
-        app.set_version_flag("--version", "clipwright " CLIPWRIGHT_VERSION);
-        app.add_option("-s,--skeleton", skeleton, "The skeleton file (glTF or GLB, plain, gzip or zlib)")
-            ->type_name("PATH");
+        app.set_help_flag("-h,--help", "Shows this help");
+        app.set_version_flag("--version", "clipwright " CLIPWRIGHT_VERSION, "Shows the version");
+        app.add_option("-s,--skeleton", skeleton, "The skeleton file the clips are made for (glTF or GLB, plain, "
+                                                  "gzip or zlib)")
+            ->type_name("SKELETON");
         app.add_option("-l,--level", level,
                        "Keyframe reduction: 0 none, 1 lossless for translations, 2 1e-7, 3 1e-6, 4 and above "
-                       "1e-5 metres; clamped to 0..255")
-            ->type_name("N")
+                       "1e-5 metres; clamped to 0..255 (default 4)")
+            ->type_name("LEVEL")
             ->default_val(4);
         app.add_flag("-a,--additive", makeAdditive, "Make the clips additive against the skeleton's rest pose");
         app.add_option("-o,--output", output,
                        "With one ANIMATION, the file to write; with several or a folder, the directory to write "
-                       "them into under their own names (a folder's clips under their paths below it). Without it "
-                       "each ANIMATION is replaced in place")
+                       "them into under their own names (a folder's clips under their paths below it)")
             ->type_name("PATH");
         app.add_flag("-n,--dry-run", dryRun, "Do everything but write, and report what would change");
-        app.add_option("-j,--jobs", jobs, "Files processed in parallel (default: the number of cores)")
+        app.add_option("-j,--jobs", jobs, "Files processed in parallel, 1 to 1024 (default: the number of cores)")
             ->type_name("N")
-            ->check(CLI::Range(1u, kMostJobs));
+            ->check(CLI::Range(1u, kMostJobs).description(""));  // the help names the range itself
         app.add_flag("-r,--recursive", recursive, "A folder ANIMATION also stands for the clips in its subfolders");
         app.add_flag("--json", json, "One JSON object per file on stdout");
         app.add_option("ANIMATION", animations,
-                       "The animation files, each replaced by its optimised clip. A folder stands for the .glb and "
-                       ".gltf files in it (also .gz or .zlib), which --output keeps below it; on Windows * and ? "
-                       "are expanded")
-            ->type_name("FILE");
+                       "The clips to optimise. A folder stands for the .glb and .gltf files in it (also .gz or "
+                       ".zlib); on Windows * and ? are expanded");
+        SetHelpPage(app, {.usage = {kOptimizeUsage, kInspectUsage, kCompareUsage, kPreviewUsage},
+                          .details = {},
+                          .requiredOptions = {"--skeleton"},
+                          .footer = kOptimizeFooter});
 
         inspect = app.add_subcommand("inspect", "Summarises glTF clips: joints, channels, keys, morph targets");
         inspect->add_flag("--json", inspectJson, "One JSON object per file on stdout");
@@ -108,10 +149,11 @@ struct CommandLineApp {
         inspect->add_option("FILE", inspectFiles,
                             "The files to summarise. A folder stands for the .glb and .gltf files in it (also .gz or "
                             ".zlib); on Windows * and ? are expanded")
-            ->type_name("FILE")
             ->required();
+        SetHelpPage(*inspect,
+                    {.usage = {kInspectUsage}, .details = {}, .requiredOptions = {}, .footer = kInspectFooter});
 
-        compare = app.add_subcommand("compare", "Reports what an optimisation cost: the largest error per channel kind");
+        compare = app.add_subcommand("compare", "Reports what optimising cost: the largest error per channel kind");
         compare->add_flag("--json", compareJson, "The comparison as one JSON object on stdout");
         CLI::Option* compareSkeletonOption =
             compare->add_option("-s,--skeleton", compareSkeleton,
@@ -119,8 +161,8 @@ struct CommandLineApp {
                 ->type_name("SKELETON");
         compare->add_flag("-a,--additive", compareAdditive,
                           "OPTIMISED holds additive deltas: compose them onto SKELETON's rest pose (translation rest + "
-                          "delta, rotation rest * delta, as the library builds them) before comparing. Without it, an "
-                          "additive output compared with its original gives nonsense")
+                          "delta, rotation rest * delta, as the optimiser builds them) before comparing. Without it, "
+                          "an additive output compared with its original gives nonsense. Needs --skeleton")
             ->needs(compareSkeletonOption);
         compareSkeletonOption->needs("--additive");
         compare->add_option("--html", compareHtml,
@@ -128,39 +170,41 @@ struct CommandLineApp {
             ->type_name("FILE");
         compare->add_option("-l,--level", compareLevel,
                             "The level OPTIMISED was made at (a file does not record it), whose promise each curve is "
-                            "held to: tolerance 0 at 0 and 1, 1e-7 at 2, 1e-6 at 3, 1e-5 at 4 and above")
-            ->type_name("N")
+                            "held to: tolerance 0 at 0 and 1, 1e-7 at 2, 1e-6 at 3, 1e-5 at 4 and above (default 4)")
+            ->type_name("LEVEL")
             ->default_val(4);
         compare->add_flag("--check", compareCheck,
                           "Exit 1 when a curve is over what the level promises, and name the curves (for scripts)");
-        compare->add_option("ORIGINAL", original, "The clip before optimisation")->type_name("FILE")->required();
-        compare->add_option("OPTIMISED", optimised, "The clip after optimisation")->type_name("FILE")->required();
+        compare->add_option("ORIGINAL", original, "The clip before optimisation")->required();
+        compare->add_option("OPTIMISED", optimised, "The clip after optimisation")->required();
+        SetHelpPage(*compare,
+                    {.usage = {kCompareUsage}, .details = {}, .requiredOptions = {}, .footer = kCompareFooter});
 
         preview = AddPreviewCommand(app, previewArguments);
     }
 
-    std::string HelpOf(CommandName name) const {
-        switch (name) {
-            case CommandName::Inspect: return inspect->help();
-            case CommandName::Compare: return compare->help();
-            case CommandName::Preview: return preview->help();
-            case CommandName::Optimize: break;
-        }
-        return app.help();
-    }
-
-    // The help of the command the arguments were meant for.
-    std::string HelpFor() const {
+    // The command the arguments were meant for.
+    CommandName Command() const {
         if (inspect->parsed() > 0) {
-            return inspect->help();
+            return CommandName::Inspect;
         }
         if (compare->parsed() > 0) {
-            return compare->help();
+            return CommandName::Compare;
         }
         if (preview->parsed() > 0) {
-            return preview->help();
+            return CommandName::Preview;
         }
-        return app.help();
+        return CommandName::Optimize;
+    }
+
+    const CLI::App& Of(CommandName name) const {
+        switch (name) {
+            case CommandName::Inspect: return *inspect;
+            case CommandName::Compare: return *compare;
+            case CommandName::Preview: return *preview;
+            case CommandName::Optimize: break;
+        }
+        return app;
     }
 
     bool AnyOptimizeArgument() const {
@@ -201,8 +245,30 @@ struct CommandLineApp {
     }
 };
 
-int UsageError(const std::string& message, const std::string& help, std::ostream& err) {
-    err << "clipwright: " << HumanText(message) << "\n\n" << help;
+const char* CommandWord(CommandName name) {
+    switch (name) {
+        case CommandName::Inspect: return "inspect";
+        case CommandName::Compare: return "compare";
+        case CommandName::Preview: return "preview";
+        case CommandName::Optimize: break;
+    }
+    return "";
+}
+
+std::optional<CommandName> CommandNamed(std::string_view word) {
+    for (const CommandName name : {CommandName::Inspect, CommandName::Compare, CommandName::Preview}) {
+        if (word == CommandWord(name)) {
+            return name;
+        }
+    }
+    return std::nullopt;
+}
+
+// The first line of `message` alone: the help would bury it.
+int UsageError(std::string_view message, CommandName command, std::ostream& err) {
+    const std::string_view line = message.substr(0, message.find('\n'));
+    const std::string word = CommandWord(command);
+    err << "clipwright: " << HumanText(line) << "\nsee clipwright " << (word.empty() ? "" : word + " ") << "--help\n";
     return kExitUsage;
 }
 
@@ -221,67 +287,89 @@ const char* EmptyPathOption(const CLI::App& command, std::initializer_list<const
     return nullptr;
 }
 
-std::optional<ParsedCommandLine> EmptyPathOptionError(const CLI::App& command,
+std::optional<ParsedCommandLine> EmptyPathOptionError(const CommandLineApp& command,
                                                       std::initializer_list<const char*> names, std::ostream& err) {
-    if (const char* name = EmptyPathOption(command, names)) {
+    if (const char* name = EmptyPathOption(command.Of(command.Command()), names)) {
         return ParsedCommandLine{std::nullopt,
-                                 UsageError(std::string(name) + " must not be empty", command.help(), err)};
+                                 UsageError(std::string(name) + " must not be empty", command.Command(), err)};
     }
     return std::nullopt;
+}
+
+// `clipwright help [COMMAND]`, as the first argument only: later, "help" is a file name.
+ParsedCommandLine HelpCommand(const CommandLineApp& command, int argc, const char* const* argv, std::ostream& out,
+                              std::ostream& err) {
+    if (argc == 2) {
+        out << command.app.help();
+        return {std::nullopt, kExitSuccess};
+    }
+    const std::optional<CommandName> name = CommandNamed(argv[2]);
+    if (argc > 3 || !name) {
+        return {std::nullopt, UsageError("help takes one command name: inspect, compare or preview",
+                                         CommandName::Optimize, err)};
+    }
+    out << command.Of(*name).help();
+    return {std::nullopt, kExitSuccess};
 }
 
 }  // namespace
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CommandLineApp command;
+    if (argc <= 1) {
+        out << command.app.help();
+        return {std::nullopt, kExitSuccess};
+    }
+    if (std::string_view(argv[1]) == "help") {
+        return HelpCommand(command, argc, argv, out, err);
+    }
     try {
         command.app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        out << command.HelpFor();
+        out << command.Of(command.Command()).help();
         return {std::nullopt, kExitSuccess};
     } catch (const CLI::CallForVersion& version) {
         out << version.what() << "\n";
         return {std::nullopt, kExitSuccess};
     } catch (const CLI::ParseError& error) {
-        return {std::nullopt, UsageError(error.what(), command.HelpFor(), err)};
+        return {std::nullopt, UsageError(error.what(), command.Command(), err)};
     }
 
-    if (command.inspect->parsed() > 0 || command.compare->parsed() > 0 || command.preview->parsed() > 0) {
+    if (command.Command() != CommandName::Optimize) {
         if (command.AnyOptimizeArgument()) {
             return {std::nullopt, UsageError("options and files before a command name belong to the optimising run; "
                                              "give them after it or leave them out",
-                                             command.HelpFor(), err)};
+                                             command.Command(), err)};
         }
         if (command.inspect->parsed() > 0) {
             return {InspectRequest{ToPaths(command.inspectFiles), command.inspectRecursive, command.inspectJson},
                     kExitSuccess};
         }
         if (command.preview->parsed() > 0) {
-            if (auto error = EmptyPathOptionError(*command.preview, {"--output"}, err)) {
+            if (auto error = EmptyPathOptionError(command, {"--output"}, err)) {
                 return *error;
             }
             return {PreviewRequestFrom(command.previewArguments), kExitSuccess};
         }
-        if (auto error = EmptyPathOptionError(*command.compare, {"--html", "--skeleton"}, err)) {
+        if (auto error = EmptyPathOptionError(command, {"--html", "--skeleton"}, err)) {
             return *error;
         }
         return {command.CompareRequestFromArguments(), kExitSuccess};
     }
-    if (auto error = EmptyPathOptionError(command.app, {"--output"}, err)) {
+    if (auto error = EmptyPathOptionError(command, {"--output"}, err)) {
         return *error;
     }
     if (command.skeleton.empty()) {
-        return {std::nullopt, UsageError("--skeleton is required", command.app.help(), err)};
+        return {std::nullopt, UsageError("--skeleton is required", CommandName::Optimize, err)};
     }
     if (command.animations.empty()) {
-        return {std::nullopt, UsageError("at least one ANIMATION is required", command.app.help(), err)};
+        return {std::nullopt, UsageError("at least one ANIMATION is required", CommandName::Optimize, err)};
     }
     return {command.OptimizeRequestFromArguments(), kExitSuccess};
 }
 
 int ReportUsageError(const std::string& message, std::ostream& err, CommandName name) {
-    CommandLineApp command;
-    return UsageError(message, command.HelpOf(name), err);
+    return UsageError(message, name, err);
 }
 
 }  // namespace cli

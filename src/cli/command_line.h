@@ -57,13 +57,14 @@ struct ParsedCommandLine {
     int exitCode = 0;
 };
 
-// Help and the version go to `out` (exit 0); a usage error goes to `err` with the help text of the
-// command concerned (exit 2).
+// Help (asked for with --help, as `help [COMMAND]` or by no arguments at all) and the version go to `out`
+// (exit 0); a usage error goes to `err` as one line and where to find the help (exit 2).
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 enum class CommandName { Optimize, Inspect, Compare, Preview };
 
-// Prints "clipwright: <message>" and the help of `command` to `err`; returns the usage exit code.
+// Prints "clipwright: <message>" and "see clipwright [COMMAND] --help" for `command` to `err`; returns the
+// usage exit code.
 int ReportUsageError(const std::string& message, std::ostream& err, CommandName command = CommandName::Optimize);
 
 }  // namespace cli

@@ -49,8 +49,11 @@ std::string DescribeFailure(const Entry::ClipResult& result) {
 }
 
 std::string DescribeSkeletonFailure(const Entry::SkeletonLoad& load, const std::string& skeletonPath) {
-    return WithDetail(std::string(Entry::FailureReason(load.failure)) + ": " + skeletonPath,
-                      LoadErrorDetail(load.loadError, load.missingExtension, load.parseFault));
+    if (load.failure == Entry::Failure::SkeletonTooLarge) {
+        return "the skeleton " + skeletonPath + " could not be used: it has more than 1024 distinct joint names";
+    }
+    const std::string detail = LoadErrorDetail(load.loadError, load.missingExtension, load.parseFault);
+    return "the skeleton " + skeletonPath + " could not be read" + (detail.empty() ? "" : ": " + detail);
 }
 
 }  // namespace cli

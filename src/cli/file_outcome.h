@@ -21,7 +21,7 @@ struct FileOutcome {
 // The reason of a failed pipeline result, with the detail of a load or write error when there is one.
 std::string DescribeFailure(const Entry::ClipResult& result);
 
-// The reason every file fails with when the skeleton could not be built.
+// Why the skeleton could not be built, for the one message that ends the run before any file.
 std::string DescribeSkeletonFailure(const Entry::SkeletonLoad& load, const std::string& skeletonPath);
 
 }  // namespace cli

@@ -12,7 +12,7 @@
 #include "cli/batch_runner.h"
 #include "cli/exit_codes.h"
 #include "cli/human_text.h"
-#include "cli/terminal.h"
+#include "cli/terminal_style.h"
 #include "cli/text_format.h"
 #include "entry/pipeline.h"
 
@@ -27,6 +27,12 @@ int RunOptimize(const OptimizeRequest& request, std::ostream& out, std::ostream&
     const BatchMemoryLimit memory = ChooseBatchMemoryLimit();
     if (!memory.error.empty()) {
         return ReportUsageError(memory.error, err);
+    }
+    // Without the skeleton no file can be converted: said once, before any file or folder is touched.
+    const Entry::SkeletonLoad skeleton = Entry::LoadSkeleton(plan.skeleton);
+    if (!skeleton.skeleton) {
+        err << "clipwright: " << DescribeSkeletonFailure(skeleton, HumanPathText(plan.skeleton)) << "\n";
+        return kExitFileFailed;
     }
     if (plan.outputDirectory && !request.dryRun) {
         // The directory and, for the clips of a folder's subfolders, the subfolders they keep below it.
@@ -45,28 +51,21 @@ int RunOptimize(const OptimizeRequest& request, std::ostream& out, std::ostream&
         }
     }
 
-    const Entry::SkeletonLoad skeleton = Entry::LoadSkeleton(plan.skeleton);
-
     ReportStyle style;
     style.json = request.json;
     style.dryRun = request.dryRun;
-    style.progress = plan.jobs.size() > 1 && IsTerminal(stderr);
+    style.out = StyleOf(stdout);
+    style.progressTerminal = StyleOf(stderr);
+    style.progress = plan.jobs.size() > 1 && style.progressTerminal.terminal;
     BatchReport report(plan.jobs, style, out, err);
 
-    if (!skeleton.skeleton) {
-        FileOutcome outcome;
-        outcome.error = DescribeSkeletonFailure(skeleton, PathText(plan.skeleton));
-        for (std::size_t index = 0; index < plan.jobs.size(); ++index) {
-            report.Add(index, outcome);
-        }
-    } else {
-        Entry::ClipOptions settings;
-        settings.level = request.level;
-        settings.makeAdditive = request.makeAdditive;
-        settings.write = !request.dryRun;
-        RunBatch(*skeleton.skeleton, plan.jobs, settings, request.jobs, memory.bytes,
-                 [&report](std::size_t index, const FileOutcome& outcome) { report.Add(index, outcome); });
-    }
+    Entry::ClipOptions settings;
+    settings.level = request.level;
+    settings.makeAdditive = request.makeAdditive;
+    settings.write = !request.dryRun;
+    RunBatch(*skeleton.skeleton, plan.jobs, settings, request.jobs, memory.bytes,
+             [&report](std::size_t index, const FileOutcome& outcome) { report.Add(index, outcome); },
+             [&report](std::size_t index) { report.Start(index); });
 
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
     const BatchTotals totals = report.Finish(elapsed.count());

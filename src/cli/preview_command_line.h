@@ -17,6 +17,9 @@ struct PreviewArguments {
     bool additive = false;
 };
 
+// The preview command's usage line, as the README gives it.
+inline constexpr const char* kPreviewUsage = "clipwright preview [--additive] [-o OUT] MODEL CLIP";
+
 CLI::App* AddPreviewCommand(CLI::App& app, PreviewArguments& arguments);
 
 PreviewRequest PreviewRequestFrom(const PreviewArguments& arguments);

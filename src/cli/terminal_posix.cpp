@@ -1,5 +1,6 @@
 #ifndef _WIN32
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "cli/terminal.h"
@@ -7,6 +8,16 @@
 namespace cli {
 
 bool IsTerminal(std::FILE* stream) { return isatty(fileno(stream)) != 0; }
+
+bool TakesControlSequences(std::FILE* stream) { return IsTerminal(stream); }
+
+std::size_t TerminalColumns(std::FILE* stream) {
+    winsize size{};
+    if (ioctl(fileno(stream), TIOCGWINSZ, &size) != 0) {
+        return 0;
+    }
+    return size.ws_col;
+}
 
 }  // namespace cli
 

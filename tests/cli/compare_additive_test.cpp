@@ -171,7 +171,7 @@ TEST(CompareAdditiveUsageTest, TheModeAndTheSkeletonComeTogether) {
         SCOPED_TRACE(arguments[1]);
         const auto result = RunClipwright(arguments);
         EXPECT_EQ(result.exitCode, 2);
-        EXPECT_NE(result.err.find("OPTIMISED"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("see clipwright compare --help"), std::string::npos) << result.err;
     }
     const auto help = RunClipwright({"compare", "--help"});
     EXPECT_EQ(help.exitCode, 0);

@@ -2,9 +2,9 @@
 # where Wine gives the process a console and shows its UTF-16 text in the terminal's UTF-8. Text written
 # to a console as bytes would be read in its OEM code page and show as other characters, and a name
 # lost to the ANSI code page as question marks.
-#   cmake -DSCRIPT=... -DEMULATOR=... -DCOMMAND=clipwright.exe -DWORK=DIR -P console_names_check.cmake
+#   cmake -DSCRIPT=... -DEMULATOR=... -DCOMMAND=clipwright.exe -DSKELETON=FILE -DWORK=DIR -P console_names_check.cmake
 # The names are files that do not exist, so the reports name them without anything being read or
-# written. Wine's console shows a character outside the Basic Multilingual Plane as two replacement
+# written; the skeleton is a real one, without which no file would be tried. Wine's console shows a character outside the Basic Multilingual Plane as two replacement
 # characters, so none is used here. No name holds a space: Wine may draw a space as a cursor move.
 set(names "アニメ.glb" "Кириллица.glb" "Ελληνικά.glb" "Jörg_café.glb")
 set(quoted_names "")
@@ -12,6 +12,7 @@ foreach(name IN LISTS names)
   string(APPEND quoted_names " '${name}'")
 endforeach()
 file(MAKE_DIRECTORY "${WORK}")
+file(COPY_FILE "${SKELETON}" "${WORK}/скелет.glb")
 
 # Runs `arguments` (quoted for sh) with the terminal as the console, `redirect` sending the other
 # stream to a file, and checks that what the console shows holds every name.
@@ -32,7 +33,7 @@ function(check_console label arguments redirect)
   endforeach()
 endfunction()
 
-# The report on standard output, each file failing for want of the skeleton.
+# The report on standard output, each file failing as it cannot be read.
 check_console(report "-j 1 -s 'скелет.glb'${quoted_names}" "2>'${WORK}/report.err'")
 # Each file's error on standard error, while standard output goes to a file as UTF-8 bytes.
 check_console(errors "inspect${quoted_names}" ">'${WORK}/errors.out'")

@@ -84,7 +84,7 @@ protected:
         const auto result = RunClipwright(arguments);
         EXPECT_EQ(result.exitCode, 2) << result.out;
         EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
-        EXPECT_NE(result.err.find("Usage:"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("\nsee clipwright "), std::string::npos) << result.err;
         EXPECT_TRUE(result.out.empty()) << result.out;
         const std::vector<fixture::TreeEntry> after = fixture::Snapshot(dir.Path());
         EXPECT_TRUE(after == before) << "now:\n" << fixture::Describe(after);

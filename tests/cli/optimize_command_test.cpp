@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <regex>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -221,7 +222,8 @@ TEST_F(OptimizeCommandTest, ClipsThatWouldLoseTheirMotionFailWithTheirReason) {
 
     const auto result = RunClipwright(arguments);
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.out.find("8 files: 1 done, 7 failed"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("8 files: 1 done, 7 failed; "), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("; keys "), std::string::npos) << result.out;
     EXPECT_TRUE(IsGzip(fixture::ReadFileBytes(good)));
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].file);
@@ -230,34 +232,55 @@ TEST_F(OptimizeCommandTest, ClipsThatWouldLoseTheirMotionFailWithTheirReason) {
     }
 }
 
-TEST_F(OptimizeCommandTest, AnUnreadableSkeletonFailsEveryFileAndWritesNothing) {
+// Without its skeleton no file can be converted: the run says why once, before any file, and touches
+// nothing, not even the output directory.
+TEST_F(OptimizeCommandTest, AnUnusableSkeletonIsReportedOnceAndNoFileIsTouched) {
     const std::string first = WriteClip("first.gltf");
     const std::string second = WriteClip("second.gltf");
-    const std::vector<std::byte> before = fixture::ReadFileBytes(first);
-
-    const auto result = RunClipwright({"--json", "-s", dir.File("nothing.glb").string(), first, second});
-    EXPECT_EQ(result.exitCode, 1);
-    const auto lines = cli_test::JsonLines(result.out);
-    ASSERT_EQ(lines.size(), 2u);
-    for (const auto& line : lines) {
-        EXPECT_FALSE(line["ok"].GetBool());
-        EXPECT_NE(std::string(line["error"].GetString()).find("skeleton file could not be loaded"), std::string::npos);
+    const std::string notGltf = dir.File("notes.glb").string();
+    fixture::WriteFileBytes(notGltf, fixture::AsBytes("hello"));
+    const std::string meshopt =
+        cli_test::ClipRequiring("EXT_meshopt_compression").WriteFile(dir.File("meshopt.glb"), Container::Glb).string();
+    fixture::GltfBuilder manyJoints;
+    for (int joint = 0; joint <= 1024; ++joint) {
+        manyJoints.AddNode({.name = "joint" + std::to_string(joint)});
     }
-    EXPECT_TRUE(fixture::ReadFileBytes(first) == before);
-    EXPECT_TRUE(fixture::ReadFileBytes(second) == before);
+    const std::string tooMany = manyJoints.WriteFile(dir.File("many.glb"), Container::Glb).string();
+    struct Case {
+        std::string skeleton;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {dir.File("nothing.glb").string(), "could not be read: missing or unreadable"},
+        {notGltf, "could not be read: not a glTF or GLB file the parser accepts"},
+        {meshopt, "could not be read: requires extension EXT_meshopt_compression, which is not supported"},
+        {tooMany, "could not be used: it has more than 1024 distinct joint names"},
+    };
+    const std::vector<fixture::TreeEntry> tree = fixture::Snapshot(dir.Path());
+    for (const Case& c : cases) {
+        for (const bool json : {false, true}) {
+            SCOPED_TRACE(c.message + (json ? " (json)" : ""));
+            std::vector<std::string> arguments{"-s", c.skeleton, "-o", dir.File("out").string(), first, second};
+            if (json) {
+                arguments.push_back("--json");
+            }
+            const auto result = RunClipwright(arguments);
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_EQ(result.err, "clipwright: the skeleton " + c.skeleton + " " + c.message + "\n");
+            EXPECT_TRUE(result.out.empty()) << result.out;
+            EXPECT_TRUE(fixture::Snapshot(dir.Path()) == tree) << fixture::Describe(fixture::Snapshot(dir.Path()));
+        }
+    }
 }
 
-TEST_F(OptimizeCommandTest, ARequiredExtensionOfTheSkeletonIsNamed) {
-    const std::string clip = WriteClip("clip.gltf");
-    const std::string meshoptSkeleton =
-        cli_test::ClipRequiring("EXT_meshopt_compression").WriteFile(dir.File("meshopt.glb"), Container::Glb).string();
-    const auto result = RunClipwright({"-s", meshoptSkeleton, clip});
+// The sums of a batch where nothing was done are zeros that only say it again.
+TEST_F(OptimizeCommandTest, TheSummaryOfABatchWithNothingDoneLeavesOutItsEmptyTotals) {
+    const std::string bad = dir.File("bad.glb").string();
+    fixture::WriteFileBytes(bad, fixture::AsBytes("hello"));
+    const auto result = RunClipwright({"-s", skeleton, bad, dir.File("missing.glb").string()});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.out.find("clip.gltf: FAILED: skeleton file could not be loaded: "), std::string::npos)
-        << result.out;
-    EXPECT_NE(result.out.find("meshopt.glb (requires extension EXT_meshopt_compression, which is not supported)"),
-              std::string::npos)
-        << result.out;
+    const std::string summary = result.out.substr(result.out.rfind('\n', result.out.size() - 2) + 1);
+    EXPECT_TRUE(std::regex_match(summary, std::regex("2 files: 0 done, 2 failed; [0-9.]+ m?s\n"))) << summary;
 }
 
 // A name holding a newline or an escape sequence is written as the JSON report writes it, so that every
@@ -348,7 +371,7 @@ TEST_F(OptimizeCommandTest, LevelsOutsideTheRangeAreClampedLikeTheLibrary) {
     EXPECT_TRUE(optimised("0") != optimised("4"));
 }
 
-TEST_F(OptimizeCommandTest, UsageErrorsExitWithTwoAndTheHelpBeforeTouchingAnyFile) {
+TEST_F(OptimizeCommandTest, UsageErrorsExitWithTwoAndOneLineBeforeTouchingAnyFile) {
     const std::string clip = WriteClip("clip.gltf");
     const std::vector<std::byte> before = fixture::ReadFileBytes(clip);
     const std::string other = WriteClip("other.gltf");
@@ -359,9 +382,10 @@ TEST_F(OptimizeCommandTest, UsageErrorsExitWithTwoAndTheHelpBeforeTouchingAnyFil
     struct Case {
         std::vector<std::string> arguments;
         const char* message;
+        const char* helpOf = "";  // the command whose help the error points to
     };
     const std::vector<Case> cases{
-        {{}, "--skeleton is required"},
+        {{clip}, "--skeleton is required"},
         {{"-s", skeleton}, "at least one ANIMATION is required"},
         {{"-s", skeleton, "-l", "four", clip}, "--level"},
         {{"-s", skeleton, "-j", "0", clip}, "--jobs"},
@@ -369,32 +393,35 @@ TEST_F(OptimizeCommandTest, UsageErrorsExitWithTwoAndTheHelpBeforeTouchingAnyFil
         {{"-s", skeleton, clip, clip}, "would both be written to"},
         {{"-s", skeleton, "-o", dir.File("out").string(), clip, sameName}, "would both be written to"},
         {{"-s", skeleton, "-o", other, clip, sameName}, "--output must be a directory"},
-        {{"-s", skeleton, "inspect", clip}, "before a command name"},
-        {{"inspect"}, "FILE is required"},
-        {{"compare", clip}, "OPTIMISED"},
+        {{"-s", skeleton, "inspect", clip}, "before a command name", "inspect "},
+        {{"inspect"}, "FILE is required", "inspect "},
+        {{"compare", clip}, "OPTIMISED", "compare "},
+        {{"preview", clip}, "CLIP is required", "preview "},
+        {{"help", "frobnicate"}, "help takes one command name"},
         // An empty value (a script's unset variable) is not the option left out: an empty --output
         // would replace every input in place.
         {{"-o", "", "-s", skeleton, clip, other}, "--output must not be empty"},
-        {{"compare", "--html", "", clip, other}, "--html must not be empty"},
-        {{"compare", "--additive", "--skeleton", "", clip, other}, "--skeleton must not be empty"},
-        {{"preview", "-o", "", clip, other}, "--output must not be empty"},
+        {{"compare", "--html", "", clip, other}, "--html must not be empty", "compare "},
+        {{"compare", "--additive", "--skeleton", "", clip, other}, "--skeleton must not be empty", "compare "},
+        {{"preview", "-o", "", clip, other}, "--output must not be empty", "preview "},
     };
     const std::vector<fixture::TreeEntry> tree = fixture::Snapshot(dir.Path());
     for (const Case& c : cases) {
         const auto result = RunClipwright(c.arguments);
         SCOPED_TRACE(c.message);
         EXPECT_EQ(result.exitCode, 2);
+        // The one line that matters and where the help is, not the help itself.
+        const std::string see = std::string("\nsee clipwright ") + c.helpOf + "--help\n";
+        EXPECT_EQ(result.err.rfind("clipwright: ", 0), 0u) << result.err;
+        EXPECT_EQ(result.err.find('\n') + see.size(), result.err.size()) << result.err;
+        EXPECT_TRUE(result.err.ends_with(see)) << result.err;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
-        EXPECT_NE(result.err.find("Usage:"), std::string::npos) << result.err;
         EXPECT_TRUE(result.out.empty()) << result.out;
         EXPECT_TRUE(fixture::Snapshot(dir.Path()) == tree) << "now:\n" << fixture::Describe(fixture::Snapshot(dir.Path()));
     }
     EXPECT_TRUE(fixture::ReadFileBytes(clip) == before);
     EXPECT_FALSE(std::filesystem::exists(dir.File("out")));
 
-    const auto help = RunClipwright({"--help"});
-    EXPECT_EQ(help.exitCode, 0);
-    EXPECT_NE(help.out.find("--skeleton"), std::string::npos);
     const auto version = RunClipwright({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, "clipwright " CLIPWRIGHT_EXPECTED_VERSION "\n");
