@@ -252,7 +252,8 @@ TEST_F(OptimizeCommandTest, AnUnusableSkeletonIsReportedOnceAndNoFileIsTouched) 
     };
     const std::vector<Case> cases{
         {dir.File("nothing.glb").string(), "could not be read: missing or unreadable"},
-        {notGltf, "could not be read: not a glTF or GLB file the parser accepts"},
+        {notGltf, "could not be read: not a glTF or GLB file the parser accepts: its first 4 bytes hold neither "
+                  "\"{\" nor the GLB magic \"glTF\""},
         {meshopt, "could not be read: requires extension EXT_meshopt_compression, which is not supported"},
         {tooMany, "could not be used: it has more than 1024 distinct joint names"},
     };

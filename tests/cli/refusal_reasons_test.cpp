@@ -146,14 +146,13 @@ TEST_F(RefusalReasonsTest, UnreadableFilesSayWhatTheParserFoundWrong) {
     for (const auto& [file, fault] : cases) {
         EXPECT_EQ(Reason(skeletonFile, file), kPrefix + fault + ")") << file;
     }
-    // The skeleton's own fault reaches the reason every file fails with.
+    // The skeleton's own fault reaches the one line that stops the run.
     const std::string skeleton = WriteText("skeleton.gltf", R"({"asset":{"version":"1.0"}})");
     const std::string clip = cli_test::Clip().WriteFile(dir.File("clip.gltf"), Container::Json).string();
     const auto result = RunClipwright({"-s", skeleton, clip});
-    EXPECT_NE(result.out.find("skeleton file could not be loaded: " + skeleton +
-                              " (not a glTF or GLB file the parser accepts: glTF 1.0 is not supported (only 2.0))"),
-              std::string::npos)
-        << result.out;
+    EXPECT_EQ(result.err, "clipwright: the skeleton " + skeleton +
+                              " could not be read: not a glTF or GLB file the parser accepts: glTF 1.0 is not "
+                              "supported (only 2.0)\n");
 }
 
 // 120 channels share one accessor of 20,000 keys: 37 MiB of keys from a file of half a megabyte.
