@@ -1,7 +1,8 @@
 // Checks `clipwright compare --json ORIGINAL PACKED` on files other optimisers wrote against an
 // evaluation of its own: both files are read with glTF-Transform (its meshopt decoder, not the
 // command's), each first animation's curves are sampled here, and every kind's largest error, its curve
-// counts and both key counts must agree with the command's (errors within 1e-6).
+// counts and both key counts (translation, rotation and weights keys, scale left out) must agree with
+// the command's (errors within 1e-6).
 //
 // What is measured, as the command defines it: curves are a joint's translation, rotation or scale
 // (the joint named by its node's "original_name" extras, else the node's name) or one morph target's
@@ -72,7 +73,8 @@ function curvesOf(document) {
         curves.push({ target: named ? named[j] : `${jointName(node)}#${j}`, path, times, values: weights });
       }
     }
-    keys += times.length;
+    // Keys are counted as every subcommand counts them: translation, rotation and weights keys.
+    if (path !== 'scale') keys += times.length;
   }
   const first = new Map();
   for (const curve of curves) {
