@@ -54,7 +54,10 @@ std::string SafeName(const std::string& name, std::size_t index) {
     if (safe.empty()) {
         return std::to_string(index);
     }
-    return ReservedDeviceName(safe) ? safe + "_" : safe;
+    if (ReservedDeviceName(safe)) {
+        safe.insert(std::min(safe.find('.'), safe.size()), "_");  // "CON_", "NUL_.x": no longer the device
+    }
+    return safe;
 }
 
 }  // namespace

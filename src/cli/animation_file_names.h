@@ -12,10 +12,11 @@ namespace cli {
 std::string ClipStem(const std::filesystem::path& fileName);
 
 // Each animation's name made a safe part of a file name on every file system: characters Windows
-// refuses (<>:"/\|?* and control characters) become "_", trailing dots and spaces go, a reserved
-// device name (CON, NUL, COM1, ...) gains "_", and a long name is cut to kMostBytes at a character's
-// start. An empty result is the animation's index. Within the list no two are one name even where case
-// is folded: a later repeat gains ".2", ".3", ... In file order, one per animation, UTF-8.
+// refuses (<>:"/\|?* and control characters) become "_", a long name is cut to
+// kMostAnimationNameBytes at a character's start, trailing dots and spaces go, and a reserved device
+// name (CON, NUL, COM1, ...) gains "_" before its first dot. An empty result is the animation's index.
+// Within the list no two are one name with ASCII case folded: a later repeat gains ".2", ".3", ...
+// In file order, one per animation, UTF-8.
 std::vector<std::string> AnimationFileNames(const std::vector<std::string>& animationNames);
 
 // STEM.ANIMATION.glb.
