@@ -20,8 +20,9 @@ FileOutcome RunOne(const Animation::SkeletonData& skeleton, const FileJob& job, 
     FileOutcome outcome;
     try {
         options.output = job.output;
-        options.readAnimationFile = [&outcome](Serialization::LoadedGLTF& file) {
-            outcome.keysBefore = CountFileKeys(file).value_or(ClipKeyCount{});
+        options.animation = job.animation;
+        options.readAnimationFile = [&outcome](Serialization::LoadedGLTF& file, std::size_t animation) {
+            outcome.keysBefore = CountFileKeys(file, animation).value_or(ClipKeyCount{});
         };
         options.builtOutput = [&outcome](std::span<const std::byte> glb) {
             outcome.keysAfter = CountGlbKeys(glb).value_or(ClipKeyCount{});

@@ -26,12 +26,12 @@ ClipKeyCount CountClipKeys(const AnimationKeys& keys) {
     return count;
 }
 
-std::optional<ClipKeyCount> CountFileKeys(Serialization::LoadedGLTF& file) {
-    if (file.asset.animations.empty()) {
+std::optional<ClipKeyCount> CountFileKeys(Serialization::LoadedGLTF& file, std::size_t animation) {
+    if (animation >= file.asset.animations.size()) {
         return std::nullopt;
     }
     budget::ResourceBudget& budget = file.budget;
-    const std::optional<AnimationKeys> keys = ReadAnimationKeys(file, file.asset.animations.front(), budget);
+    const std::optional<AnimationKeys> keys = ReadAnimationKeys(file, file.asset.animations[animation], budget);
     if (!keys) {
         return std::nullopt;
     }

@@ -86,6 +86,8 @@ struct CommandLineApp {
     bool recursive = false;
     unsigned jobs = DefaultJobs();
     bool json = false;
+    std::string animation;
+    bool eachAnimation = false;
 
     std::vector<std::string> inspectFiles;
     bool inspectRecursive = false;
@@ -134,6 +136,13 @@ struct CommandLineApp {
             ->check(CLI::Range(1u, kMostJobs).description(""));  // the help names the range itself
         app.add_flag("-r,--recursive", recursive, "A folder ANIMATION also stands for the clips in its subfolders");
         app.add_flag("--json", json, "One JSON object per file on stdout");
+        CLI::Option* animationOption =
+            app.add_option("--animation", animation,
+                           "Convert this animation of each file instead of the first: an index from 0, or a name")
+                ->type_name("NAME|INDEX");
+        app.add_flag("--each-animation", eachAnimation,
+                     "Convert every animation of each file, each into -o DIR as STEM.ANIMATION.glb")
+            ->excludes(animationOption);
         app.add_option("ANIMATION", animations,
                        "The clips to optimise. A folder stands for the .glb and .gltf files in it (also .gz or "
                        ".zlib); on Windows * and ? are expanded");
@@ -241,6 +250,10 @@ struct CommandLineApp {
         request.recursive = recursive;
         request.jobs = jobs;
         request.json = json;
+        if (app.get_option("--animation")->count() > 0) {
+            request.animation = animation;
+        }
+        request.eachAnimation = eachAnimation;
         return request;
     }
 };
@@ -364,6 +377,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
     }
     if (command.animations.empty()) {
         return {std::nullopt, UsageError("at least one ANIMATION is required", CommandName::Optimize, err)};
+    }
+    if (command.eachAnimation && command.output.empty()) {
+        return {std::nullopt, UsageError("--each-animation needs -o DIR, the directory its files are written into",
+                                         CommandName::Optimize, err)};
     }
     return {command.OptimizeRequestFromArguments(), kExitSuccess};
 }

@@ -23,6 +23,10 @@ struct OptimizeRequest {
     bool dryRun = false;
     unsigned jobs = 1;  // at least 1
     bool json = false;
+    // Which animation of each file is converted: as --animation gives it (see ParseAnimationChoice),
+    // the first when absent; or, with eachAnimation, every one of them into its own output.
+    std::optional<std::string> animation;
+    bool eachAnimation = false;
 };
 
 struct InspectRequest {

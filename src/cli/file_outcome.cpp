@@ -42,6 +42,15 @@ std::string DescribeFailure(const Entry::ClipResult& result) {
         case Entry::Failure::NonFiniteKey:
             return Entry::NonFiniteKeyReason(ShortenedName(result.nonFiniteKey.target), result.nonFiniteKey.path,
                                              result.nonFiniteKey.time);
+        case Entry::Failure::NoSuchAnimation: {
+            const Entry::AnimationChoice& asked = result.askedAnimation;
+            Entry::AnimationList animations = result.animations;
+            for (Serialization::ItemName& item : animations.listed) {
+                item.name = ShortenedName(item.name);
+            }
+            return Entry::NoSuchAnimationReason(asked.name ? ShortenedName(*asked.name) : std::to_string(asked.index),
+                                                asked.name.has_value(), animations);
+        }
         case Entry::Failure::WriteFailed:
             return WithDetail(Entry::FailureReason(result.failure), WriteErrorDetail(result.writeError));
         default: return Entry::FailureReason(result.failure);

@@ -88,8 +88,11 @@ std::string LeftOutNote(const Serialization::LeftOut& leftOut) {
                         HumanNames(leftOut.morphTargets) + ")");
     }
     if (!leftOut.animations.empty()) {
-        parts.push_back(CountText(leftOut.animations.size(), "animation") + " after the first (" +
-                        HumanItems(leftOut.animations, "animation") + ")");
+        // "after the first" while the first is the one converted, as it is unless another was asked for.
+        const std::string animations = leftOut.convertedAnimation == 0
+                                           ? CountText(leftOut.animations.size(), "animation") + " after the first"
+                                           : CountText(leftOut.animations.size(), "other animation");
+        parts.push_back(animations + " (" + HumanItems(leftOut.animations, "animation") + ")");
     }
     if (leftOut.scaleChannels > 0) {
         parts.push_back(CountText(leftOut.scaleChannels, "scale channel"));

@@ -30,11 +30,36 @@ void CountKeys(const keyframe::RawAnimation& clip, std::size_t& translations, st
     }
 }
 
-// Only the first animation is converted.
-void ListLaterAnimations(const std::vector<gltf::Animation>& animations, Serialization::LeftOut& leftOut) {
-    for (std::size_t index = 1; index < animations.size(); ++index) {
-        leftOut.animations.push_back({animations[index].name, index});
+// Only one animation is converted: every other one is left out.
+void ListOtherAnimations(const std::vector<gltf::Animation>& animations, std::size_t converted,
+                         Serialization::LeftOut& leftOut) {
+    leftOut.convertedAnimation = converted;
+    for (std::size_t index = 0; index < animations.size(); ++index) {
+        if (index != converted) {
+            leftOut.animations.push_back({animations[index].name, index});
+        }
     }
+}
+
+// The index of the animation `choice` names, or none when the file holds no such animation.
+std::optional<std::size_t> ChosenAnimation(const std::vector<gltf::Animation>& animations,
+                                           const AnimationChoice& choice) {
+    if (!choice.name) {
+        return choice.index < animations.size() ? std::optional<std::size_t>(choice.index) : std::nullopt;
+    }
+    const auto found = std::find_if(animations.begin(), animations.end(),
+                                    [&choice](const gltf::Animation& animation) { return animation.name == *choice.name; });
+    return found == animations.end() ? std::nullopt
+                                     : std::optional<std::size_t>(static_cast<std::size_t>(found - animations.begin()));
+}
+
+AnimationList ListAnimations(const std::vector<gltf::Animation>& animations) {
+    AnimationList list;
+    list.total = animations.size();
+    for (std::size_t index = 0; index < animations.size() && index < AnimationList::kListed; ++index) {
+        list.listed.push_back({animations[index].name, index});
+    }
+    return list;
 }
 
 // The first of the merged joints whose track the clip's checks refuse, as the refusal names it; none
@@ -78,6 +103,7 @@ const char* FailureReason(Failure failure) {
         case Failure::SkeletonTooLarge: return "skeleton has more than 1024 distinct joint names";
         case Failure::AnimationUnreadable: return "animation file could not be loaded";
         case Failure::NoAnimation: return "animation file holds no animation";
+        case Failure::NoSuchAnimation: return "animation file holds no such animation";
         case Failure::AnimationTooLarge: return "animation refused: its channels would hold more keys than the file's budget allows";
         case Failure::ExternalBuffer: return "keys are in an external file, which is not read; export the clip as binary glTF (.glb), which holds its buffers inside the file";
         case Failure::SkeletonUnreached: return "no channel of the clip reaches a joint of the skeleton";
@@ -95,6 +121,20 @@ std::string ExternalBufferReason(std::string_view file) {
     std::string reason = "keys are in an external file (";
     reason += file;
     reason += "), which is not read; export the clip as binary glTF (.glb), which holds its buffers inside the file";
+    return reason;
+}
+
+std::string NoSuchAnimationReason(std::string_view asked, bool byName, const AnimationList& animations) {
+    std::string reason = byName ? "no animation named " : "no animation ";
+    reason += asked;
+    reason += ": the file holds ";
+    for (std::size_t i = 0; i < animations.listed.size(); ++i) {
+        const Serialization::ItemName& item = animations.listed[i];
+        reason += i == 0 ? "" : ", ";
+        reason += item.name.empty() ? "animation " + std::to_string(item.index) : item.name;
+    }
+    reason += animations.total > animations.listed.size() ? ", ... (" : " (";
+    reason += std::to_string(animations.total) + ")";
     return reason;
 }
 
@@ -231,11 +271,19 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
             result.failure = Failure::NoAnimation;
             return result;
         }
+        const std::optional<std::size_t> chosen = ChosenAnimation(file->asset.animations, options.animation);
+        if (!chosen) {
+            result.failure = Failure::NoSuchAnimation;
+            result.askedAnimation = options.animation;
+            result.animations = ListAnimations(file->asset.animations);
+            return result;
+        }
+        const gltf::Animation& animation = file->asset.animations[*chosen];
         if (options.readAnimationFile) {
-            options.readAnimationFile(*file);
+            options.readAnimationFile(*file, *chosen);
         }
         Serialization::ImportRefusal refusal;
-        clip = Serialization::GLTFImport::CreateRawAnimation(*file, file->asset.animations.front(), *skeleton.skeleton,
+        clip = Serialization::GLTFImport::CreateRawAnimation(*file, animation, *skeleton.skeleton,
                                                              &refusal, &stats.leftOut,
                                                              Animation::SplineTolerance(options.level));
         if (!clip) {
@@ -261,8 +309,8 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
             }
             return result;
         }
-        merged = Serialization::MergedJoints(*file, file->asset.animations.front(), *skeleton.skeleton);
-        ListLaterAnimations(file->asset.animations, stats.leftOut);
+        merged = Serialization::MergedJoints(*file, animation, *skeleton.skeleton);
+        ListOtherAnimations(file->asset.animations, *chosen, stats.leftOut);
         source = std::move(file->source);
     }
     if (options.afterRead) {

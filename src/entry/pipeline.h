@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +29,7 @@ enum class Failure {
     SkeletonTooLarge,      // more distinct joint names than a skeleton can hold
     AnimationUnreadable,   // the animation file is missing, unreadable or not glTF
     NoAnimation,           // the animation file holds no animation
+    NoSuchAnimation,       // it holds none of the index or name asked for
     AnimationTooLarge,     // its channels would hold more keys than the file's budget allows
     ExternalBuffer,        // keys it would read lie in an external buffer file, which is never read
     SkeletonUnreached,     // no channel of the clip reaches a joint or a face target of the skeleton
@@ -52,6 +54,18 @@ std::string ExternalBufferReason(std::string_view file);
 // for a clip of 10 minutes or more " (a clip this long, 46 minutes, is best split into shorter clips)",
 // else ": far more keys than the file holds". "at least" when counting stopped early.
 std::string AnimationTooLargeReason(const Serialization::KeyBudgetExcess& excess);
+
+// The animations a file holds, for the reason of a NoSuchAnimation failure: the first kListed.
+struct AnimationList {
+    static constexpr std::size_t kListed = 8;
+    std::vector<Serialization::ItemName> listed;
+    std::size_t total = 0;
+};
+
+// The reason of a NoSuchAnimation failure: "no animation named Run: the file holds Idle, Walk, Dance (3)",
+// or "no animation 5: ..." for an index; unnamed animations by their index ("animation 1"), and ", ..."
+// after the listed ones when the file holds more.
+std::string NoSuchAnimationReason(std::string_view asked, bool byName, const AnimationList& animations);
 
 // A byte count as a reason gives it: "512 bytes", "3.5 KiB", "96 MiB", "1.2 GiB" (one decimal below 10).
 std::string ByteSize(std::size_t bytes);
@@ -91,8 +105,16 @@ struct [[nodiscard]] SkeletonLoad {
 // Loads the skeleton file and builds the skeleton; the parsed file is released before returning.
 SkeletonLoad LoadSkeleton(const std::filesystem::path& path);
 
+// Which of the file's animations is converted: the one at `index` (0-based; the first unless asked
+// otherwise, as the library always converts), or, with a name, the first animation of exactly that name.
+struct AnimationChoice {
+    std::size_t index = 0;
+    std::optional<std::string> name;
+};
+
 struct ClipOptions {
     Animation::OptimizationLevel level = 0;
+    AnimationChoice animation;
     bool makeAdditive = false;
     bool write = true;                // false: run every stage but leave every file as it is
     std::filesystem::path output;     // empty: replace the animation file
@@ -101,10 +123,11 @@ struct ClipOptions {
     // Called once the animation file has been read, before the output is built: where tests act as
     // another program changing the file meanwhile would.
     std::function<void()> afterRead;
-    // Called with the animation file as loaded, before its clip is imported, and with the output's GLB
+    // Called with the animation file as loaded and the index of the animation converted, before its clip
+    // is imported, and with the output's GLB
     // bytes once the clip is released, before they are written: where the command counts what both
     // files hold the way it counts any file.
-    std::function<void(Serialization::LoadedGLTF&)> readAnimationFile;
+    std::function<void(Serialization::LoadedGLTF&, std::size_t)> readAnimationFile;
     std::function<void(std::span<const std::byte>)> builtOutput;
 };
 
@@ -132,10 +155,12 @@ struct [[nodiscard]] ClipResult {
     MergedNodes merged;  // AdditiveRefused, ReductionRefused: the nodes whose merged channels caused it
     Serialization::UnreachedNames unreached;    // SkeletonUnreached: what the clip animates instead
     Serialization::NonFiniteKey nonFiniteKey;   // NonFiniteKey: the first such key
+    AnimationChoice askedAnimation;  // NoSuchAnimation: what was asked for
+    AnimationList animations;        // NoSuchAnimation: what the file holds instead
     compressed_file::WriteError writeError = compressed_file::WriteError::None;  // why WriteFailed
 };
 
-// Loads the animation file, converts its first animation against the skeleton, optionally makes it
+// Loads the animation file, converts its chosen animation (options.animation) against the skeleton, optionally makes it
 // additive, reduces and exports it, and writes the gzip-compressed GLB. A clip whose key times do not
 // strictly increase (or lie outside the clip) is refused at every level, level 0 included, as the
 // reduction refuses it. The process-wide morph-target name table must be registered before and must

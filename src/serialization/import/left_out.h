@@ -40,9 +40,10 @@ struct LeftOut {
     // the order found. A name with a track is never listed, even when a later channel's values for it
     // are dropped: the first channel that moves a track keeps it, and the output carries that track.
     std::vector<std::string> morphTargets;
-    // Every animation after the first, in file order: only the first is converted. Filled by the caller
-    // that picks the animation, not by import.
+    // Every animation but the one converted (the first, unless the caller picked another), in file
+    // order. Filled by the caller that picks the animation, not by import.
     std::vector<ItemName> animations;
+    std::size_t convertedAnimation = 0;
     // Channels on joints of the skeleton that animate scale, which the output never carries (their
     // times still set the clip's duration), readable or not.
     std::size_t scaleChannels = 0;
