@@ -234,6 +234,7 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
         if (options.readAnimationFile) {
             options.readAnimationFile(*file);
         }
+        file->targetRenames = options.targetRenames;
         Serialization::ImportRefusal refusal;
         clip = Serialization::GLTFImport::CreateRawAnimation(*file, file->asset.animations.front(), *skeleton.skeleton,
                                                              &refusal, &stats.leftOut,
