@@ -102,6 +102,10 @@ struct CommandLineApp {
 
     PreviewArguments previewArguments;
 
+    // The face target names: the `names` command and --rename.
+    std::string renameMap;
+    bool namesJson = false;
+
     CLI::App app{"Shrinks glTF animation clips for a game's animation framework. Each ANIMATION (glTF or GLB, "
                  "plain, gzip or zlib) is matched to SKELETON by joint name, its keyframes are reduced, and it is "
                  "written as a gzip-compressed GLB that replaces the input file, unless -o is given.",
@@ -109,6 +113,7 @@ struct CommandLineApp {
     CLI::App* inspect = nullptr;
     CLI::App* compare = nullptr;
     CLI::App* preview = nullptr;
+    CLI::App* names = nullptr;
 
     CommandLineApp() {
         // Arguments such as "/animations/walk.glb" are files on every platform, never "/option" switches.
@@ -181,6 +186,15 @@ struct CommandLineApp {
                     {.usage = {kCompareUsage}, .details = {}, .requiredOptions = {}, .footer = kCompareFooter});
 
         preview = AddPreviewCommand(app, previewArguments);
+
+        app.add_option("--rename", renameMap,
+                       "Read the clips' target names as face targets through MAP: one SOURCE TARGET [WEIGHT] a "
+                       "line (see clipwright names)")
+            ->type_name("MAP");
+        names = app.add_subcommand("names", "Prints the 104 face target names clips may animate, in slot order");
+        names->add_flag("--json", namesJson, "The names as one JSON array");
+        SetHelpPage(*names, {.usage = {"clipwright names [--json]"}, .details = {}, .requiredOptions = {},
+                             .footer = "Exit codes:\n  0  the names were printed\n  1  the report was lost\n"});
     }
 
     // The command the arguments were meant for.
@@ -194,6 +208,9 @@ struct CommandLineApp {
         if (preview->parsed() > 0) {
             return CommandName::Preview;
         }
+        if (names->parsed() > 0) {
+            return CommandName::Names;
+        }
         return CommandName::Optimize;
     }
 
@@ -202,6 +219,7 @@ struct CommandLineApp {
             case CommandName::Inspect: return *inspect;
             case CommandName::Compare: return *compare;
             case CommandName::Preview: return *preview;
+            case CommandName::Names: return *names;
             case CommandName::Optimize: break;
         }
         return app;
@@ -241,6 +259,9 @@ struct CommandLineApp {
         request.recursive = recursive;
         request.jobs = jobs;
         request.json = json;
+        if (!renameMap.empty()) {
+            request.renameMap = ToPath(renameMap);
+        }
         return request;
     }
 };
@@ -250,13 +271,14 @@ const char* CommandWord(CommandName name) {
         case CommandName::Inspect: return "inspect";
         case CommandName::Compare: return "compare";
         case CommandName::Preview: return "preview";
+        case CommandName::Names: return "names";
         case CommandName::Optimize: break;
     }
     return "";
 }
 
 std::optional<CommandName> CommandNamed(std::string_view word) {
-    for (const CommandName name : {CommandName::Inspect, CommandName::Compare, CommandName::Preview}) {
+    for (const CommandName name : {CommandName::Inspect, CommandName::Compare, CommandName::Preview, CommandName::Names}) {
         if (word == CommandWord(name)) {
             return name;
         }
@@ -305,7 +327,7 @@ ParsedCommandLine HelpCommand(const CommandLineApp& command, int argc, const cha
     }
     const std::optional<CommandName> name = CommandNamed(argv[2]);
     if (argc > 3 || !name) {
-        return {std::nullopt, UsageError("help takes one command name: inspect, compare or preview",
+        return {std::nullopt, UsageError("help takes one command name: inspect, compare, preview or names",
                                          CommandName::Optimize, err)};
     }
     out << command.Of(*name).help();
@@ -345,6 +367,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
             return {InspectRequest{ToPaths(command.inspectFiles), command.inspectRecursive, command.inspectJson},
                     kExitSuccess};
         }
+        if (command.names->parsed() > 0) {
+            return {NamesRequest{command.namesJson}, kExitSuccess};
+        }
         if (command.preview->parsed() > 0) {
             if (auto error = EmptyPathOptionError(command, {"--output"}, err)) {
                 return *error;
@@ -356,7 +381,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
         }
         return {command.CompareRequestFromArguments(), kExitSuccess};
     }
-    if (auto error = EmptyPathOptionError(command, {"--output"}, err)) {
+    if (auto error = EmptyPathOptionError(command, {"--output", "--rename"}, err)) {
         return *error;
     }
     if (command.skeleton.empty()) {

@@ -1,5 +1,5 @@
 #pragma once
-// What the command line asks for: one of the four commands with its settings, or an exit code after
+// What the command line asks for: one of the five commands with its settings, or an exit code after
 // help, the version or a usage error has been printed.
 
 #include <filesystem>
@@ -23,6 +23,7 @@ struct OptimizeRequest {
     bool dryRun = false;
     unsigned jobs = 1;  // at least 1
     bool json = false;
+    std::optional<std::filesystem::path> renameMap;  // --rename: how the clips' target names are read
 };
 
 struct InspectRequest {
@@ -50,7 +51,11 @@ struct PreviewRequest {
     std::optional<std::filesystem::path> output;  // absent: beside the clip (DefaultPreviewPath)
 };
 
-using Request = std::variant<OptimizeRequest, InspectRequest, CompareRequest, PreviewRequest>;
+struct NamesRequest {
+    bool json = false;
+};
+
+using Request = std::variant<OptimizeRequest, InspectRequest, CompareRequest, PreviewRequest, NamesRequest>;
 
 struct ParsedCommandLine {
     std::optional<Request> request;  // empty: nothing to run, exit with exitCode
@@ -61,7 +66,7 @@ struct ParsedCommandLine {
 // (exit 0); a usage error goes to `err` as one line and where to find the help (exit 2).
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
-enum class CommandName { Optimize, Inspect, Compare, Preview };
+enum class CommandName { Optimize, Inspect, Compare, Preview, Names };
 
 // Prints "clipwright: <message>" and "see clipwright [COMMAND] --help" for `command` to `err`; returns the
 // usage exit code.
