@@ -13,6 +13,7 @@
 #include "cli/help_formatter.h"
 #include "cli/human_text.h"
 #include "cli/preview_command_line.h"
+#include "cli/rename_option.h"
 #include "clipwright_version.h"
 
 namespace cli {
@@ -36,7 +37,7 @@ std::vector<std::filesystem::path> ToPaths(const std::vector<std::string>& texts
 
 // The usage lines, as the README gives them.
 constexpr const char* kOptimizeUsage = "clipwright [options] --skeleton SKELETON ANIMATION...";
-constexpr const char* kInspectUsage = "clipwright inspect [--json] [-r] FILE...";
+constexpr const char* kInspectUsage = "clipwright inspect [--json] [-r] [--rename MAP] FILE...";
 constexpr const char* kCompareUsage = "clipwright compare [options] ORIGINAL OPTIMISED";
 
 constexpr const char* kOptimizeFooter =
@@ -90,6 +91,7 @@ struct CommandLineApp {
     std::vector<std::string> inspectFiles;
     bool inspectRecursive = false;
     bool inspectJson = false;
+    std::string inspectRename;
 
     std::string original;
     std::string optimised;
@@ -99,6 +101,7 @@ struct CommandLineApp {
     std::string compareHtml;
     long long compareLevel = 4;
     bool compareCheck = false;
+    std::string compareRename;
 
     PreviewArguments previewArguments;
 
@@ -151,6 +154,7 @@ struct CommandLineApp {
         inspect->add_flag("--json", inspectJson, "One JSON object per file on stdout");
         inspect->add_flag("-r,--recursive", inspectRecursive,
                           "A folder FILE also stands for the clips in its subfolders");
+        AddRenameOption(*inspect, inspectRename, "Read the files' target names as face targets through MAP");
         inspect->add_option("FILE", inspectFiles,
                             "The files to summarise. A folder stands for the .glb and .gltf files in it (also .gz or "
                             ".zlib); on Windows * and ? are expanded")
@@ -180,6 +184,9 @@ struct CommandLineApp {
             ->default_val(4);
         compare->add_flag("--check", compareCheck,
                           "Exit 1 when a curve is over what the level promises, and name the curves (for scripts)");
+        AddRenameOption(*compare, compareRename,
+                        "Read ORIGINAL's target names as face targets through MAP, as the optimising run read them "
+                        "(OPTIMISED already bears the face names)");
         compare->add_option("ORIGINAL", original, "The clip before optimisation")->required();
         compare->add_option("OPTIMISED", optimised, "The clip after optimisation")->required();
         SetHelpPage(*compare,
@@ -187,10 +194,7 @@ struct CommandLineApp {
 
         preview = AddPreviewCommand(app, previewArguments);
 
-        app.add_option("--rename", renameMap,
-                       "Read the clips' target names as face targets through MAP: one SOURCE TARGET [WEIGHT] a "
-                       "line (see clipwright names)")
-            ->type_name("MAP");
+        AddRenameOption(app, renameMap, "Read the clips' target names as face targets through MAP");
         names = app.add_subcommand("names", "Prints the 104 face target names clips may animate, in slot order");
         names->add_flag("--json", namesJson, "The names as one JSON array");
         SetHelpPage(*names, {.usage = {"clipwright names [--json]"}, .details = {}, .requiredOptions = {},
@@ -243,6 +247,9 @@ struct CommandLineApp {
         }
         request.level = static_cast<Animation::OptimizationLevel>(std::clamp<long long>(compareLevel, 0, 255));
         request.check = compareCheck;
+        if (!compareRename.empty()) {
+            request.renameMap = ToPath(compareRename);
+        }
         return request;
     }
 
@@ -364,19 +371,25 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
                                              command.Command(), err)};
         }
         if (command.inspect->parsed() > 0) {
-            return {InspectRequest{ToPaths(command.inspectFiles), command.inspectRecursive, command.inspectJson},
-                    kExitSuccess};
+            if (auto error = EmptyPathOptionError(command, {"--rename"}, err)) {
+                return *error;
+            }
+            InspectRequest request{ToPaths(command.inspectFiles), command.inspectRecursive, command.inspectJson, {}};
+            if (!command.inspectRename.empty()) {
+                request.renameMap = ToPath(command.inspectRename);
+            }
+            return {std::move(request), kExitSuccess};
         }
         if (command.names->parsed() > 0) {
             return {NamesRequest{command.namesJson}, kExitSuccess};
         }
         if (command.preview->parsed() > 0) {
-            if (auto error = EmptyPathOptionError(command, {"--output"}, err)) {
+            if (auto error = EmptyPathOptionError(command, {"--output", "--rename"}, err)) {
                 return *error;
             }
             return {PreviewRequestFrom(command.previewArguments), kExitSuccess};
         }
-        if (auto error = EmptyPathOptionError(command, {"--html", "--skeleton"}, err)) {
+        if (auto error = EmptyPathOptionError(command, {"--html", "--skeleton", "--rename"}, err)) {
             return *error;
         }
         return {command.CompareRequestFromArguments(), kExitSuccess};

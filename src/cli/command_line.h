@@ -30,6 +30,7 @@ struct InspectRequest {
     std::vector<std::filesystem::path> files;  // at least one, as given (see ExpandInputs)
     bool recursive = false;
     bool json = false;
+    std::optional<std::filesystem::path> renameMap;  // --rename: how the files' target names are read
 };
 
 struct CompareRequest {
@@ -42,6 +43,8 @@ struct CompareRequest {
     // The level the optimised clip was made at (a file does not record it), whose promise is checked.
     Animation::OptimizationLevel level = 4;
     bool check = false;  // fail (exit 1) when a curve is over what the level promises
+    // --rename: how the original's target names are read (the optimised clip already bears face names).
+    std::optional<std::filesystem::path> renameMap;
 };
 
 struct PreviewRequest {
@@ -49,6 +52,7 @@ struct PreviewRequest {
     std::filesystem::path clip;
     bool additive = false;
     std::optional<std::filesystem::path> output;  // absent: beside the clip (DefaultPreviewPath)
+    std::optional<std::filesystem::path> renameMap;  // --rename: how the clip's target names are read
 };
 
 struct NamesRequest {
