@@ -1,17 +1,21 @@
 // --rename: a map that reads a clip's target names as face targets, against files whose names were
-// renamed by hand; the map's errors; the example map; `clipwright names`; the left-out suggestions.
+// renamed by hand; the map's errors; the example map; `clipwright names`; the left-out suggestions;
+// the map in inspect, compare and preview.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <rapidjson/document.h>
 
 #include "cli_fixtures.h"
+#include "preview_fixtures.h"
 #include "run_command.h"
 #include "support/temp_files.h"
 
@@ -192,6 +196,122 @@ TEST_F(TargetRenamesTest, DroppedNamesNearAFaceTargetSuggestIt) {
         cli_test::JsonLines(RunClipwright({"--json", "-n", "-s", skeleton.string(), plain.string()}).out);
     ASSERT_EQ(plainLines.size(), 1u);
     EXPECT_FALSE(plainLines[0]["leftOut"].HasMember("suggestions"));
+}
+
+// Capture names, one of them feeding two face targets, as inspect, compare and preview read them.
+const std::vector<std::string> kCaptureTargets{"eyeBlinkLeft", "jawOpen", "browInnerUp"};
+// Two keys: eyeBlinkLeft stays at 0.5, jawOpen and browInnerUp move.
+const std::vector<float> kCaptureValues{0.5f, 0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
+const char* const kCaptureMap = "eyeBlinkLeft eyeClosedL\nbrowInnerUp innerBrowRaiseL 0.5\nbrowInnerUp innerBrowRaiseR\n";
+
+class ReadThroughMapTest : public TargetRenamesTest {
+protected:
+    std::filesystem::path map = dir.Path() / "capture.rename";
+    std::filesystem::path clip = FaceClip(kCaptureTargets, kCaptureValues).WriteFile(dir.Path() / "c.glb", Container::Glb);
+
+    void SetUp() override { WriteText(map, kCaptureMap); }
+};
+
+TEST_F(ReadThroughMapTest, InspectListsTheTargetsTheMapGives) {
+    const cli_test::CommandResult json = RunClipwright({"inspect", "--json", "--rename", map.string(), clip.string()});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const std::vector<rapidjson::Document> lines = cli_test::JsonLines(json.out);
+    ASSERT_EQ(lines.size(), 1u);
+    const rapidjson::Value& targets = lines[0]["animations"][0]["morphTargets"];
+    ASSERT_EQ(targets.Size(), 4u);
+    const std::pair<const char*, bool> expected[] = {
+        {"eyeClosedL", false}, {"jawOpen", true}, {"innerBrowRaiseL", true}, {"innerBrowRaiseR", true}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_STREQ(targets[i]["name"].GetString(), expected[i].first) << i;
+        EXPECT_EQ(targets[i]["moves"].GetBool(), expected[i].second) << i;
+    }
+    const cli_test::CommandResult human = RunClipwright({"inspect", "--rename", map.string(), clip.string()});
+    EXPECT_NE(human.out.find("morph targets: 4, 3 moving: jawOpen, innerBrowRaiseL, innerBrowRaiseR; still: eyeClosedL"),
+              std::string::npos)
+        << human.out;
+    const cli_test::CommandResult plain = RunClipwright({"inspect", clip.string()});
+    EXPECT_NE(plain.out.find("morph targets: 3, 2 moving: jawOpen, browInnerUp; still: eyeBlinkLeft"), std::string::npos)
+        << plain.out;
+}
+
+TEST_F(ReadThroughMapTest, CompareReadsTheOriginalThroughTheMap) {
+    Optimised(FaceClip(kCaptureTargets, kCaptureValues), "capture", kCaptureMap);
+    const std::string optimised = (dir.Path() / "capture.out.glb.gz").string();
+    const auto weightsOnlyInOriginal = [](const rapidjson::Document& report) {
+        std::vector<std::string> names;
+        for (const rapidjson::Value& curve : report["onlyInOriginal"].GetArray()) {
+            if (std::string(curve["path"].GetString()) == "weights") {
+                names.emplace_back(curve["target"].GetString());
+            }
+        }
+        return names;
+    };
+
+    const cli_test::CommandResult renamed =
+        RunClipwright({"compare", "--json", "-l", "0", "--rename", map.string(), clip.string(), optimised});
+    ASSERT_EQ(renamed.exitCode, 0) << renamed.err;
+    rapidjson::Document report;
+    report.Parse(renamed.out.c_str());
+    ASSERT_TRUE(report.IsObject()) << renamed.out;
+    EXPECT_EQ(report["weights"]["curves"].GetUint64(), 4u) << renamed.out;
+    EXPECT_LE(report["weights"]["maxError"].GetDouble(), 1e-6) << renamed.out;
+    EXPECT_TRUE(report["withinTolerance"].GetBool());
+    EXPECT_TRUE(weightsOnlyInOriginal(report).empty()) << renamed.out;
+
+    // Without the map the capture names match nothing of the output.
+    const cli_test::CommandResult plain = RunClipwright({"compare", "--json", "-l", "0", clip.string(), optimised});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    rapidjson::Document plainReport;
+    plainReport.Parse(plain.out.c_str());
+    ASSERT_TRUE(plainReport.IsObject()) << plain.out;
+    EXPECT_EQ(weightsOnlyInOriginal(plainReport), (std::vector<std::string>{"eyeBlinkLeft", "browInnerUp"}));
+}
+
+TEST_F(ReadThroughMapTest, PreviewDrivesTheModelsFaceTargetsThroughTheMap) {
+    fixture::GltfBuilder model;
+    model.AddMesh("face", {"innerBrowRaiseR", "jawOpen", "innerBrowRaiseL", "eyeClosedL"});
+    model.AddNode({.name = "Hips"});
+    model.AddNode({.name = "Face", .mesh = 0});
+    const std::string modelFile = model.WriteFile(dir.Path() / "model.glb", Container::Glb).string();
+    const std::filesystem::path output = dir.Path() / "c.preview.glb";
+    const preview_test::Preview preview =
+        preview_test::RunPreview({"--rename", map.string(), modelFile, clip.string()}, output);
+    ASSERT_EQ(preview.exitCode, 0) << preview.err;
+    const auto weights = preview_test::ChannelKeys(*preview.loaded, 1, gltf::AnimationPath::Weights);
+    ASSERT_TRUE(weights);
+    EXPECT_EQ(weights->times, (std::vector<float>{0.0f, 1.0f}));
+    // browInnerUp 0.25 → 1 feeds innerBrowRaiseR as it is and innerBrowRaiseL at half.
+    EXPECT_EQ(weights->values, (std::vector<float>{0.25f, 0.0f, 0.125f, 0.5f, 1.0f, 0.75f, 0.5f, 0.5f}));
+    EXPECT_EQ(preview.out.find("lacks"), std::string::npos) << preview.out;
+}
+
+TEST_F(ReadThroughMapTest, AMapThatCannotBeUsedStopsEveryCommandBeforeItReadsAFile) {
+    WriteText(map, "eyeBlinkLeft eyeClosed_L\n");
+    const std::string model = (dir.Path() / "absent-model.glb").string();
+    const std::filesystem::path page = dir.Path() / "page.html";
+    const std::filesystem::path output = dir.Path() / "out.preview.glb";
+    const std::vector<std::vector<std::string>> commands{
+        {"inspect", "--rename", map.string(), clip.string()},
+        {"compare", "--html", page.string(), "--rename", map.string(), clip.string(), clip.string()},
+        {"preview", "-o", output.string(), "--rename", map.string(), model, clip.string()},
+    };
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command.front());
+        const cli_test::CommandResult result = RunClipwright(command);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.err.find("line 1: eyeClosed_L is not a face target name (did you mean eyeClosedL?)"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_NE(result.err.find("see clipwright " + command.front() + " --help"), std::string::npos) << result.err;
+        EXPECT_TRUE(result.out.empty()) << result.out;
+        std::vector<std::string> empty = command;
+        empty[std::find(empty.begin(), empty.end(), "--rename") - empty.begin() + 1] = "";
+        const cli_test::CommandResult emptyMap = RunClipwright(empty);
+        EXPECT_EQ(emptyMap.exitCode, 2);
+        EXPECT_NE(emptyMap.err.find("--rename must not be empty"), std::string::npos) << emptyMap.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(page));
+    EXPECT_FALSE(std::filesystem::exists(output));
 }
 
 }  // namespace
