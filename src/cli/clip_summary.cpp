@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "cli/clip_channels.h"
+#include "cli/clip_target_renames.h"
 #include "cli/held_bytes.h"
 
 namespace cli {
@@ -79,7 +80,8 @@ void CountKeys(const AnimationKeys& keys, AnimationSummary& summary) {
 
 // The summary's name and targets stay charged with it; the keys and their counts only while it is made.
 bool SummarizeAnimation(const Serialization::LoadedGLTF& file, const gltf::Animation& animation,
-                        budget::ResourceBudget& budget, AnimationSummary& summary) {
+                        budget::ResourceBudget& budget, const Serialization::TargetRenames* renames,
+                        AnimationSummary& summary) {
     if (!budget.TryCharge(TextBytes(animation.name.size()))) {
         return false;
     }
@@ -87,8 +89,12 @@ bool SummarizeAnimation(const Serialization::LoadedGLTF& file, const gltf::Anima
     for (const gltf::AnimationChannel& channel : animation.channels) {
         ++summary.channelsByPath[static_cast<std::size_t>(channel.path)];
     }
-    const std::optional<AnimationKeys> keys = ReadAnimationKeys(file, animation, budget);
+    std::optional<AnimationKeys> keys = ReadAnimationKeys(file, animation, budget);
     if (!keys) {
+        return false;
+    }
+    if (renames != nullptr && !ApplyTargetRenames(*keys, *renames, budget)) {
+        budget.Release(keys->chargedBytes);
         return false;
     }
     const std::size_t countsBytes = ArrayBytes(keys->channels.size(), sizeof(std::size_t));
@@ -114,7 +120,8 @@ bool SummarizeAnimation(const Serialization::LoadedGLTF& file, const gltf::Anima
 
 }  // namespace
 
-std::optional<ClipSummary> SummarizeClip(const Serialization::LoadedGLTF& file, budget::ResourceBudget& budget) {
+std::optional<ClipSummary> SummarizeClip(const Serialization::LoadedGLTF& file, budget::ResourceBudget& budget,
+                                         const Serialization::TargetRenames* renames) {
     ClipSummary summary;
     summary.nodes = file.asset.nodes.size();
     const std::optional<std::size_t> joints = DistinctNodeNames(file, budget);
@@ -126,7 +133,7 @@ std::optional<ClipSummary> SummarizeClip(const Serialization::LoadedGLTF& file, 
     summary.compression = file.compression;
     summary.animations.resize(file.asset.animations.size());
     for (std::size_t index = 0; index < file.asset.animations.size(); ++index) {
-        if (!SummarizeAnimation(file, file.asset.animations[index], budget, summary.animations[index])) {
+        if (!SummarizeAnimation(file, file.asset.animations[index], budget, renames, summary.animations[index])) {
             return std::nullopt;
         }
     }

@@ -10,6 +10,7 @@
 #include "budget/resource_budget.h"
 #include "cli/clip_key_count.h"
 #include "serialization/import/loaded_gltf.h"
+#include "serialization/import/target_renames.h"
 
 namespace cli {
 
@@ -41,7 +42,8 @@ struct ClipSummary {
 };
 
 // Charges `budget` for the summary and, while each animation is summarised, for its keys. Empty when
-// that would pass it.
-std::optional<ClipSummary> SummarizeClip(const Serialization::LoadedGLTF& file, budget::ResourceBudget& budget);
+// that would pass it. With `renames`, the weights' targets are named through them (ApplyTargetRenames).
+std::optional<ClipSummary> SummarizeClip(const Serialization::LoadedGLTF& file, budget::ResourceBudget& budget,
+                                         const Serialization::TargetRenames* renames = nullptr);
 
 }  // namespace cli

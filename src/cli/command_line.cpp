@@ -13,6 +13,7 @@
 #include "cli/help_formatter.h"
 #include "cli/human_text.h"
 #include "cli/preview_command_line.h"
+#include "cli/rename_option.h"
 #include "clipwright_version.h"
 
 namespace cli {
@@ -36,7 +37,7 @@ std::vector<std::filesystem::path> ToPaths(const std::vector<std::string>& texts
 
 // The usage lines, as the README gives them.
 constexpr const char* kOptimizeUsage = "clipwright [options] --skeleton SKELETON ANIMATION...";
-constexpr const char* kInspectUsage = "clipwright inspect [--json] [-r] FILE...";
+constexpr const char* kInspectUsage = "clipwright inspect [--json] [-r] [--rename MAP] FILE...";
 constexpr const char* kCompareUsage = "clipwright compare [options] ORIGINAL OPTIMISED";
 
 constexpr const char* kOptimizeFooter =
@@ -92,6 +93,7 @@ struct CommandLineApp {
     std::vector<std::string> inspectFiles;
     bool inspectRecursive = false;
     bool inspectJson = false;
+    std::string inspectRename;
 
     std::string original;
     std::string optimised;
@@ -101,8 +103,13 @@ struct CommandLineApp {
     std::string compareHtml;
     long long compareLevel = 4;
     bool compareCheck = false;
+    std::string compareRename;
 
     PreviewArguments previewArguments;
+
+    // The face target names: the `names` command and --rename.
+    std::string renameMap;
+    bool namesJson = false;
 
     CLI::App app{"Shrinks glTF animation clips for a game's animation framework. Each ANIMATION (glTF or GLB, "
                  "plain, gzip or zlib) is matched to SKELETON by joint name, its keyframes are reduced, and it is "
@@ -111,6 +118,7 @@ struct CommandLineApp {
     CLI::App* inspect = nullptr;
     CLI::App* compare = nullptr;
     CLI::App* preview = nullptr;
+    CLI::App* names = nullptr;
 
     CommandLineApp() {
         // Arguments such as "/animations/walk.glb" are files on every platform, never "/option" switches.
@@ -155,6 +163,7 @@ struct CommandLineApp {
         inspect->add_flag("--json", inspectJson, "One JSON object per file on stdout");
         inspect->add_flag("-r,--recursive", inspectRecursive,
                           "A folder FILE also stands for the clips in its subfolders");
+        AddRenameOption(*inspect, inspectRename, "Read the files' target names as face targets through MAP");
         inspect->add_option("FILE", inspectFiles,
                             "The files to summarise. A folder stands for the .glb and .gltf files in it (also .gz or "
                             ".zlib); on Windows * and ? are expanded")
@@ -184,12 +193,21 @@ struct CommandLineApp {
             ->default_val(4);
         compare->add_flag("--check", compareCheck,
                           "Exit 1 when a curve is over what the level promises, and name the curves (for scripts)");
+        AddRenameOption(*compare, compareRename,
+                        "Read ORIGINAL's target names as face targets through MAP, as the optimising run read them "
+                        "(OPTIMISED already bears the face names)");
         compare->add_option("ORIGINAL", original, "The clip before optimisation")->required();
         compare->add_option("OPTIMISED", optimised, "The clip after optimisation")->required();
         SetHelpPage(*compare,
                     {.usage = {kCompareUsage}, .details = {}, .requiredOptions = {}, .footer = kCompareFooter});
 
         preview = AddPreviewCommand(app, previewArguments);
+
+        AddRenameOption(app, renameMap, "Read the clips' target names as face targets through MAP");
+        names = app.add_subcommand("names", "Prints the 104 face target names clips may animate, in slot order");
+        names->add_flag("--json", namesJson, "The names as one JSON array");
+        SetHelpPage(*names, {.usage = {"clipwright names [--json]"}, .details = {}, .requiredOptions = {},
+                             .footer = "Exit codes:\n  0  the names were printed\n  1  the report was lost\n"});
     }
 
     // The command the arguments were meant for.
@@ -203,6 +221,9 @@ struct CommandLineApp {
         if (preview->parsed() > 0) {
             return CommandName::Preview;
         }
+        if (names->parsed() > 0) {
+            return CommandName::Names;
+        }
         return CommandName::Optimize;
     }
 
@@ -211,6 +232,7 @@ struct CommandLineApp {
             case CommandName::Inspect: return *inspect;
             case CommandName::Compare: return *compare;
             case CommandName::Preview: return *preview;
+            case CommandName::Names: return *names;
             case CommandName::Optimize: break;
         }
         return app;
@@ -234,6 +256,9 @@ struct CommandLineApp {
         }
         request.level = static_cast<Animation::OptimizationLevel>(std::clamp<long long>(compareLevel, 0, 255));
         request.check = compareCheck;
+        if (!compareRename.empty()) {
+            request.renameMap = ToPath(compareRename);
+        }
         return request;
     }
 
@@ -254,6 +279,9 @@ struct CommandLineApp {
             request.animation = animation;
         }
         request.eachAnimation = eachAnimation;
+        if (!renameMap.empty()) {
+            request.renameMap = ToPath(renameMap);
+        }
         return request;
     }
 };
@@ -263,13 +291,14 @@ const char* CommandWord(CommandName name) {
         case CommandName::Inspect: return "inspect";
         case CommandName::Compare: return "compare";
         case CommandName::Preview: return "preview";
+        case CommandName::Names: return "names";
         case CommandName::Optimize: break;
     }
     return "";
 }
 
 std::optional<CommandName> CommandNamed(std::string_view word) {
-    for (const CommandName name : {CommandName::Inspect, CommandName::Compare, CommandName::Preview}) {
+    for (const CommandName name : {CommandName::Inspect, CommandName::Compare, CommandName::Preview, CommandName::Names}) {
         if (word == CommandWord(name)) {
             return name;
         }
@@ -318,7 +347,7 @@ ParsedCommandLine HelpCommand(const CommandLineApp& command, int argc, const cha
     }
     const std::optional<CommandName> name = CommandNamed(argv[2]);
     if (argc > 3 || !name) {
-        return {std::nullopt, UsageError("help takes one command name: inspect, compare or preview",
+        return {std::nullopt, UsageError("help takes one command name: inspect, compare, preview or names",
                                          CommandName::Optimize, err)};
     }
     out << command.Of(*name).help();
@@ -355,21 +384,30 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
                                              command.Command(), err)};
         }
         if (command.inspect->parsed() > 0) {
-            return {InspectRequest{ToPaths(command.inspectFiles), command.inspectRecursive, command.inspectJson},
-                    kExitSuccess};
+            if (auto error = EmptyPathOptionError(command, {"--rename"}, err)) {
+                return *error;
+            }
+            InspectRequest request{ToPaths(command.inspectFiles), command.inspectRecursive, command.inspectJson, {}};
+            if (!command.inspectRename.empty()) {
+                request.renameMap = ToPath(command.inspectRename);
+            }
+            return {std::move(request), kExitSuccess};
+        }
+        if (command.names->parsed() > 0) {
+            return {NamesRequest{command.namesJson}, kExitSuccess};
         }
         if (command.preview->parsed() > 0) {
-            if (auto error = EmptyPathOptionError(command, {"--output"}, err)) {
+            if (auto error = EmptyPathOptionError(command, {"--output", "--rename"}, err)) {
                 return *error;
             }
             return {PreviewRequestFrom(command.previewArguments), kExitSuccess};
         }
-        if (auto error = EmptyPathOptionError(command, {"--html", "--skeleton"}, err)) {
+        if (auto error = EmptyPathOptionError(command, {"--html", "--skeleton", "--rename"}, err)) {
             return *error;
         }
         return {command.CompareRequestFromArguments(), kExitSuccess};
     }
-    if (auto error = EmptyPathOptionError(command, {"--output"}, err)) {
+    if (auto error = EmptyPathOptionError(command, {"--output", "--rename"}, err)) {
         return *error;
     }
     if (command.skeleton.empty()) {

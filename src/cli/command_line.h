@@ -1,5 +1,5 @@
 #pragma once
-// What the command line asks for: one of the four commands with its settings, or an exit code after
+// What the command line asks for: one of the five commands with its settings, or an exit code after
 // help, the version or a usage error has been printed.
 
 #include <filesystem>
@@ -27,12 +27,14 @@ struct OptimizeRequest {
     // the first when absent; or, with eachAnimation, every one of them into its own output.
     std::optional<std::string> animation;
     bool eachAnimation = false;
+    std::optional<std::filesystem::path> renameMap;  // --rename: how the clips' target names are read
 };
 
 struct InspectRequest {
     std::vector<std::filesystem::path> files;  // at least one, as given (see ExpandInputs)
     bool recursive = false;
     bool json = false;
+    std::optional<std::filesystem::path> renameMap;  // --rename: how the files' target names are read
 };
 
 struct CompareRequest {
@@ -45,6 +47,8 @@ struct CompareRequest {
     // The level the optimised clip was made at (a file does not record it), whose promise is checked.
     Animation::OptimizationLevel level = 4;
     bool check = false;  // fail (exit 1) when a curve is over what the level promises
+    // --rename: how the original's target names are read (the optimised clip already bears face names).
+    std::optional<std::filesystem::path> renameMap;
 };
 
 struct PreviewRequest {
@@ -52,9 +56,14 @@ struct PreviewRequest {
     std::filesystem::path clip;
     bool additive = false;
     std::optional<std::filesystem::path> output;  // absent: beside the clip (DefaultPreviewPath)
+    std::optional<std::filesystem::path> renameMap;  // --rename: how the clip's target names are read
 };
 
-using Request = std::variant<OptimizeRequest, InspectRequest, CompareRequest, PreviewRequest>;
+struct NamesRequest {
+    bool json = false;
+};
+
+using Request = std::variant<OptimizeRequest, InspectRequest, CompareRequest, PreviewRequest, NamesRequest>;
 
 struct ParsedCommandLine {
     std::optional<Request> request;  // empty: nothing to run, exit with exitCode
@@ -65,7 +74,7 @@ struct ParsedCommandLine {
 // (exit 0); a usage error goes to `err` as one line and where to find the help (exit 2).
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
-enum class CommandName { Optimize, Inspect, Compare, Preview };
+enum class CommandName { Optimize, Inspect, Compare, Preview, Names };
 
 // Prints "clipwright: <message>" and "see clipwright [COMMAND] --help" for `command` to `err`; returns the
 // usage exit code.

@@ -10,6 +10,7 @@
 #include "cli/clip_comparison.h"
 #include "cli/clip_file.h"
 #include "cli/clip_key_count.h"
+#include "cli/clip_target_renames.h"
 #include "cli/compare_additive_composition.h"
 #include "cli/compare_additive_hint.h"
 #include "cli/compare_html_report.h"
@@ -23,6 +24,7 @@
 #include "cli/human_text.h"
 #include "cli/input_expansion.h"
 #include "cli/same_file.h"
+#include "cli/target_rename_map.h"
 #include "cli/text_format.h"
 #include "compressed_file/replace_with_bytes.h"
 
@@ -55,11 +57,16 @@ struct ComparedSide {
     ClipKeyCount keyCount;
 };
 
-// Reads the keys and the rest pose of a usable file; the error, or empty. A joint one clip does not
-// animate stands where the library fills it from: the clip file's last node of its name.
-std::string Read(ComparedSide& side) {
+// Reads the keys and the rest pose of a usable file, its target names through `renames` when given;
+// the error, or empty. A joint one clip does not animate stands where the library fills it from: the
+// clip file's last node of its name.
+std::string Read(ComparedSide& side, const Serialization::TargetRenames* renames) {
     Serialization::LoadedGLTF& content = *side.file.content;
     side.keys = ReadAnimationKeys(content, content.asset.animations.front(), content.budget);
+    if (side.keys && renames != nullptr && !ApplyTargetRenames(*side.keys, *renames, content.budget)) {
+        content.budget.Release(side.keys->chargedBytes);
+        side.keys.reset();
+    }
     if (side.keys) {
         side.keyCount = CountClipKeys(*side.keys);
         side.restPose = RestPose::Read(content, content.budget, NodeOfName::Last);
@@ -74,8 +81,10 @@ struct Compared {
     bool looksAdditive = false;
 };
 
-// The comparison, or the error that stopped it in `error`.
-Compared Compare(const CompareRequest& request, ComparedSide& original, ComparedSide& optimised, std::string& error) {
+// The comparison, or the error that stopped it in `error`. Only the original is read through
+// `renames`: the optimised clip was written with the face names the map gave.
+Compared Compare(const CompareRequest& request, const Serialization::TargetRenames* renames, ComparedSide& original,
+                 ComparedSide& optimised, std::string& error) {
     Compared compared;
     for (ComparedSide* side : {&original, &optimised}) {
         if (const std::string problem = Unusable(side->file, true); !problem.empty()) {
@@ -84,7 +93,7 @@ Compared Compare(const CompareRequest& request, ComparedSide& original, Compared
         }
     }
     for (ComparedSide* side : {&original, &optimised}) {
-        if (error = Read(*side); !error.empty()) {
+        if (error = Read(*side, side == &original ? renames : nullptr); !error.empty()) {
             return compared;
         }
     }
@@ -186,6 +195,13 @@ int RunCompare(const CompareRequest& given, std::ostream& out, std::ostream& err
     if (const std::string error = ExpandPatterns(request); !error.empty()) {
         return ReportUsageError(error, err, CommandName::Compare);
     }
+    RenameMap renames;
+    if (request.renameMap) {
+        renames = ReadRenameMap(*request.renameMap);
+        if (!renames.error.empty()) {
+            return ReportUsageError(renames.error, err, CommandName::Compare);
+        }
+    }
     if (request.html) {
         if (const std::string error = PageOverAnInput(request); !error.empty()) {
             return Failed(request, error, out, err);
@@ -194,7 +210,8 @@ int RunCompare(const CompareRequest& given, std::ostream& out, std::ostream& err
     ComparedSide original{"original", &request.original, LoadClipFile(request.original), {}, {}, {}};
     ComparedSide optimised{"optimised", &request.optimised, LoadClipFile(request.optimised), {}, {}, {}};
     std::string error;
-    const Compared compared = Compare(request, original, optimised, error);
+    const Compared compared =
+        Compare(request, request.renameMap ? &renames.renames : nullptr, original, optimised, error);
     std::optional<CompareReportData> data;
     if (compared.comparison) {
         data.emplace(CompareReportData{request,

@@ -12,6 +12,7 @@
 #include "cli/input_expansion.h"
 #include "cli/json_text.h"
 #include "cli/name_list.h"
+#include "cli/target_rename_map.h"
 #include "cli/text_format.h"
 
 namespace cli {
@@ -176,13 +177,20 @@ int RunInspect(const InspectRequest& request, std::ostream& out, std::ostream& e
     if (!inputs.usageError.empty()) {
         return ReportUsageError(inputs.usageError, err, CommandName::Inspect);
     }
+    RenameMap renames;
+    if (request.renameMap) {
+        renames = ReadRenameMap(*request.renameMap);
+        if (!renames.error.empty()) {
+            return ReportUsageError(renames.error, err, CommandName::Inspect);
+        }
+    }
     int exitCode = kExitSuccess;
     for (const InputFile& input : inputs.files) {
         const std::filesystem::path& path = input.path;
         ClipFile file = LoadClipFile(path);
         std::optional<ClipSummary> summary;
         if (file.content) {
-            summary = SummarizeClip(*file.content, file.content->budget);
+            summary = SummarizeClip(*file.content, file.content->budget, request.renameMap ? &renames.renames : nullptr);
             if (!summary) {
                 file.error = std::string("file could not be inspected (") +
                              LoadErrorDetail(Serialization::LoadError::TooLarge) + ")";

@@ -2,10 +2,13 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "cli/human_text.h"
 #include "cli/name_list.h"
+#include "cli/nearest_face_name.h"
 #include "cli/text_format.h"
 
 namespace cli {
@@ -84,8 +87,12 @@ void WriteItems(JsonWriter& writer, const std::vector<Serialization::ItemName>& 
 std::string LeftOutNote(const Serialization::LeftOut& leftOut) {
     std::vector<std::string> parts;
     if (!leftOut.morphTargets.empty()) {
-        parts.push_back(CountText(leftOut.morphTargets.size(), "morph target") + " (" +
-                        HumanNames(leftOut.morphTargets) + ")");
+        NameList targets;
+        for (const std::string& name : leftOut.morphTargets) {
+            const std::optional<std::string_view> nearest = NearestFaceName(name);
+            targets.Add(HumanText(name) + (nearest ? " (did you mean " + std::string(*nearest) + "?)" : ""));
+        }
+        parts.push_back(CountText(leftOut.morphTargets.size(), "morph target") + " (" + targets.Text() + ")");
     }
     if (!leftOut.animations.empty()) {
         // "after the first" while the first is the one converted, as it is unless another was asked for.
@@ -129,6 +136,22 @@ void WriteLeftOut(JsonWriter& writer, const Serialization::LeftOut& leftOut) {
         WriteText(writer, name);
     }
     writer.EndArray();
+    // Only where a dropped name is near a face target's, so that other reports keep their form.
+    bool suggested = false;
+    for (const std::string& name : leftOut.morphTargets) {
+        if (const std::optional<std::string_view> nearest = NearestFaceName(name)) {
+            if (!suggested) {
+                writer.Key("suggestions");
+                writer.StartObject();
+                suggested = true;
+            }
+            WriteText(writer, name);
+            WriteText(writer, *nearest);
+        }
+    }
+    if (suggested) {
+        writer.EndObject();
+    }
     writer.Key("animations");
     WriteItems(writer, leftOut.animations);
     writer.Key("scaleChannels");

@@ -14,7 +14,8 @@ namespace cli {
 // whatever the file holds.
 std::string LeftOutNote(const Serialization::LeftOut& leftOut);
 
-// {"morphTargets": [names], "animations": [names, or indices of unnamed ones], "scaleChannels": N,
+// A dropped morph target near a face target's name reads "eyeClosed_L (did you mean eyeClosedL?)".
+// {"morphTargets": [names], "suggestions": {dropped: face target} (only when one is near), "animations": [names, or indices of unnamed ones], "scaleChannels": N,
 // "unmatchedJoints": [names, or node indices of unnamed ones], "unreadableChannels": {"count": N,
 // "why": {reason: count}}}, with every name: the lists hold each name once, and no more of them than
 // the loaded file held.

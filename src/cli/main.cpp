@@ -1,4 +1,4 @@
-// The clipwright command: parses the command line and runs one of its four commands.
+// The clipwright command: parses the command line and runs one of its five commands.
 
 #include <exception>
 #include <iostream>
@@ -11,6 +11,7 @@
 #include "cli/exit_codes.h"
 #include "cli/human_text.h"
 #include "cli/inspect_command.h"
+#include "cli/names_command.h"
 #include "cli/optimize_command.h"
 #include "cli/preview_command.h"
 #include "cli/standard_streams.h"
@@ -24,6 +25,9 @@ int Run(const cli::Request& request) {
     }
     if (const auto* inspect = std::get_if<cli::InspectRequest>(&request)) {
         return cli::RunInspect(*inspect, std::cout, std::cerr);
+    }
+    if (const auto* names = std::get_if<cli::NamesRequest>(&request)) {
+        return cli::RunNames(*names, std::cout);
     }
     if (const auto* preview = std::get_if<cli::PreviewRequest>(&request)) {
         return cli::RunPreview(*preview, std::cout, std::cerr);

@@ -12,6 +12,7 @@
 #include "cli/batch_runner.h"
 #include "cli/exit_codes.h"
 #include "cli/human_text.h"
+#include "cli/target_rename_map.h"
 #include "cli/terminal_style.h"
 #include "cli/text_format.h"
 #include "entry/pipeline.h"
@@ -23,6 +24,14 @@ int RunOptimize(const OptimizeRequest& request, std::ostream& out, std::ostream&
     const BatchPlan plan = PlanBatch(request);
     if (!plan.usageError.empty()) {
         return ReportUsageError(plan.usageError, err);
+    }
+    // A map that cannot be used is a usage error, found before any file is touched.
+    RenameMap renames;
+    if (request.renameMap) {
+        renames = ReadRenameMap(*request.renameMap);
+        if (!renames.error.empty()) {
+            return ReportUsageError(renames.error, err);
+        }
     }
     const BatchMemoryLimit memory = ChooseBatchMemoryLimit();
     if (!memory.error.empty()) {
@@ -63,6 +72,7 @@ int RunOptimize(const OptimizeRequest& request, std::ostream& out, std::ostream&
     settings.level = request.level;
     settings.makeAdditive = request.makeAdditive;
     settings.write = !request.dryRun;
+    settings.targetRenames = request.renameMap ? &renames.renames : nullptr;
     RunBatch(*skeleton.skeleton, plan.jobs, settings, request.jobs, memory.bytes,
              [&report](std::size_t index, const FileOutcome& outcome) { report.Add(index, outcome); },
              [&report](std::size_t index) { report.Start(index); });

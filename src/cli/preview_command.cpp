@@ -7,6 +7,7 @@
 #include "cli/additive_composition.h"
 #include "cli/clip_channels.h"
 #include "cli/clip_file.h"
+#include "cli/clip_target_renames.h"
 #include "cli/exit_codes.h"
 #include "cli/failure_text.h"
 #include "cli/human_text.h"
@@ -21,6 +22,7 @@
 #include "cli/preview_report.h"
 #include "cli/preview_weights.h"
 #include "cli/same_file.h"
+#include "cli/target_rename_map.h"
 #include "cli/text_format.h"
 #include "compressed_file/replace_with_bytes.h"
 
@@ -62,8 +64,8 @@ std::string NothingReaches(const AnimationKeys& keys, const JointChannels& joint
 }
 
 // Builds and writes the preview; returns the failure, if any, and fills `report` on success.
-std::optional<Failure> MakePreview(const PreviewRequest& request, const std::filesystem::path& output,
-                                   std::string& report) {
+std::optional<Failure> MakePreview(const PreviewRequest& request, const Serialization::TargetRenames* renames,
+                                   const std::filesystem::path& output, std::string& report) {
     ClipFile clip = LoadClipFile(request.clip);
     if (!clip.content) {
         return Failure{request.clip, clip.error};
@@ -73,7 +75,8 @@ std::optional<Failure> MakePreview(const PreviewRequest& request, const std::fil
     }
     std::optional<AnimationKeys> keys =
         ReadAnimationKeys(*clip.content, clip.content->asset.animations[0], clip.content->budget);
-    if (!keys) {
+    // The clip's names are renamed before they are matched to the model's targets.
+    if (!keys || (renames != nullptr && !ApplyTargetRenames(*keys, *renames, clip.content->budget))) {
         return Failure{request.clip,
                        "file could not be read (" + LoadErrorDetail(Serialization::LoadError::TooLarge) + ")"};
     }
@@ -139,6 +142,13 @@ int RunPreview(const PreviewRequest& given, std::ostream& out, std::ostream& err
         }
         *path = std::move(input.path);
     }
+    RenameMap renames;
+    if (request.renameMap) {
+        renames = ReadRenameMap(*request.renameMap);
+        if (!renames.error.empty()) {
+            return ReportUsageError(renames.error, err, CommandName::Preview);
+        }
+    }
     const std::filesystem::path output = request.output.value_or(DefaultPreviewPath(request.clip));
     if (WouldReplace(output, request.model) || WouldReplace(output, request.clip)) {
         err << "clipwright: " << HumanPathText(output) << ": the preview would replace its own model or clip\n";
@@ -147,7 +157,7 @@ int RunPreview(const PreviewRequest& given, std::ostream& out, std::ostream& err
     std::optional<Failure> failure;
     std::string report;
     try {
-        failure = MakePreview(request, output, report);
+        failure = MakePreview(request, request.renameMap ? &renames.renames : nullptr, output, report);
     } catch (const budget::BudgetExceeded&) {
         failure = Failure{request.model, "the preview would need far more memory than its files' sizes allow"};
     } catch (const std::bad_alloc&) {

@@ -2,6 +2,7 @@
 
 #include "cli/argument_path.h"
 #include "cli/help_formatter.h"
+#include "cli/rename_option.h"
 
 namespace cli {
 
@@ -15,6 +16,9 @@ CLI::App* AddPreviewCommand(CLI::App& app, PreviewArguments& arguments) {
                      "The GLB to write (default: CLIP's name without .gz or .zlib and .glb or .gltf, plus "
                      ".preview.glb, beside CLIP)")
         ->type_name("OUT");
+    AddRenameOption(*preview, arguments.rename,
+                    "Read CLIP's target names as face targets through MAP before they are matched to MODEL's "
+                    "morph targets, each value scaled by its weight");
     preview->add_option("MODEL", arguments.model, "The character to show the clip on (glTF or GLB)")->required();
     preview->add_option("CLIP", arguments.clip, "The clip: an optimised output or any clip the optimiser reads")
         ->required();
@@ -44,6 +48,9 @@ PreviewRequest PreviewRequestFrom(const PreviewArguments& arguments) {
         request.output = PathFromArgument(arguments.output);
     }
     request.additive = arguments.additive;
+    if (!arguments.rename.empty()) {
+        request.renameMap = PathFromArgument(arguments.rename);
+    }
     return request;
 }
 

@@ -14,11 +14,12 @@ struct PreviewArguments {
     std::string model;
     std::string clip;
     std::string output;
+    std::string rename;
     bool additive = false;
 };
 
 // The preview command's usage line, as the README gives it.
-inline constexpr const char* kPreviewUsage = "clipwright preview [--additive] [-o OUT] MODEL CLIP";
+inline constexpr const char* kPreviewUsage = "clipwright preview [--additive] [--rename MAP] [-o OUT] MODEL CLIP";
 
 CLI::App* AddPreviewCommand(CLI::App& app, PreviewArguments& arguments);
 

@@ -282,6 +282,7 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
         if (options.readAnimationFile) {
             options.readAnimationFile(*file, *chosen);
         }
+        file->targetRenames = options.targetRenames;
         Serialization::ImportRefusal refusal;
         clip = Serialization::GLTFImport::CreateRawAnimation(*file, animation, *skeleton.skeleton,
                                                              &refusal, &stats.leftOut,

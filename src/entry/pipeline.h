@@ -129,6 +129,8 @@ struct ClipOptions {
     // files hold the way it counts any file.
     std::function<void(Serialization::LoadedGLTF&, std::size_t)> readAnimationFile;
     std::function<void(std::span<const std::byte>)> builtOutput;
+    // How the clip's target names are read; null: each by its own name. OptimizeAnimation never sets it.
+    const Serialization::TargetRenames* targetRenames = nullptr;
 };
 
 struct ClipStatistics {

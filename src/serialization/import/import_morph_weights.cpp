@@ -113,6 +113,8 @@ ChannelFault GLTFImport::ImportMorphWeights(
       for (const AcceptedTarget &target : opened->accepted) {
         float value = 0.0f;
         weights.Read(i * targetCount + target.column, &value);
+        // A weight of 1 leaves every value as read; a large one may carry a value past the floats.
+        value *= target.scale;
         if (!std::isfinite(value)) {
           RefuseNonFinite(source, channel, target.column, time, refusal);
           return ChannelFault::None;

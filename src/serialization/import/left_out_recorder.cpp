@@ -39,7 +39,7 @@ void LeftOutRecorder::MorphTargets(const gltf::AnimationChannel& channel) {
         return;
     }
     for (const std::string& name : *names) {
-        if (!MorphTrackOf(name) && targetsListed_.insert(name).second) {
+        if (!FeedsMorphTrack(source_, name) && targetsListed_.insert(name).second) {
             leftOut_->morphTargets.push_back(name);
         }
     }

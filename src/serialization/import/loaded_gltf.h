@@ -10,6 +10,7 @@
 #include "budget/resource_budget.h"
 #include "compressed_file/file_reader.h"
 #include "gltf/document.h"
+#include "serialization/import/target_renames.h"
 
 namespace Serialization {
 
@@ -28,6 +29,9 @@ struct LoadedGLTF {
     // document (given back once parsed) and the document model; import refuses a clip whose keys would
     // pass what is left, before making room for them, so no clip is larger than the budget allowed.
     budget::ResourceBudget budget = budget::ResourceBudget::ForContent(0);
+    // How import reads the target names of the file's meshes; null: each by its own name. Owned by the
+    // caller, and set by the command alone.
+    const TargetRenames* targetRenames = nullptr;
 };
 
 // The name a node's joint goes by: its "original_name" extras string where it has one (the name the

@@ -49,7 +49,7 @@ bool ReachesSkeleton(const LoadedGLTF& source, const gltf::Animation& animation,
                 meshWalked[mesh] = true;
             }
             for (const std::string& name : *names) {
-                if (MorphTrackOf(name)) {
+                if (FeedsMorphTrack(source, name)) {
                     return true;
                 }
                 if (!name.empty()) {

@@ -12,19 +12,35 @@
 namespace Serialization {
 namespace {
 
+const std::vector<RenamedTarget>* RenamedTargetsOf(const LoadedGLTF& source, const std::string& targetName) {
+    if (source.targetRenames == nullptr) {
+        return nullptr;
+    }
+    const auto renamed = source.targetRenames->find(targetName);
+    return renamed == source.targetRenames->end() ? nullptr : &renamed->second;
+}
+
 // A name listed twice feeds its track from its first column only: taking both would give the track
 // every key twice, at the same times.
-std::vector<AcceptedTarget> AcceptTargets(const std::vector<std::string>& targetNames,
+std::vector<AcceptedTarget> AcceptTargets(const LoadedGLTF& source, const std::vector<std::string>& targetNames,
                                           const Animation::MorphTracks* filled) {
     std::vector<AcceptedTarget> accepted;
     std::array<bool, Animation::kMorphTrackCount> taken{};
-    for (std::size_t j = 0; j < targetNames.size(); ++j) {
-        const std::optional<std::size_t> track = MorphTrackOf(targetNames[j]);
-        if (!track || taken[*track] || (filled != nullptr && !filled->tracks[*track].keyframes.empty())) {
-            continue;
+    const auto accept = [&](std::size_t column, std::size_t track, float scale) {
+        if (taken[track] || (filled != nullptr && !filled->tracks[track].keyframes.empty())) {
+            return;
         }
-        taken[*track] = true;
-        accepted.push_back({j, *track});
+        taken[track] = true;
+        accepted.push_back({column, track, scale});
+    };
+    for (std::size_t j = 0; j < targetNames.size(); ++j) {
+        if (const std::vector<RenamedTarget>* renamed = RenamedTargetsOf(source, targetNames[j])) {
+            for (const RenamedTarget& target : *renamed) {
+                accept(j, target.track, target.scale);
+            }
+        } else if (const std::optional<std::size_t> track = MorphTrackOf(targetNames[j])) {
+            accept(j, *track, 1.0f);
+        }
     }
     return accepted;
 }
@@ -38,6 +54,13 @@ std::optional<std::size_t> MorphTrackOf(const std::string& targetName) {
         return std::nullopt;
     }
     return slot->second;
+}
+
+bool FeedsMorphTrack(const LoadedGLTF& source, const std::string& targetName) {
+    if (const std::vector<RenamedTarget>* renamed = RenamedTargetsOf(source, targetName)) {
+        return !renamed->empty();
+    }
+    return MorphTrackOf(targetName).has_value();
 }
 
 const std::vector<std::string>* ChannelTargetNames(const LoadedGLTF& source, const gltf::AnimationChannel& channel) {
@@ -67,7 +90,7 @@ std::optional<WeightsTargets> SelectWeightsTargets(const LoadedGLTF& source, con
     }
     WeightsTargets targets;
     targets.targetCount = names->size();
-    targets.accepted = AcceptTargets(*names, filled);
+    targets.accepted = AcceptTargets(source, *names, filled);
     if (targets.accepted.empty()) {
         return Skipped(fault, ChannelFault::None);
     }

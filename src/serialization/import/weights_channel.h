@@ -21,6 +21,7 @@ namespace Serialization {
 struct AcceptedTarget {
     std::size_t column;  // position in the mesh's target list
     std::size_t track;   // morph track (name-table slot)
+    float scale = 1.0f;  // the weights' factor, from the source's target renames
 };
 
 // What a weights channel feeds, before its accessors are read: at least one accepted target, and the
@@ -47,6 +48,10 @@ struct WeightsChannel {
 // The morph track a target name fills, or nothing when the name has none.
 std::optional<std::size_t> MorphTrackOf(const std::string& targetName);
 
+// Whether a target name of `source` feeds a morph track: through its renames when they list it, else
+// by its own name.
+bool FeedsMorphTrack(const LoadedGLTF& source, const std::string& targetName);
+
 // The target names of the mesh on the channel's node, or null when its node index is not valid, the
 // node has no mesh or the mesh has no target names.
 const std::vector<std::string>* ChannelTargetNames(const LoadedGLTF& source, const gltf::AnimationChannel& channel);
@@ -55,7 +60,8 @@ const std::vector<std::string>* ChannelTargetNames(const LoadedGLTF& source, con
 // names for its node (ChannelTargetNames), no accepted target or a dangling sampler. A target is
 // accepted when its name has a track and that track holds no keyframe in `filled`; with no tracks yet
 // (nullptr) every target with a track is accepted, so the first channel that fills a track keeps it.
-// A name the list repeats is accepted at its first position only.
+// A name the list repeats is accepted at its first position only. A name the source's target renames
+// list is accepted once for each track it feeds, with that track's scale.
 // When it gives nothing, `fault` (when given) receives why the channel cannot be read, or None when it
 // has nothing to take (no accepted target).
 std::optional<WeightsTargets> SelectWeightsTargets(const LoadedGLTF& source, const gltf::Animation& animation,

@@ -70,7 +70,7 @@ void AppendWeightsCurveKeys(const WeightsChannel& opened, double splineTolerance
         }
         for (const AcceptedTarget& target : opened.accepted) {
             morph.tracks[target.track].keyframes.push_back(
-                {keyframe::RawTrackInterpolation::kLinear, ratio, row[target.column]});
+                {keyframe::RawTrackInterpolation::kLinear, ratio, row[target.column] * target.scale});
         }
         last = ratio;
     });
