@@ -1,24 +1,13 @@
 #include "cli/clip_channels.h"
 
-#include <cmath>
-
 #include "cli/held_bytes.h"
 #include "gltf/accessor_reader.h"
+#include "serialization/import/channel_reading.h"
 
 namespace cli {
 namespace {
 
 enum class ChannelRead { Read, Unreadable, OverBudget };
-
-std::size_t Components(gltf::AnimationPath path) {
-    switch (path) {
-        case gltf::AnimationPath::Translation:
-        case gltf::AnimationPath::Scale: return 3;
-        case gltf::AnimationPath::Rotation: return 4;
-        case gltf::AnimationPath::Weights: return 1;
-    }
-    return 1;
-}
 
 // The node's mesh's "targetNames", or null when its target names are generated.
 const std::vector<std::string>* MeshTargetNames(const Serialization::LoadedGLTF& file, std::size_t node) {
@@ -64,49 +53,31 @@ std::vector<std::string> TargetNames(const std::vector<std::string>* named, cons
     return generated;
 }
 
-bool TimesIncrease(const std::vector<float>& times) {
-    for (std::size_t i = 0; i < times.size(); ++i) {
-        if (!std::isfinite(times[i]) || (i > 0 && !(times[i] >= times[i - 1]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Appends the channel's keys to `keys` and adds what they hold to its charge.
 ChannelRead ReadChannel(const Serialization::LoadedGLTF& file, const gltf::Animation& animation,
-                        const gltf::AnimationChannel& channel, budget::ResourceBudget& budget, AnimationKeys& keys) {
-    const gltf::Asset& asset = file.asset;
-    if (!channel.nodeIndex || *channel.nodeIndex >= asset.nodes.size() ||
-        channel.samplerIndex >= animation.samplers.size()) {
+                        const gltf::AnimationChannel& channel, Serialization::AccessorReaderCache& readers,
+                        budget::ResourceBudget& budget, AnimationKeys& keys) {
+    // Without "targetNames" the target count follows from the value count.
+    const std::vector<std::string>* named = nullptr;
+    if (channel.path == gltf::AnimationPath::Weights && channel.nodeIndex && *channel.nodeIndex < file.asset.nodes.size()) {
+        named = MeshTargetNames(file, *channel.nodeIndex);
+    }
+    const Serialization::OpenedChannel opened =
+        Serialization::OpenChannel(file.asset, animation, channel, readers,
+                                   named != nullptr ? std::optional<std::size_t>(named->size()) : std::nullopt);
+    if (!opened) {
         return ChannelRead::Unreadable;
     }
-    const gltf::AnimationSampler& sampler = animation.samplers[channel.samplerIndex];
-    const std::size_t components = Components(channel.path);
-    const std::optional<gltf::AccessorReader> input = gltf::AccessorReader::Create(asset, sampler.inputAccessor, 1);
-    const std::optional<gltf::AccessorReader> output =
-        gltf::AccessorReader::Create(asset, sampler.outputAccessor, components);
-    if (!input || !output || input->Count() == 0) {
-        return ChannelRead::Unreadable;
-    }
-
-    const std::size_t count = input->Count();
-    const std::size_t rows = sampler.interpolation == gltf::AnimationInterpolation::CubicSpline ? 3 : 1;
+    const Serialization::ChannelKeyViews& views = opened.keys;
+    const std::size_t components = Serialization::ValueComponents(channel.path);
+    const std::size_t count = views.keyCount;
+    const std::size_t values = views.values->Count();
     const std::string& node = Serialization::JointName(file, *channel.nodeIndex);
     std::size_t bytes = AddBytes(TextBytes(node.size()), ArrayBytes(count, sizeof(float)));
-    bytes = AddBytes(bytes, ArrayBytes(output->Count(), components * sizeof(float)));
-    const std::vector<std::string>* named = nullptr;
-    std::size_t targets = 0;
+    bytes = AddBytes(bytes, ArrayBytes(values, components * sizeof(float)));
     if (channel.path == gltf::AnimationPath::Weights) {
-        // Without "targetNames" the target count follows from the value count.
-        named = MeshTargetNames(file, *channel.nodeIndex);
-        targets = named != nullptr ? named->size() : output->Count() / count / rows;
-        if (targets == 0 || output->Count() / count / rows != targets || output->Count() % (count * rows) != 0) {
-            return ChannelRead::Unreadable;
-        }
-        bytes = AddBytes(bytes, named != nullptr ? CopiedNamesBytes(*named) : GeneratedNamesBytes(node, targets));
-    } else if (output->Count() != count * rows) {
-        return ChannelRead::Unreadable;
+        bytes = AddBytes(bytes, named != nullptr ? CopiedNamesBytes(*named)
+                                                 : GeneratedNamesBytes(node, views.targetCount));
     }
     if (!budget.TryCharge(bytes)) {
         return ChannelRead::OverBudget;
@@ -115,17 +86,13 @@ ChannelRead ReadChannel(const Serialization::LoadedGLTF& file, const gltf::Anima
     ChannelKeys read;
     read.node = node;
     read.path = channel.path;
-    read.interpolation = sampler.interpolation;
+    read.interpolation = views.interpolation;
     read.times.resize(count);
-    input->ReadRange(0, count, read.times.data());
-    if (!TimesIncrease(read.times)) {
-        budget.Release(bytes);
-        return ChannelRead::Unreadable;
-    }
-    read.values.resize(output->Count() * components);
-    output->ReadRange(0, output->Count(), read.values.data());
+    views.times->ReadRange(0, count, read.times.data());
+    read.values.resize(values * components);
+    views.values->ReadRange(0, values, read.values.data());
     if (channel.path == gltf::AnimationPath::Weights) {
-        read.targetNames = TargetNames(named, node, targets);
+        read.targetNames = TargetNames(named, node, views.targetCount);
     }
     keys.channels.push_back(std::move(read));
     keys.chargedBytes += bytes;
@@ -135,7 +102,7 @@ ChannelRead ReadChannel(const Serialization::LoadedGLTF& file, const gltf::Anima
 }  // namespace
 
 std::size_t ChannelKeys::ValueWidth() const {
-    return path == gltf::AnimationPath::Weights ? targetNames.size() : Components(path);
+    return path == gltf::AnimationPath::Weights ? targetNames.size() : Serialization::ValueComponents(path);
 }
 
 std::size_t ChannelKeys::RowsPerKey() const {
@@ -158,8 +125,9 @@ std::optional<AnimationKeys> ReadAnimationKeys(const Serialization::LoadedGLTF& 
     keys.chargedBytes = held;
     keys.name = animation.name;
     keys.channels.reserve(animation.channels.size());
+    Serialization::AccessorReaderCache readers(file.asset);
     for (const gltf::AnimationChannel& channel : animation.channels) {
-        switch (ReadChannel(file, animation, channel, budget, keys)) {
+        switch (ReadChannel(file, animation, channel, readers, budget, keys)) {
             case ChannelRead::Read: break;
             case ChannelRead::Unreadable: ++keys.unreadableChannels; break;
             case ChannelRead::OverBudget: budget.Release(keys.chargedBytes); return std::nullopt;

@@ -21,7 +21,7 @@ struct ChannelKeys {
     std::string node;
     gltf::AnimationPath path = gltf::AnimationPath::Translation;
     gltf::AnimationInterpolation interpolation = gltf::AnimationInterpolation::Linear;
-    // At least one time, each finite and none below the one before it.
+    // At least one time, each finite, the first at or above 0 and each above the one before it.
     std::vector<float> times;
     // times.size() × RowsPerKey() rows of ValueWidth() floats, key-major: 3 per translation or scale
     // key, 4 per rotation key (x, y, z, w), and for weights one per morph target. A CUBICSPLINE key
@@ -39,9 +39,10 @@ struct ChannelKeys {
 struct AnimationKeys {
     std::string name;
     std::vector<ChannelKeys> channels;  // the readable channels, in file order
-    // Channels left out: no or a dangling target node or sampler, accessors that cannot be read, a
-    // value count that does not match the key count (three rows per key for CUBICSPLINE), or times
-    // that are not finite and non-decreasing.
+    // Channels left out, those import cannot read (Serialization::OpenChannel): no or a dangling target
+    // node or sampler, accessors that cannot be read or hold matrices, a value count that is not keys x
+    // targets (x3 for CUBICSPLINE), times that are not finite or do not strictly increase from 0 on,
+    // and weights whose input has no "max" or a time above it.
     std::size_t unreadableChannels = 0;
     // What reading them charged to the budget; the caller gives it back once it frees them.
     std::size_t chargedBytes = 0;

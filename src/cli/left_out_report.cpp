@@ -10,6 +10,7 @@
 #include "cli/name_list.h"
 #include "cli/nearest_face_name.h"
 #include "cli/text_format.h"
+#include "serialization/import/channel_reading.h"
 
 namespace cli {
 namespace {
@@ -19,21 +20,23 @@ using Serialization::ChannelFault;
 struct FaultName {
     ChannelFault fault;
     const char* json;
-    const char* human;
 };
 
 // Every fault but None (never counted), in the enum's order, which is the order the reports list them.
+// The human reports name each as the import does (ChannelFaultText).
 constexpr std::array<FaultName, Serialization::kChannelFaultCount - 1> kFaultNames{{
-    {ChannelFault::NoTargetNode, "noTargetNode", "no target node"},
-    {ChannelFault::DanglingNode, "danglingNode", "dangling node"},
-    {ChannelFault::DanglingSampler, "danglingSampler", "dangling sampler"},
-    {ChannelFault::DanglingAccessor, "danglingAccessor", "dangling accessor"},
-    {ChannelFault::UnreadableAccessor, "unreadableAccessor", "unreadable accessor"},
-    {ChannelFault::MatrixAccessor, "matrixAccessor", "matrix accessor"},
-    {ChannelFault::CountMismatch, "countMismatch", "count mismatch"},
-    {ChannelFault::NoKeys, "noKeys", "no keys"},
-    {ChannelFault::NoTargetNames, "noTargetNames", "no target names"},
-    {ChannelFault::NoTimeBound, "timesWithoutMax", "times without max"},
+    {ChannelFault::NoTargetNode, "noTargetNode"},
+    {ChannelFault::DanglingNode, "danglingNode"},
+    {ChannelFault::DanglingSampler, "danglingSampler"},
+    {ChannelFault::DanglingAccessor, "danglingAccessor"},
+    {ChannelFault::UnreadableAccessor, "unreadableAccessor"},
+    {ChannelFault::MatrixAccessor, "matrixAccessor"},
+    {ChannelFault::CountMismatch, "countMismatch"},
+    {ChannelFault::NoKeys, "noKeys"},
+    {ChannelFault::NoTargetNames, "noTargetNames"},
+    {ChannelFault::NoTimeBound, "timesWithoutMax"},
+    {ChannelFault::TimesNotIncreasing, "timesNotIncreasing"},
+    {ChannelFault::TimesPastMax, "timesPastMax"},
 }};
 
 constexpr bool ListsEveryFaultInOrder() {
@@ -113,7 +116,7 @@ std::string LeftOutNote(const Serialization::LeftOut& leftOut) {
         std::string why;
         for (const FaultName& name : kFaultNames) {
             if (const std::size_t count = Unreadable(leftOut, name.fault); count > 0) {
-                why += (why.empty() ? "" : ", ") + std::to_string(count) + " " + name.human;
+                why += (why.empty() ? "" : ", ") + std::to_string(count) + " " + Serialization::ChannelFaultText(name.fault);
             }
         }
         parts.push_back(CountText(unreadable, "unreadable channel") + " (" + why + ")");

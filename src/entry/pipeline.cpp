@@ -298,6 +298,11 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
                     result.unreached = std::move(refusal.unreached);
                     break;
                 case Serialization::ImportError::WeightTimesInvalid: result.failure = Failure::WeightTimesRefused; break;
+                // Found by import, as the stage that would have taken the keys refuses them; no merge
+                // of nodes is the cause, the channel's own times are.
+                case Serialization::ImportError::KeyTimesInvalid:
+                    result.failure = options.makeAdditive ? Failure::AdditiveRefused : Failure::ReductionRefused;
+                    break;
                 case Serialization::ImportError::NonFiniteKey:
                     result.failure = Failure::NonFiniteKey;
                     result.nonFiniteKey = std::move(refusal.nonFiniteKey);

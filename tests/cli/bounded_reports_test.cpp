@@ -37,13 +37,14 @@ constexpr std::size_t kPeakResidentBytes = std::size_t{200} << 20;
 constexpr const char* kMemoryReason = "far more memory than a file of its size may take";
 
 // `channels` weights channels share one sampler on a node without a mesh, so each names `targets`
-// generated targets "<node>#<j>". Both accessors lack buffer views and read as zeros; the one buffer
+// generated targets "<node>#<j>". Both accessors lack buffer views and read as zeros (the one key at
+// 0 s, which the input's "max" bounds, as a weights channel needs); the one buffer
 // holds `targets` bytes, as many as the parser lets a view-less accessor declare elements.
 fixture::GltfBuilder GeneratedTargetsClip(std::size_t targets, std::size_t channels, const std::string& node) {
     fixture::GltfBuilder builder;
     builder.AddBufferView(std::vector<std::byte>(targets));
     builder.AddNode({.name = node});
-    const std::size_t times = builder.AddAccessor({.count = 1});
+    const std::size_t times = builder.AddAccessor({.count = 1, .min = {{0.0}}, .max = {{0.0}}});
     const std::size_t weights = builder.AddAccessor({.count = targets});
     const std::size_t animation = builder.AddAnimation("faces");
     const std::size_t sampler = builder.AddSampler(animation, times, weights);

@@ -96,12 +96,12 @@ TEST(CreateRawAnimation, ChannelsFeedingOneJointAreConcatenatedUnsorted) {
     builder.AddNode({.name = "Head.copy", .originalName = "Head"});
     const std::size_t animation = builder.AddAnimation();
     builder.AddChannel(animation, 0, "rotation", {0.0f, 1.0f}, {0, 0, 0, 1, 0, 0, 0, 1});
-    builder.AddChannel(animation, 1, "rotation", {-1.0f, 0.5f}, {0, 0, 0, 2, 0, 0, 0, 3});
+    builder.AddChannel(animation, 1, "rotation", {0.25f, 0.5f}, {0, 0, 0, 2, 0, 0, 0, 3});
     const auto clip = Import(builder, {"Head"});
     ASSERT_TRUE(clip);
     const auto& rotations = clip->rawAnimation->tracks[0].rotations;
     ASSERT_EQ(rotations.size(), 4u);
-    EXPECT_EQ(rotations[2].time, -1.0f) << "negative times are kept for validation to reject";
+    EXPECT_EQ(rotations[2].time, 0.25f) << "times going back across channels are kept for validation to reject";
     EXPECT_EQ(rotations[3].value, (keyframe::Quaternion{0, 0, 0, 3})) << "rotations are not normalised";
     EXPECT_FALSE(clip->rawAnimation->Validate());
 }

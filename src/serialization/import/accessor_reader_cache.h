@@ -25,6 +25,11 @@ public:
     // cache lives.
     [[nodiscard]] const gltf::AccessorReader* Reader(std::size_t accessor, std::size_t components);
 
+    // Whether the accessor's elements, read as key times, are all finite, the first at or above 0 and
+    // each above the one before (false when it cannot be read). Checked once per accessor: channels
+    // sharing one input pay for one pass over its times.
+    [[nodiscard]] bool TimesIncrease(std::size_t accessor);
+
     // How many readers were built: one for each distinct (accessor, components) asked for.
     std::size_t ReadersBuilt() const { return readers_.size(); }
 
@@ -32,6 +37,7 @@ private:
     const gltf::Asset& asset_;
     // A refused accessor is kept as an empty entry, so it is not checked again either.
     std::map<std::pair<std::size_t, std::size_t>, std::optional<gltf::AccessorReader>> readers_;
+    std::map<std::size_t, bool> timesIncrease_;
 };
 
 }  // namespace Serialization

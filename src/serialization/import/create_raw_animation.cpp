@@ -13,6 +13,7 @@
 
 #include "gltf/accessor_reader.h"
 #include "serialization/import/channel_fault.h"
+#include "serialization/import/channel_reading.h"
 #include "serialization/import/gltf_import.h"
 #include "serialization/import/joint_curve_keys.h"
 #include "serialization/import/left_out_recorder.h"
@@ -29,42 +30,16 @@ struct RestFallback {
     keyframe::Quaternion rotation{};
 };
 
-std::size_t ValueComponents(gltf::AnimationPath path) { return path == gltf::AnimationPath::Rotation ? 4 : 3; }
-
-struct JointChannel {
-    const gltf::AccessorReader* times = nullptr;
-    const gltf::AccessorReader* values = nullptr;
-    gltf::AnimationInterpolation interpolation = gltf::AnimationInterpolation::Linear;
-};
-
-// The readers of a joint channel's keys, or nothing for a channel import skips: a dangling sampler or
-// accessor, an accessor that cannot be read or holds matrices, an output count that is not the input
-// count (three times it for CUBICSPLINE: in-tangent, value and out-tangent per key), or no keys.
-// `fault` (when given) receives why it skips one.
-std::optional<JointChannel> OpenJointChannel(const gltf::Asset& asset, const gltf::Animation& animation,
-                                             const gltf::AnimationChannel& channel, AccessorReaderCache& readers,
-                                             ChannelFault* fault = nullptr) {
-    if (channel.samplerIndex >= animation.samplers.size()) {
-        return Skipped(fault, ChannelFault::DanglingSampler);
+// The keys of a joint channel, or nothing for a channel import skips (OpenChannel), with why in
+// `fault` when given.
+std::optional<ChannelKeyViews> OpenJointChannel(const gltf::Asset& asset, const gltf::Animation& animation,
+                                                const gltf::AnimationChannel& channel, AccessorReaderCache& readers,
+                                                ChannelFault* fault = nullptr) {
+    OpenedChannel opened = OpenChannel(asset, animation, channel, readers);
+    if (!opened) {
+        return Skipped(fault, opened.fault);
     }
-    const gltf::AnimationSampler& sampler = animation.samplers[channel.samplerIndex];
-    const JointChannel opened{ChannelReader(asset, readers, sampler.inputAccessor, 1),
-                              ChannelReader(asset, readers, sampler.outputAccessor, ValueComponents(channel.path)),
-                              sampler.interpolation};
-    if (opened.times == nullptr) {
-        return Skipped(fault, AccessorFault(asset, sampler.inputAccessor));
-    }
-    if (opened.values == nullptr) {
-        return Skipped(fault, AccessorFault(asset, sampler.outputAccessor));
-    }
-    if (opened.values->Count() / RowsPerKey(opened.interpolation) != opened.times->Count() ||
-        opened.values->Count() % RowsPerKey(opened.interpolation) != 0) {
-        return Skipped(fault, ChannelFault::CountMismatch);
-    }
-    if (opened.times->Count() == 0) {
-        return Skipped(fault, ChannelFault::NoKeys);
-    }
-    return opened;
+    return opened.keys;
 }
 
 // Keys per block (20 KiB of times and values on the stack). Keys are read a block at a time: one
@@ -78,14 +53,14 @@ bool AllFinite(const float* values, std::size_t count) {
 
 // Whether a channel's keys go through the curve's linear keys: a STEP or CUBICSPLINE translation or
 // rotation. Scale keys only extend the duration, which the keys' own times set.
-bool FollowsCurve(const JointChannel& opened, gltf::AnimationPath path) {
+bool FollowsCurve(const ChannelKeyViews& opened, gltf::AnimationPath path) {
     return opened.interpolation != gltf::AnimationInterpolation::Linear &&
            (path == gltf::AnimationPath::Translation || path == gltf::AnimationPath::Rotation);
 }
 
 // The time of the first key of a curve whose value or tangents are not finite, if any: one such
 // number makes every sample of its segments so, or is lost between them.
-std::optional<float> FirstNonFiniteCurveKey(const JointChannel& opened, std::size_t components) {
+std::optional<float> FirstNonFiniteCurveKey(const ChannelKeyViews& opened, std::size_t components) {
     const std::size_t keys = opened.times->Count();
     const std::size_t elements = opened.values->Count();
     const std::size_t elementsPerKey = keys == 0 ? 1 : elements / keys;
@@ -106,7 +81,7 @@ std::optional<float> FirstNonFiniteCurveKey(const JointChannel& opened, std::siz
 
 // Appends a curve's linear keys to its joint track. False when one of its values or tangents is not
 // finite, with that key's time in `nonFiniteTime`: the clip is refused.
-bool ImportJointCurve(const JointChannel& opened, gltf::AnimationPath path, keyframe::RawAnimation& clip,
+bool ImportJointCurve(const ChannelKeyViews& opened, gltf::AnimationPath path, keyframe::RawAnimation& clip,
                       keyframe::JointTrack& track, double splineTolerance, float& nonFiniteTime) {
     if (const std::optional<float> nonFinite = FirstNonFiniteCurveKey(opened, ValueComponents(path))) {
         nonFiniteTime = *nonFinite;
@@ -119,7 +94,7 @@ bool ImportJointCurve(const JointChannel& opened, gltf::AnimationPath path, keyf
 
 // Appends one channel's keys to its joint track. False at the first translation or rotation key whose
 // value is not finite, with its time in `nonFiniteTime`: the clip is refused.
-bool ImportJointChannel(const JointChannel& opened, gltf::AnimationPath path, keyframe::RawAnimation& clip,
+bool ImportJointChannel(const ChannelKeyViews& opened, gltf::AnimationPath path, keyframe::RawAnimation& clip,
                         std::size_t joint, double splineTolerance, float& nonFiniteTime) {
     keyframe::JointTrack& track = clip.tracks[joint];
     if (FollowsCurve(opened, path)) {
@@ -212,7 +187,7 @@ void CountPastBudget(const LoadedGLTF& source, const gltf::Animation& animation,
         if (nodeJointIndex[*channel.nodeIndex] == kNoJoint || channel.path == gltf::AnimationPath::Scale) {
             continue;
         }
-        const std::optional<JointChannel> opened = OpenJointChannel(asset, animation, channel, readers);
+        const std::optional<ChannelKeyViews> opened = OpenJointChannel(asset, animation, channel, readers);
         if (!opened) {
             continue;
         }
@@ -221,9 +196,7 @@ void CountPastBudget(const LoadedGLTF& source, const gltf::Animation& animation,
                                             ? sizeof(keyframe::TranslationKey)
                                             : sizeof(keyframe::RotationKey));
         excess.atLeast = excess.atLeast || FollowsCurve(*opened, channel.path);
-        float last = 0.0f;
-        opened->times->Read(opened->times->Count() - 1, &last);
-        excess.lastKeyTime = std::max(excess.lastKeyTime, last);
+        excess.lastKeyTime = std::max(excess.lastKeyTime, opened->lastKeyTime);
     }
 }
 
@@ -304,17 +277,15 @@ KeyPlan PlanKeys(const LoadedGLTF& source, const gltf::Animation& animation,
             if (channel.path == gltf::AnimationPath::Scale) {
                 continue;
             }
-            const std::optional<JointChannel> opened = OpenJointChannel(asset, animation, channel, readers);
+            const std::optional<ChannelKeyViews> opened = OpenJointChannel(asset, animation, channel, readers);
             if (!opened) {
                 continue;
             }
             const std::size_t keySize = channel.path == gltf::AnimationPath::Translation
                                             ? sizeof(keyframe::TranslationKey)
                                             : sizeof(keyframe::RotationKey);
-            std::size_t count = opened->times->Count();
-            float last = 0.0f;
-            opened->times->Read(count - 1, &last);
-            plan.lastKeyTime = std::max(plan.lastKeyTime, last);
+            std::size_t count = opened->keyCount;
+            plan.lastKeyTime = std::max(plan.lastKeyTime, opened->lastKeyTime);
             if (FollowsCurve(*opened, channel.path)) {
                 const SamplerCurve curve =
                     JointCurve(*opened->times, *opened->values, channel.path, opened->interpolation, splineTolerance);
@@ -436,8 +407,16 @@ std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(const
             continue;
         }
         ChannelFault fault = ChannelFault::None;
-        if (const std::optional<JointChannel> opened =
-                OpenJointChannel(source.asset, animation, channel, readers, &fault)) {
+        const std::optional<ChannelKeyViews> opened = OpenJointChannel(source.asset, animation, channel, readers, &fault);
+        // Keys whose times go back cannot make a track; a scale channel's keys make none, and it is
+        // only left out.
+        if (fault == ChannelFault::TimesNotIncreasing && channel.path != gltf::AnimationPath::Scale) {
+            if (refusal != nullptr) {
+                refusal->error = ImportError::KeyTimesInvalid;
+            }
+            return nullptr;
+        }
+        if (opened) {
             float nonFiniteTime = 0.0f;
             if (!ImportJointChannel(*opened, channel.path, raw, joint, splineTolerance, nonFiniteTime)) {
                 if (refusal != nullptr) {

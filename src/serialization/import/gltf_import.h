@@ -38,6 +38,7 @@ enum class ImportError {
     ExternalBuffer,     // keys it would read lie in a buffer file that is never loaded
     SkeletonUnreached,  // no translation, rotation or weights channel reaches a joint or a face target
     WeightTimesInvalid, // a weights channel's key times do not strictly increase within 0 and its "max"
+    KeyTimesInvalid,    // a translation or rotation channel's key times do not strictly increase from 0 on
     NonFiniteKey,       // a key value it would take is NaN or infinite
 };
 
@@ -107,8 +108,8 @@ public:
     // when a channel import would read keeps its keys in an external buffer file, which is never
     // loaded: importing without those keys would give a clip of filler keys in place of the user's.
     // Empty as well when no channel reaches the skeleton (the clip is another character's, and would
-    // become filler keys alone), when a weights channel's times do not strictly increase within the
-    // clip its "max" closes, and when a key value import takes is not finite (one such key would
+    // become filler keys alone), when a translation or rotation channel's times do not strictly
+    // increase from 0 on, or a weights channel's within the clip its "max" closes, and when a key value import takes is not finite (one such key would
     // otherwise erase its track's motion in the reduction).
     // Nothing stays charged: the caller owns the clip, and the file can be imported again. When the
     // clip is built, `leftOut` (when given, and empty) receives what the file holds that the clip does

@@ -13,22 +13,17 @@
 namespace Serialization {
 namespace {
 
-// The joint tracks' rule, within the clip that "max" closes: every key time in
-// [0, max], each after the one before. Ratios are compared too: clamped or
-// rounded ratios that meet would give the output times that do not increase. A
-// NaN fails.
-bool KeyTimesValid(const WeightsChannel &opened) {
-  float previousTime = 0.0f;
+// The times strictly increase within [0, max] (OpenChannel); their ratios must too: clamped or
+// rounded ratios that meet would give the output times that do not increase.
+bool KeyRatiosIncrease(const WeightsChannel &opened) {
   float previousRatio = 0.0f;
   for (std::size_t i = 0; i < opened.times->Count(); ++i) {
     float time = 0.0f;
     opened.times->Read(i, &time);
     const float ratio = KeyRatio(time, opened.lastKeyTime);
-    const bool inClip = time >= 0.0f && time <= opened.lastKeyTime;
-    if (!inClip || (i > 0 && !(time > previousTime && ratio > previousRatio))) {
+    if (i > 0 && !(ratio > previousRatio)) {
       return false;
     }
-    previousTime = time;
     previousRatio = ratio;
   }
   return true;
@@ -57,12 +52,14 @@ ChannelFault GLTFImport::ImportMorphWeights(
   }
   const std::optional<WeightsChannel> opened =
       OpenWeightsChannel(source.asset, std::move(*targets), readers, &fault);
-  if (!opened) {
-    return fault;
-  }
-  if (!KeyTimesValid(*opened)) {
+  const bool timesRefused = fault == ChannelFault::TimesNotIncreasing ||
+                            fault == ChannelFault::TimesPastMax;
+  if (timesRefused || (opened && !KeyRatiosIncrease(*opened))) {
     refusal.error = ImportError::WeightTimesInvalid;
     return ChannelFault::None;
+  }
+  if (!opened) {
+    return fault;
   }
   if (!clip.morphTracks) {
     clip.morphTracks = std::make_unique<Animation::MorphTracks>();

@@ -17,13 +17,15 @@ enum class [[nodiscard]] ChannelFault {
     DanglingAccessor,    // its sampler's input or output index is past the accessor list
     UnreadableAccessor,  // an accessor whose elements (or sparse indices) do not lie in the file's bytes
     MatrixAccessor,      // an accessor of matrices, which is never channel data
-    CountMismatch,       // input and output counts disagree (a CUBICSPLINE output holds three values per key)
+    CountMismatch,       // the output count is not keys x targets (x3 for CUBICSPLINE: in-tangent, value, out-tangent)
     NoKeys,              // input and output hold no element
     NoTargetNames,       // weights on a node without a mesh, or on a mesh without a "targetNames" list of strings
     NoTimeBound,         // weights whose input has no floating-point "max"
+    TimesNotIncreasing,  // a key time not finite, the first below 0, or one not above the one before
+    TimesPastMax,        // weights whose last key time lies above their input's "max"
 };
 // Every fault, None included: the last one's position plus one.
-inline constexpr std::size_t kChannelFaultCount = static_cast<std::size_t>(ChannelFault::NoTimeBound) + 1;
+inline constexpr std::size_t kChannelFaultCount = static_cast<std::size_t>(ChannelFault::TimesPastMax) + 1;
 
 // A node or an animation, by its name, or by its index when its name is empty.
 struct ItemName {

@@ -6,8 +6,6 @@
 
 #include "animation/morph_target_names.h"
 #include "serialization/import/channel_fault.h"
-#include "serialization/import/linear_keys.h"
-#include "serialization/import/sampler_accessors.h"
 
 namespace Serialization {
 namespace {
@@ -97,35 +95,26 @@ std::optional<WeightsTargets> SelectWeightsTargets(const LoadedGLTF& source, con
     if (channel.samplerIndex >= animation.samplers.size()) {
         return Skipped(fault, ChannelFault::DanglingSampler);
     }
+    targets.animation = &animation;
+    targets.channel = &channel;
     targets.sampler = &animation.samplers[channel.samplerIndex];
     return targets;
 }
 
 std::optional<WeightsChannel> OpenWeightsChannel(const gltf::Asset& asset, WeightsTargets targets,
                                                  AccessorReaderCache& readers, ChannelFault* fault) {
-    const gltf::AnimationSampler& sampler = *targets.sampler;
-    WeightsChannel opened;
-    opened.targetCount = targets.targetCount;
-    opened.accepted = std::move(targets.accepted);
-    opened.times = ChannelReader(asset, readers, sampler.inputAccessor, 1);
-    opened.weights = ChannelReader(asset, readers, sampler.outputAccessor, 1);
-    opened.interpolation = sampler.interpolation;
-    if (opened.times == nullptr) {
-        return Skipped(fault, AccessorFault(asset, sampler.inputAccessor));
+    const OpenedChannel opened = OpenChannel(asset, *targets.animation, *targets.channel, readers, targets.targetCount);
+    if (!opened) {
+        return Skipped(fault, opened.fault);
     }
-    if (opened.weights == nullptr) {
-        return Skipped(fault, AccessorFault(asset, sampler.outputAccessor));
-    }
-    if (opened.weights->Count() / opened.targetCount / RowsPerKey(opened.interpolation) != opened.times->Count()) {
-        return Skipped(fault, ChannelFault::CountMismatch);
-    }
-    // The last key time comes from the input's "max", read only when it holds floating-point numbers.
-    const gltf::Accessor& input = asset.accessors[sampler.inputAccessor];
-    if (!gltf::IsFloatingPoint(input.componentType) || !input.max || input.max->empty()) {
-        return Skipped(fault, ChannelFault::NoTimeBound);
-    }
-    opened.lastKeyTime = static_cast<float>(input.max->front());
-    return opened;
+    WeightsChannel channel;
+    channel.targetCount = targets.targetCount;
+    channel.accepted = std::move(targets.accepted);
+    channel.times = opened.keys.times;
+    channel.weights = opened.keys.values;
+    channel.interpolation = opened.keys.interpolation;
+    channel.lastKeyTime = opened.keys.lastKeyTime;
+    return channel;
 }
 
 }  // namespace Serialization

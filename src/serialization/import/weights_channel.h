@@ -12,6 +12,7 @@
 #include "gltf/accessor_reader.h"
 #include "gltf/document.h"
 #include "serialization/import/accessor_reader_cache.h"
+#include "serialization/import/channel_reading.h"
 #include "serialization/import/left_out.h"
 #include "serialization/import/loaded_gltf.h"
 
@@ -25,15 +26,17 @@ struct AcceptedTarget {
 };
 
 // What a weights channel feeds, before its accessors are read: at least one accepted target, and the
-// channel's sampler.
+// channel with its animation and sampler.
 struct WeightsTargets {
     std::size_t targetCount = 0;  // names in the mesh's target list
     std::vector<AcceptedTarget> accepted;
+    const gltf::Animation* animation = nullptr;
+    const gltf::AnimationChannel* channel = nullptr;
     const gltf::AnimationSampler* sampler = nullptr;
 };
 
-// A channel import reads: at least one accepted target, weights->Count() / targetCount ==
-// times->Count() (three times it for CUBICSPLINE), and a last key time from the input's "max".
+// A channel import reads: at least one accepted target, and its keys as OpenChannel opens them, with
+// a last key time from the input's "max".
 struct WeightsChannel {
     std::size_t targetCount = 0;  // names in the mesh's target list
     std::vector<AcceptedTarget> accepted;
@@ -69,9 +72,8 @@ std::optional<WeightsTargets> SelectWeightsTargets(const LoadedGLTF& source, con
                                                    const Animation::MorphTracks* filled,
                                                    ChannelFault* fault = nullptr);
 
-// The channel feeding `targets` (as SelectWeightsTargets gave them), or nothing when import skips it:
-// an accessor cannot be read or holds matrices, counts do not match (a CUBICSPLINE output holds three
-// rows per key) or the input has no floating-point "max". `fault` as for SelectWeightsTargets.
+// The channel feeding `targets` (as SelectWeightsTargets gave them), or nothing when OpenChannel
+// refuses it, with the mesh's target count. `fault` as for SelectWeightsTargets.
 std::optional<WeightsChannel> OpenWeightsChannel(const gltf::Asset& asset, WeightsTargets targets,
                                                  AccessorReaderCache& readers, ChannelFault* fault = nullptr);
 
