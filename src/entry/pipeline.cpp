@@ -233,7 +233,7 @@ Animation::OptimizationLevel ClampLevel(std::int32_t level) {
 SkeletonLoad LoadSkeleton(const std::filesystem::path& path) {
     SkeletonLoad result;
     std::unique_ptr<Serialization::LoadedGLTF> file =
-        Serialization::GLTFImport::LoadGLTF(path, &result.loadError, &result.missingExtension, &result.parseFault);
+        Serialization::GLTFImport::LoadGLTF(path, {}, &result.loadError, &result.missingExtension, &result.parseFault);
     if (!file) {
         result.failure = Failure::SkeletonUnreadable;
         return result;
@@ -262,7 +262,7 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
     std::vector<Serialization::MergedJoint> merged;
     {
         std::unique_ptr<Serialization::LoadedGLTF> file =
-            Serialization::GLTFImport::LoadGLTF(animationPath, &result.loadError, &result.missingExtension,
+            Serialization::GLTFImport::LoadGLTF(animationPath, {}, &result.loadError, &result.missingExtension,
                                                 &result.parseFault);
         if (!file) {
             result.failure = Failure::AnimationUnreadable;
@@ -327,6 +327,7 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
         return result;
     }
 
+    stats.morphTargetsExported = CountMovingMorphTargets(clip->morphTracks.get());
     // A refused reduction (at level 0 too) must not become an empty clip written over the user's file.
     // The weights channel is written unreduced, so the joint tracks need not reach the clip's end where
     // it does.
@@ -338,8 +339,6 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
         result.merged = MergeCause(merged, *clip->rawAnimation, *skeleton.skeleton);
         return result;
     }
-
-    stats.morphTargetsExported = CountMovingMorphTargets(clip->morphTracks.get());
     Serialization::ExportResult exported = Serialization::GLTFExport::CreateOptimizedAsset(*clip, *skeleton.skeleton);
     if (exported.error != Serialization::ExportError::None) {
         result.failure = Failure::ExportFailed;
