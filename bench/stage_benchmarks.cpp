@@ -65,11 +65,11 @@ std::unique_ptr<Animation::RawOzzAnimation> ReducedClip(const PreparedInputs& in
 
 std::vector<std::byte> OutputGlb(const PreparedInputs& inputs, const Animation::SkeletonData& skeleton) {
     std::unique_ptr<Animation::RawOzzAnimation> clip = ReducedClip(inputs, skeleton);
-    std::vector<std::byte> glb = Serialization::GLTFExport::CreateOptimizedAsset(clip.get(), skeleton.skeleton.get(), 0);
-    if (glb.empty()) {
+    Serialization::ExportResult exported = Serialization::GLTFExport::CreateOptimizedAsset(*clip, *skeleton.skeleton);
+    if (exported.error != Serialization::ExportError::None) {
         throw std::runtime_error("the export failed");
     }
-    return glb;
+    return std::move(exported.bytes);
 }
 
 std::size_t FileBytes(const std::filesystem::path& path) {
@@ -145,7 +145,7 @@ void BenchReduce(benchmark::State& state, const ClipShape& shape) {
     ReportFigures(state, figures);
 }
 
-// Assembly and GLB serialisation alone: level 0 on a clip reduced beforehand.
+// Assembly and GLB serialisation alone, on a clip reduced beforehand.
 void BenchExport(benchmark::State& state, const ClipShape& shape) {
     const PreparedInputs& inputs = Prepare(shape);
     const std::unique_ptr<Animation::SkeletonData> skeleton = SkeletonOf(inputs);
@@ -157,7 +157,7 @@ void BenchExport(benchmark::State& state, const ClipShape& shape) {
         const std::unique_ptr<Animation::RawOzzAnimation> clip = CopyClip(*reduced);
         std::vector<std::byte> glb;
         MeasureStage(state, figures, reference, [&] {
-            glb = Serialization::GLTFExport::CreateOptimizedAsset(clip.get(), skeleton->skeleton.get(), 0);
+            glb = Serialization::GLTFExport::CreateOptimizedAsset(*clip, *skeleton->skeleton).bytes;
         });
         figures.bytesOut = glb.size();
     }

@@ -38,15 +38,14 @@ void RequireSameLoad(const std::unique_ptr<LoadedGLTF>& plain, const std::unique
     fuzz::Require(a.nodes.size() == b.nodes.size() && a.accessors.size() == b.accessors.size() &&
                   a.animations.size() == b.animations.size() && a.meshes.size() == b.meshes.size() &&
                   a.buffers.size() == b.buffers.size());
-    fuzz::Require(plain->meshTargetNames == wrapped->meshTargetNames);
+    for (std::size_t mesh = 0; mesh < a.meshes.size(); ++mesh) {
+        fuzz::Require(a.meshes[mesh].targetNames == b.meshes[mesh].targetNames);
+    }
     fuzz::Require(plain->nodeNameOverrides == wrapped->nodeNameOverrides);
 }
 
 // Extras entries only ever name objects the asset has.
 void RequireExtrasInRange(const LoadedGLTF& loaded) {
-    for (const auto& [mesh, names] : loaded.meshTargetNames) {
-        fuzz::Require(mesh < loaded.asset.meshes.size());
-    }
     for (const auto& [node, name] : loaded.nodeNameOverrides) {
         fuzz::Require(node < loaded.asset.nodes.size());
     }

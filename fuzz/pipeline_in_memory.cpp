@@ -1,5 +1,6 @@
 #include "pipeline_in_memory.h"
 
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -7,6 +8,7 @@
 #include "fuzz_checks.h"
 #include "gltf/parser.h"
 #include "serialization/export/gltf_export.h"
+#include "serialization/export/morph_weight_channel.h"
 #include "serialization/import/gltf_import.h"
 
 namespace fuzz {
@@ -36,11 +38,15 @@ void OptimizeInMemory(const Animation::SkeletonData& skeleton, Serialization::Lo
     if (makeAdditive && !Animation::MakeAdditive(*raw, skeleton)) {
         return;
     }
-    const std::vector<std::byte> output =
-        Serialization::GLTFExport::CreateOptimizedAsset(raw.get(), skeleton.skeleton.get(), level);
-    if (output.empty()) {
+    const float morphEnd = Serialization::MorphChannelEnd(*raw).value_or(-std::numeric_limits<float>::infinity());
+    if (Animation::ReduceKeyframes(*raw, *skeleton.skeleton, level, morphEnd) == Animation::ReductionResult::Refused) {
         return;
     }
+    const Serialization::ExportResult exported = Serialization::GLTFExport::CreateOptimizedAsset(*raw, *skeleton.skeleton);
+    if (exported.error != Serialization::ExportError::None) {
+        return;
+    }
+    const std::vector<std::byte>& output = exported.bytes;
 
     const gltf::ParseResult written = gltf::Parse(output);
     Require(written.error == gltf::ParseError::None);

@@ -12,11 +12,11 @@ enum class ChannelRead { Read, Unreadable, OverBudget };
 // The node's mesh's "targetNames", or null when its target names are generated.
 const std::vector<std::string>* MeshTargetNames(const Serialization::LoadedGLTF& file, std::size_t node) {
     const std::optional<std::size_t> mesh = file.asset.nodes[node].meshIndex;
-    if (!mesh) {
+    if (!mesh || *mesh >= file.asset.meshes.size()) {
         return nullptr;
     }
-    const auto names = file.meshTargetNames.find(*mesh);
-    return names != file.meshTargetNames.end() ? &names->second : nullptr;
+    const std::optional<std::vector<std::string>>& names = file.asset.meshes[*mesh].targetNames;
+    return names ? &*names : nullptr;
 }
 
 std::size_t Digits(std::size_t value) {

@@ -1,80 +1,51 @@
 #include "cli/clip_file.h"
 
-#include <exception>
-#include <system_error>
 #include <utility>
 
 #include "cli/failure_text.h"
 #include "cli/meshopt_codec.h"
 #include "cli/name_list.h"
-#include "gltf/parser.h"
-#include "serialization/import/gather_extras.h"
+#include "serialization/import/gltf_import.h"
 
 namespace cli {
-namespace {
 
-std::string ParseFailure(const gltf::ParseResult& parsed) {
-    switch (parsed.error) {
-        case gltf::ParseError::TooLarge: return LoadErrorDetail(Serialization::LoadError::TooLarge);
-        case gltf::ParseError::MissingExtension:
-            return LoadErrorDetail(Serialization::LoadError::MissingExtension, parsed.missingExtension);
-        case gltf::ParseError::UndecodableBufferView: return "its EXT_meshopt_compression data does not decode";
-        default: return LoadErrorDetail(Serialization::LoadError::NotGltf, {}, parsed.fault.text);
-    }
+const gltf::ParseOptions& ClipParseOptions() {
+    static const gltf::ParseOptions kOptions{
+        .acceptMeshQuantization = true, .mayPass = TouchesNoAnimationData, .viewDecoder = LinkedMeshoptDecoder()};
+    return kOptions;
 }
 
-// The library's loading (the same budget and extras), with the parse options of a reader of other
-// optimisers' files; `error` receives why it failed.
-std::unique_ptr<Serialization::LoadedGLTF> Load(const std::filesystem::path& path, std::string& error,
-                                                std::vector<std::string>& passedExtensions) {
-    compressed_file::ReadResult content = compressed_file::ReadFile(path);
-    if (content.error != compressed_file::ReadError::None) {
-        error = LoadErrorDetail(Serialization::LoadErrorOf(content.error));
-        return nullptr;
-    }
-    auto loaded = std::make_unique<Serialization::LoadedGLTF>();
-    loaded->compression = content.compression;
-    loaded->budget = budget::ResourceBudget::ForContent(content.bytes.size());
-    Serialization::LoadedGLTF& target = *loaded;
-    const gltf::ExtrasParseCallback gather = [&target](const gltf::JsonValue& extras, std::size_t index,
-                                                       gltf::Category category) {
-        Serialization::GatherExtras(target, extras, index, category);
+bool TouchesNoAnimationData(std::string_view extension) {
+    constexpr std::string_view kMaterialPrefix = "KHR_materials_";
+    static constexpr std::string_view kNames[] = {
+        "KHR_texture_basisu", "KHR_texture_transform",      "EXT_texture_webp",
+        "EXT_texture_avif",   "KHR_draco_mesh_compression", "EXT_mesh_gpu_instancing",
     };
-    const gltf::ParseOptions options{
-        .acceptMeshQuantization = true, .passExtensionsOutsideAnimation = true, .meshoptCodec = LinkedMeshoptCodec()};
-    gltf::ParseResult parsed = gltf::Parse(std::move(content.bytes), loaded->budget, gather, options);
-    if (parsed.error != gltf::ParseError::None) {
-        error = ParseFailure(parsed);
-        return nullptr;
+    if (extension.substr(0, kMaterialPrefix.size()) == kMaterialPrefix) {
+        return true;
     }
-    loaded->asset = std::move(parsed.asset);
-    passedExtensions = std::move(parsed.passedExtensions);
-    return loaded;
+    for (const std::string_view known : kNames) {
+        if (extension == known) {
+            return true;
+        }
+    }
+    return false;
 }
-
-}  // namespace
 
 ClipFile LoadClipFile(const std::filesystem::path& path) {
     ClipFile file;
-    std::string detail;
-    try {
-        file.content = Load(path, detail, file.passedExtensions);
-    } catch (const std::exception&) {
-        detail = LoadErrorDetail(Serialization::LoadError::CannotRead);
-    }
+    Serialization::LoadError error = Serialization::LoadError::None;
+    std::string missingExtension;
+    std::string parseFault;
+    file.content =
+        Serialization::GLTFImport::LoadGLTF(path, ClipParseOptions(), &error, &missingExtension, &parseFault);
     if (!file.content) {
-        file.error = "file could not be loaded (" + detail + ")";
-        return file;
-    }
-    std::error_code sizeError;
-    file.bytes = std::filesystem::file_size(path, sizeError);
-    if (sizeError) {
-        file.bytes = 0;
+        file.error = "file could not be loaded (" + LoadErrorDetail(error, missingExtension, parseFault) + ")";
     }
     return file;
 }
 
-std::string PassedExtensionsNote(const ClipFile& file) {
+std::string PassedExtensionsNote(const Serialization::LoadedGLTF& file) {
     if (file.passedExtensions.empty()) {
         return {};
     }

@@ -215,12 +215,12 @@ int RunCompare(const CompareRequest& given, std::ostream& out, std::ostream& err
     std::optional<CompareReportData> data;
     if (compared.comparison) {
         data.emplace(CompareReportData{request,
-                                       original.file.bytes,
-                                       optimised.file.bytes,
+                                       original.file.content->storedBytes,
+                                       optimised.file.content->storedBytes,
                                        *compared.comparison,
                                        compared.uncomposedJoints,
-                                       PassedExtensionsNote(original.file),
-                                       PassedExtensionsNote(optimised.file),
+                                       PassedExtensionsNote(*original.file.content),
+                                       PassedExtensionsNote(*optimised.file.content),
                                        original.keyCount,
                                        optimised.keyCount,
                                        original.restPose->Duplicates(),

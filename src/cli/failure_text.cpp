@@ -24,6 +24,8 @@ std::string LoadErrorDetail(Serialization::LoadError error, std::string_view mis
             return detail;
         }
         case Serialization::LoadError::TooManyOpenFiles: return "too many open files";
+        // The command's one view decoder is EXT_meshopt_compression's.
+        case Serialization::LoadError::UndecodableData: return "its EXT_meshopt_compression data does not decode";
     }
     return {};
 }

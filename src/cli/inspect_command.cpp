@@ -42,7 +42,7 @@ std::string HumanSummary(const std::filesystem::path& path, const ClipFile& file
                        CountText(summary.nodes, "node") + ", " + CountText(summary.joints, "joint") + ", " +
                        CountText(summary.meshes, "mesh", "meshes") + ", " +
                        CountText(summary.animations.size(), "animation") + "\n";
-    if (const std::string note = PassedExtensionsNote(file); !note.empty()) {
+    if (const std::string note = PassedExtensionsNote(*file.content); !note.empty()) {
         text += "  note: " + note + "\n";
     }
     for (std::size_t index = 0; index < summary.animations.size(); ++index) {
@@ -144,7 +144,7 @@ std::string JsonSummary(const std::filesystem::path& path, const ClipFile& file,
     WriteError(writer, file.error);
     if (summary != nullptr) {
         writer.Key("bytes");
-        writer.Uint64(file.bytes);
+        writer.Uint64(file.content->storedBytes);
         writer.Key("compression");
         writer.String(CompressionName(summary->compression));
         writer.Key("nodes");
@@ -155,7 +155,7 @@ std::string JsonSummary(const std::filesystem::path& path, const ClipFile& file,
         writer.Uint64(summary->meshes);
         writer.Key("passedExtensions");
         writer.StartArray();
-        for (const std::string& extension : file.passedExtensions) {
+        for (const std::string& extension : file.content->passedExtensions) {
             WriteText(writer, extension);
         }
         writer.EndArray();

@@ -2,12 +2,13 @@
 // The meshoptimizer library's decoders, for reading EXT_meshopt_compression in the files inspect and
 // compare load and in preview's clip.
 
-#include "gltf/meshopt_compression.h"
+#include "gltf/parser.h"
 
 namespace cli {
 
-// Null when the command is built without the library (the Windows build: Debian ships it for Linux
-// only), so such files are refused, naming the extension.
-const gltf::MeshoptCodec* LinkedMeshoptCodec();
+// The view decoder of EXT_meshopt_compression over the library's functions. Null when the command is
+// built without the library (the Windows build: Debian ships it for Linux only), so such files are
+// refused, naming the extension.
+const gltf::BufferViewDecoder* LinkedMeshoptDecoder();
 
 }  // namespace cli

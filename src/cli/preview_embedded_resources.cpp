@@ -9,7 +9,7 @@
 #include "cli/preview_resource_file.h"
 #include "cli/same_file.h"
 #include "cli/text_format.h"
-#include "gltf/meshopt_compression.h"
+#include "gltf_meshopt/meshopt_compression.h"
 #include "gltf/parse_members.h"
 
 namespace cli {
@@ -158,8 +158,8 @@ private:
                 return Indexed("buffer view", index) + " " + error;
             }
             const JsonValue* extensions = FindMember(view, "extensions");
-            if (extensions != nullptr && FindMember(*extensions, gltf::kMeshoptExtensionName) != nullptr) {
-                JsonValue& meshopt = view["extensions"][gltf::kMeshoptExtensionName];
+            if (extensions != nullptr && FindMember(*extensions, gltf::meshopt::kMeshoptExtensionName) != nullptr) {
+                JsonValue& meshopt = view["extensions"][gltf::meshopt::kMeshoptExtensionName];
                 if (std::string error = MoveIntoChunk(meshopt, offsets, allocator_); !error.empty()) {
                     return Indexed("buffer view", index) + "'s EXT_meshopt_compression " + error;
                 }

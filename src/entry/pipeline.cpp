@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -232,7 +233,7 @@ Animation::OptimizationLevel ClampLevel(std::int32_t level) {
 SkeletonLoad LoadSkeleton(const std::filesystem::path& path) {
     SkeletonLoad result;
     std::unique_ptr<Serialization::LoadedGLTF> file =
-        Serialization::GLTFImport::LoadGLTF(path, &result.loadError, &result.missingExtension, &result.parseFault);
+        Serialization::GLTFImport::LoadGLTF(path, {}, &result.loadError, &result.missingExtension, &result.parseFault);
     if (!file) {
         result.failure = Failure::SkeletonUnreadable;
         return result;
@@ -261,7 +262,7 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
     std::vector<Serialization::MergedJoint> merged;
     {
         std::unique_ptr<Serialization::LoadedGLTF> file =
-            Serialization::GLTFImport::LoadGLTF(animationPath, &result.loadError, &result.missingExtension,
+            Serialization::GLTFImport::LoadGLTF(animationPath, {}, &result.loadError, &result.missingExtension,
                                                 &result.parseFault);
         if (!file) {
             result.failure = Failure::AnimationUnreadable;
@@ -332,17 +333,23 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
     }
 
     stats.morphTargetsExported = CountMovingMorphTargets(clip->morphTracks.get());
-    std::vector<std::byte> output =
-        Serialization::GLTFExport::CreateOptimizedAsset(clip.get(), skeleton.skeleton.get(), options.level);
-    if (output.empty()) {
-        // The export signals a refused reduction (at level 0 too) and a writer error alike; a clip
-        // that does not validate tells the two apart.
-        result.failure = !clip->rawAnimation->Validate() ? Failure::ReductionRefused : Failure::ExportFailed;
-        if (result.failure == Failure::ReductionRefused) {
-            result.merged = MergeCause(merged, *clip->rawAnimation, *skeleton.skeleton);
-        }
+    // A refused reduction (at level 0 too) must not become an empty clip written over the user's file.
+    // The weights channel is written unreduced, so the joint tracks need not reach the clip's end where
+    // it does.
+    const float morphEnd =
+        Serialization::MorphChannelEnd(*clip).value_or(-std::numeric_limits<float>::infinity());
+    if (Animation::ReduceKeyframes(*clip, *skeleton.skeleton, options.level, morphEnd) ==
+        Animation::ReductionResult::Refused) {
+        result.failure = Failure::ReductionRefused;
+        result.merged = MergeCause(merged, *clip->rawAnimation, *skeleton.skeleton);
         return result;
     }
+    Serialization::ExportResult exported = Serialization::GLTFExport::CreateOptimizedAsset(*clip, *skeleton.skeleton);
+    if (exported.error != Serialization::ExportError::None) {
+        result.failure = Failure::ExportFailed;
+        return result;
+    }
+    std::vector<std::byte> output = std::move(exported.bytes);
     CountKeys(*clip->rawAnimation, stats.translationKeysAfter, stats.rotationKeysAfter);
     clip.reset();
     if (options.builtOutput) {

@@ -120,6 +120,8 @@ struct Primitive {
 struct Mesh {
     std::vector<Primitive> primitives;
     std::string name;
+    // Its extras' "targetNames": the names of its morph targets, when that is an array of strings only.
+    std::optional<std::vector<std::string>> targetNames;
 };
 
 struct Node {

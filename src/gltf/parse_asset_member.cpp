@@ -6,7 +6,6 @@
 #include <string_view>
 #include <utility>
 
-#include "gltf/meshopt_compression.h"
 #include "gltf/parse_members.h"
 
 namespace gltf::parse {
@@ -54,26 +53,7 @@ bool IsRead(std::string_view name, const ParseOptions& options) {
     if (name == "KHR_mesh_quantization") {
         return options.acceptMeshQuantization;
     }
-    return name == kMeshoptExtensionName && options.meshoptCodec != nullptr;
-}
-
-// Extensions that change only textures, materials, or how meshes are stored or drawn: no node transform,
-// sampler, accessor an animation reads or buffer view of one depends on them.
-bool TouchesNoAnimationData(std::string_view name) {
-    constexpr std::string_view kMaterialPrefix = "KHR_materials_";
-    static constexpr std::string_view kNames[] = {
-        "KHR_texture_basisu", "KHR_texture_transform",      "EXT_texture_webp",
-        "EXT_texture_avif",   "KHR_draco_mesh_compression", "EXT_mesh_gpu_instancing",
-    };
-    if (name.substr(0, kMaterialPrefix.size()) == kMaterialPrefix) {
-        return true;
-    }
-    for (const std::string_view known : kNames) {
-        if (name == known) {
-            return true;
-        }
-    }
-    return false;
+    return options.viewDecoder != nullptr && name == options.viewDecoder->extension;
 }
 
 // A version as a reason quotes it; a hostile file's long one is cut.
@@ -146,7 +126,7 @@ ParseError CheckRequiredExtensions(const JsonValue& root, const ParseOptions& op
     if (!required->IsArray()) {
         return ParseError::InvalidGltf;
     }
-    if (options.passExtensionsOutsideAnimation) {
+    if (options.mayPass) {
         budget.ChargeArray(required->Size(), sizeof(std::string));
         passed.reserve(required->Size());
     }
@@ -158,7 +138,7 @@ ParseError CheckRequiredExtensions(const JsonValue& root, const ParseOptions& op
         if (IsRead(name, options)) {
             continue;
         }
-        if (!options.passExtensionsOutsideAnimation || !TouchesNoAnimationData(name)) {
+        if (!options.mayPass || !options.mayPass(name)) {
             firstUnsupported.assign(name);
             return ParseError::MissingExtension;
         }

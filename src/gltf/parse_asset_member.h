@@ -18,8 +18,8 @@ ParseError CheckAssetMember(const JsonValue& root, ParseFault& fault);
 
 // Each extension listed under "extensionsRequired" must be one `options` accepts, else the document is
 // refused with MissingExtension and `firstUnsupported` receives the first entry not accepted (empty when
-// that entry is not a string). With the default options every entry is refused. The extensions that
-// touch no animation data, when the options pass them, are appended to `passed`, charged to `budget`.
+// that entry is not a string). With the default options every entry is refused. The extensions the
+// options let pass are appended to `passed`, charged to `budget`.
 ParseError CheckRequiredExtensions(const JsonValue& root, const ParseOptions& options, budget::ResourceBudget& budget,
                                    std::string& firstUnsupported, std::vector<std::string>& passed);
 

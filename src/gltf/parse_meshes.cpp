@@ -40,12 +40,36 @@ ParseError ParsePrimitive(const JsonValue& object, Primitive& primitive, ParseCo
     return ParseError::None;
 }
 
+// glTF allows any value in "extras": a "targetNames" that is not an array of strings is no list, and
+// no fault either. The copies are charged: a list of a million empty names is a few megabytes of text
+// but 32 bytes a name once copied.
+void ReadTargetNames(const JsonValue& object, Mesh& mesh, budget::ResourceBudget& budget) {
+    const JsonValue* extras = FindMember(object, "extras");
+    const JsonValue* names = extras == nullptr ? nullptr : FindMember(*extras, "targetNames");
+    if (names == nullptr || !names->IsArray()) {
+        return;
+    }
+    for (const JsonValue& name : names->GetArray()) {
+        if (!name.IsString()) {
+            return;
+        }
+    }
+    budget.ChargeArray(names->Size(), sizeof(std::string));
+    std::vector<std::string>& list = mesh.targetNames.emplace();
+    list.reserve(names->Size());
+    for (const JsonValue& name : names->GetArray()) {
+        budget.Charge(name.GetStringLength());
+        list.emplace_back(name.GetString(), name.GetStringLength());
+    }
+}
+
 ParseError ParseMesh(const JsonValue& object, Mesh& mesh, ParseContext& context) {
     const JsonValue* primitives = FindMember(object, "primitives");
     if (!Member(context, primitives != nullptr && primitives->IsArray(), object, "primitives", "an array") ||
         !Member(context, ReadName(object, mesh.name, context.budget), object, "name", kString)) {
         return ParseError::InvalidGltf;
     }
+    ReadTargetNames(object, mesh, context.budget);
     return ParseObjects(object, "primitives", Presence::Required, context, mesh.primitives, ParsePrimitive);
 }
 

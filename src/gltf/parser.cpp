@@ -13,8 +13,6 @@
 #include "gltf/json_budget_allocator.h"
 #include "gltf/json_exact_numbers.h"
 #include "gltf/json_location.h"
-#include "gltf/meshopt_decode.h"
-#include "gltf/meshopt_parse.h"
 #include "gltf/parse_asset_member.h"
 #include "gltf/parse_categories.h"
 #include "gltf/parse_glb.h"
@@ -155,11 +153,11 @@ ParseError AttachBinaryChunk(const std::optional<SourceRange>& chunk, Asset& ass
     return ParseError::None;
 }
 
-// Reads the document and builds the model from it, with the meshopt compression of its views when the
-// options decode it; the document and its pool are freed (and their charges given back) when this returns.
+// Reads the document and builds the model from it, with the compressed views' declarations when the
+// options decode them; the document and its pool are freed (and their charges given back) when this returns.
 ParseError ParseDocument(std::span<const std::byte> text, bool inGlb, const std::optional<SourceRange>& binaryChunk,
                          parse::ParseContext& context, const ParseOptions& options, ParseResult& result,
-                         std::vector<MeshoptCompression>& meshopt) {
+                         BufferViewDecoder::Decoding& decoding) {
     JsonBudgetAllocator allocator(context.budget);
     JsonPool pool(kPoolChunkBytes, &allocator);
     JsonDocument document(&pool, kStackInitialBytes, &allocator);
@@ -184,8 +182,8 @@ ParseError ParseDocument(std::span<const std::byte> text, bool inGlb, const std:
                                 " could not be read"};
         }
     }
-    if (error == ParseError::None && options.meshoptCodec != nullptr) {
-        error = parse::ParseMeshoptCompression(document, context.budget, meshopt);
+    if (error == ParseError::None && options.viewDecoder != nullptr) {
+        error = options.viewDecoder->read(document, context.budget, decoding);
     }
     if (error == ParseError::None) {
         error = AttachBinaryChunk(binaryChunk, result.asset, result.fault);
@@ -220,16 +218,15 @@ ParseResult ParseUnguarded(std::vector<std::byte> bytes, budget::ResourceBudget&
     }
 
     parse::ParseContext context{extras, budget, {}};
-    std::vector<MeshoptCompression> meshopt;
-    result.error = ParseDocument(WithoutByteOrderMark(text), inGlb, binaryChunk, context, options, result, meshopt);
+    BufferViewDecoder::Decoding decoding;
+    result.error = ParseDocument(WithoutByteOrderMark(text), inGlb, binaryChunk, context, options, result, decoding);
     if (result.error == ParseError::None && !result.asset.buffers.empty() &&
         std::holds_alternative<SourceRange>(result.asset.buffers[0].data)) {
         result.asset.sourceBytes = std::move(bytes);
     }
     // Compressed bytes may lie in the binary chunk, so views are decoded once the asset holds it.
-    if (result.error == ParseError::None && !meshopt.empty()) {
-        result.error = parse::DecodeMeshoptViews(meshopt, *options.meshoptCodec, budget, result.asset);
-        budget.Release(meshopt.size() * sizeof(MeshoptCompression));
+    if (result.error == ParseError::None && decoding) {
+        result.error = decoding(budget, result.asset);
     }
     if (result.error != ParseError::None) {
         result.asset = Asset{};

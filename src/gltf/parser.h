@@ -7,13 +7,13 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gltf/json_value.h"
 
 #include "budget/resource_budget.h"
 #include "gltf/document.h"
-#include "gltf/meshopt_compression.h"
 #include "gltf/parse_fault.h"
 
 namespace gltf {
@@ -30,7 +30,7 @@ enum class [[nodiscard]] ParseError {
     OutOfMemory,            // memory ran out while parsing
     TooLarge,               // the document or its model would pass the file's budget
     CallbackFailed,         // the extras callback threw
-    UndecodableBufferView,  // the codec rejected an EXT_meshopt_compression buffer view's compressed bytes
+    UndecodableBufferView,  // the view decoder rejected a compressed buffer view's bytes
 };
 
 // The enumerators' names, in their order, for messages that name an error.
@@ -54,18 +54,28 @@ inline const char* ErrorName(ParseError error) {
     return index < kParseErrorNames.size() ? kParseErrorNames[index] : "Unknown";
 }
 
+// Decodes the compressed buffer views of one extension, for a caller that links its codec (the library
+// links none). `read` takes the views' declarations from the document while the parser holds it and
+// may set `decoding`, which runs once the asset holds the file's bytes (compressed bytes may lie in the
+// binary chunk). Both charge what they hold to the budget; an error either returns ends the parse.
+struct BufferViewDecoder {
+    using Decoding = std::function<ParseError(budget::ResourceBudget& budget, Asset& asset)>;
+    std::string_view extension;  // its name, in "extensionsRequired" and a view's "extensions"
+    std::function<ParseError(const JsonValue& root, budget::ResourceBudget& budget, Decoding& decoding)> read;
+};
+
 // Which required extensions a parse reads. The defaults are the library's: any extension listed under
 // "extensionsRequired" refuses the document.
 struct ParseOptions {
     // KHR_mesh_quantization: its normalised and integer accessors read as any accessor does.
     bool acceptMeshQuantization = false;
-    // Extensions that touch no animation data (texture and material extensions, Draco-compressed or
-    // instanced meshes): the document is read without them, and ParseResult::passedExtensions names them.
-    bool passExtensionsOutsideAnimation = false;
-    // EXT_meshopt_compression: the views that carry it and that animations read are decoded with these
-    // functions, whether or not the document requires it; other views are left as they are. Null refuses
-    // a document that requires it and leaves such views to their fallback buffers.
-    const MeshoptCodec* meshoptCodec = nullptr;
+    // Extensions the document may be read without, because they touch no animation data; null: none.
+    // ParseResult::passedExtensions names those it was read without.
+    std::function<bool(std::string_view extension)> mayPass;
+    // The views of `viewDecoder->extension` are decoded by it, whether or not the document requires the
+    // extension. Null refuses a document that requires one and leaves compressed views to their
+    // fallback buffers.
+    const BufferViewDecoder* viewDecoder = nullptr;
 };
 
 // Called once for each object of a parsed category whose JSON has an "extras" member, whatever type
@@ -83,7 +93,7 @@ struct [[nodiscard]] ParseResult {
     // InvalidFileData, InvalidGlb, InvalidJson, InvalidOrMissingAsset, InvalidGltf and CallbackFailed:
     // what exactly is wrong, and where.
     ParseFault fault;
-    // The required extensions the document was read without (ParseOptions::passExtensionsOutsideAnimation),
+    // The required extensions the document was read without (ParseOptions::mayPass),
     // in the order listed; charged to the budget with the model.
     std::vector<std::string> passedExtensions;
 };
@@ -91,8 +101,8 @@ struct [[nodiscard]] ParseResult {
 // Parses the given file content. The bytes are moved into the result's Asset::sourceBytes when the
 // GLB binary chunk refers to them, so the chunk is never copied. Only buffers, buffer views,
 // accessors, animations, meshes and nodes are read; the JSON as a whole must still be valid. Data
-// URIs are decoded; external buffer files are not read. With a meshopt codec in `options`, the
-// compressed buffer views that animations read are decoded into buffers appended after the file's own.
+// URIs are decoded; external buffer files are not read. With a view decoder in `options`, it decodes
+// the compressed buffer views it reads (into buffers appended after the file's own).
 // The JSON document is charged to `budget` while it exists and given back before returning; the
 // document model (its collections, names, number lists and decoded data) stays charged unless the
 // parse fails. A charge the budget refuses ends the parse with TooLarge.

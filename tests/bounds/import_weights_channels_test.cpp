@@ -3,6 +3,7 @@
 // and with one non-zero weight write a 420 MB output. The clip is refused before anything is allocated
 // for it, and the file is left as it was.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -61,7 +62,9 @@ TEST(ImportWeightsChannels, ChannelsReusingAHugeAccessorAreRefusedBeforeAllocati
     const auto file =
         GLTFImport::LoadGLTFFromMemory(WeightsChannelsSharingAnAccessor().Bytes(fixture::Container::Glb));
     ASSERT_TRUE(file);
-    ASSERT_EQ(file->meshTargetNames.size(), Animation::kMorphTrackCount);
+    ASSERT_EQ(std::count_if(file->asset.meshes.begin(), file->asset.meshes.end(),
+                            [](const gltf::Mesh& mesh) { return mesh.targetNames.has_value(); }),
+              static_cast<std::ptrdiff_t>(Animation::kMorphTrackCount));
     const auto skeleton = GLTFImport::CreateSkeleton(*file);
     ASSERT_TRUE(skeleton->skeleton);
     const std::size_t documentBytes = file->budget.Used();

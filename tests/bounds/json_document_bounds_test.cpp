@@ -98,7 +98,7 @@ TEST(JsonDocumentBounds, ASkeletonOfMillionsOfEmptyNodesFailsTheCall) {
     EXPECT_EQ(fixture::ReadFileBytes(animation), before);
 
     Serialization::LoadError error = Serialization::LoadError::None;
-    EXPECT_FALSE(Serialization::GLTFImport::LoadGLTF(skeleton, &error));
+    EXPECT_FALSE(Serialization::GLTFImport::LoadGLTF(skeleton, {}, &error));
     EXPECT_EQ(error, Serialization::LoadError::TooLarge);
 }
 

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "budget/resource_budget.h"
-#include "gltf/meshopt_compression.h"
 #include "gltf/parser.h"
+#include "gltf_meshopt/meshopt_view_decoder.h"
 #include "heap_meter/heap_meter.h"
 #include "support/bytes.h"
 
@@ -28,7 +28,9 @@ int CountedDecode(void*, std::size_t, std::size_t, const unsigned char*, std::si
     return 0;
 }
 void NoFilter(void*, std::size_t, std::size_t) {}
-constexpr gltf::MeshoptCodec kCountingCodec{CountedDecode, CountedDecode, CountedDecode, NoFilter, NoFilter, NoFilter};
+constexpr gltf::meshopt::MeshoptCodec kCountingCodec{CountedDecode, CountedDecode, CountedDecode,
+                                                     NoFilter,      NoFilter,      NoFilter};
+const gltf::BufferViewDecoder kCountingDecoder = gltf::meshopt::ViewDecoder(kCountingCodec);
 
 // One animation sampler reading a view of `count` 16-byte elements, compressed into 8 bytes of a data URI.
 std::vector<std::byte> FileDeclaring(std::size_t count) {
@@ -48,7 +50,7 @@ TEST(MeshoptDecodedBytes, AGigabyteDeclaredByATinyFileIsRefusedBeforeDecoding) {
     budget::ResourceBudget budget = budget::ResourceBudget::ForContent(bytes.size());
     decodeCalls = 0;
     const heap_meter::PeakHeapMeter meter;
-    const gltf::ParseResult result = gltf::Parse(std::move(bytes), budget, {}, {.meshoptCodec = &kCountingCodec});
+    const gltf::ParseResult result = gltf::Parse(std::move(bytes), budget, {}, {.viewDecoder = &kCountingDecoder});
     EXPECT_EQ(result.error, gltf::ParseError::TooLarge);
     EXPECT_EQ(decodeCalls, 0u);
     EXPECT_LT(meter.PeakAbove(meter.StartBytes()), kSmallDocumentHeap);
@@ -60,7 +62,7 @@ TEST(MeshoptDecodedBytes, AViewThatFitsAddsItsDecodedBytesToBudgetAndHeap) {
     budget::ResourceBudget budget = budget::ResourceBudget::ForContent(bytes.size());
     decodeCalls = 0;
     const heap_meter::PeakHeapMeter meter;
-    const gltf::ParseResult result = gltf::Parse(std::move(bytes), budget, {}, {.meshoptCodec = &kCountingCodec});
+    const gltf::ParseResult result = gltf::Parse(std::move(bytes), budget, {}, {.viewDecoder = &kCountingDecoder});
     ASSERT_EQ(result.error, gltf::ParseError::None);
     EXPECT_EQ(decodeCalls, 1u);
     EXPECT_GE(budget.Used(), kDecoded);

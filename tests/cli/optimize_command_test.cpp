@@ -348,7 +348,7 @@ TEST_F(OptimizeCommandTest, JsonFiguresMatchTheFilesAndADryRunPredictsThemWithou
     EXPECT_EQ(line["translationKeysAfter"].GetUint64(), after.translation);
     EXPECT_EQ(line["rotationKeysAfter"].GetUint64(), after.rotation);
     EXPECT_LT(after.translation, 9u);
-    EXPECT_EQ(line["morphTargetsExported"].GetUint64(), output->meshTargetNames.at(0).size());
+    EXPECT_EQ(line["morphTargetsExported"].GetUint64(), output->asset.meshes.at(0).targetNames.value().size());
     EXPECT_EQ(line["bytesBefore"].GetUint64(), before.size());
     EXPECT_EQ(line["bytesAfter"].GetUint64(), std::filesystem::file_size(clip));
     EXPECT_GE(line["milliseconds"].GetDouble(), 0.0);

@@ -88,8 +88,11 @@ std::vector<std::string> FileTargetNames(const RawGltf& file) {
 // Renames the loaded file's target names: names[k] becomes face target k, any other name one that no
 // face target has.
 void RenameOntoFaceTargets(Serialization::LoadedGLTF& loaded, const std::vector<std::string>& names) {
-    for (auto& [mesh, targets] : loaded.meshTargetNames) {
-        for (std::string& target : targets) {
+    for (gltf::Mesh& mesh : loaded.asset.meshes) {
+        if (!mesh.targetNames) {
+            continue;
+        }
+        for (std::string& target : *mesh.targetNames) {
             const auto slot = std::find(names.begin(), names.end(), target);
             target = slot == names.end() ? std::string()
                                          : std::string(Animation::kFaceMorphTargets[static_cast<std::size_t>(slot - names.begin())]);

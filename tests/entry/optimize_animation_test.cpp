@@ -94,7 +94,7 @@ TEST_F(OptimizeAnimationTest, OutputHoldsOneNodePerJointAndTheFirstAnimation) {
             // Spine and Head hold the same single rest rotation key only without the additive flag
             // (Spine's rest rotation differs); the weights sampler is never shared.
             EXPECT_EQ(animation.samplers.size(), additive ? 7u : 6u);
-            EXPECT_EQ(output->meshTargetNames.at(0), (std::vector<std::string>{"browLowererL", "jawOpen"}));
+            EXPECT_EQ(output->asset.meshes.at(0).targetNames, (std::vector<std::string>{"browLowererL", "jawOpen"}));
             EXPECT_EQ(asset.buffers.size(), 1u);
             EXPECT_EQ(asset.bufferViews.size(), 1u);
 
@@ -193,7 +193,7 @@ TEST_F(OptimizeAnimationTest, AFaceNameListedTwiceIsWrittenFromItsFirstColumn) {
     fixture::KeepForValidation(clip, "target-named-twice");
     const auto output = ReadOutput(clip);
     ASSERT_TRUE(output);
-    EXPECT_EQ(output->meshTargetNames.at(0), (std::vector<std::string>{"jawOpen"}));
+    EXPECT_EQ(output->asset.meshes.at(0).targetNames, (std::vector<std::string>{"jawOpen"}));
     const gltf::Animation& animation = output->asset.animations.at(0);
     ASSERT_EQ(animation.channels.back().path, gltf::AnimationPath::Weights);
     const gltf::AnimationSampler& sampler = animation.samplers.at(animation.channels.back().samplerIndex);

@@ -5,7 +5,9 @@
 #include <limits>
 
 #include "export/export_support.h"
+#include "animation/clip_processing.h"
 #include "serialization/export/gltf_export.h"
+#include "serialization/export/morph_weight_channel.h"
 
 namespace {
 
@@ -18,10 +20,19 @@ using gltf::AnimationPath;
 
 class CreateOptimizedAsset : public testing::Test {
 protected:
+    // Reduces at `level` as the pipeline does before the export, then exports: empty when the
+    // reduction refuses the clip or the export fails.
     static std::vector<std::byte> Export(Animation::RawOzzAnimation& clip, const std::vector<std::string>& joints,
                                          unsigned char level = 0) {
         const std::unique_ptr<keyframe::Skeleton> skeleton = exporttest::FlatSkeleton(joints);
-        return Serialization::GLTFExport::CreateOptimizedAsset(&clip, skeleton.get(), level);
+        const float morphEnd =
+            Serialization::MorphChannelEnd(clip).value_or(-std::numeric_limits<float>::infinity());
+        if (Animation::ReduceKeyframes(clip, *skeleton, level, morphEnd) == Animation::ReductionResult::Refused) {
+            return {};
+        }
+        Serialization::ExportResult exported = Serialization::GLTFExport::CreateOptimizedAsset(clip, *skeleton);
+        EXPECT_EQ(exported.error == Serialization::ExportError::None, !exported.bytes.empty());
+        return std::move(exported.bytes);
     }
     static std::optional<exporttest::WrittenFile> ExportAndRead(Animation::RawOzzAnimation& clip,
                                                                 const std::vector<std::string>& joints) {
@@ -204,6 +215,36 @@ TEST_F(CreateOptimizedAsset, UnwritableClipsGiveAnEmptyResult) {
         EXPECT_TRUE(Export(clip, joints, c.level).empty()) << c.what;
         // The clip survives a refusal unreduced.
         EXPECT_EQ(clip.rawAnimation->tracks.at(0).rotations.size(), c.times.size()) << c.what;
+    }
+}
+
+// Without the reduction before it, the export itself says why it wrote nothing.
+TEST_F(CreateOptimizedAsset, ItsErrorNamesTheFailure) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        std::vector<float> times;
+        std::size_t joints;
+        float morphDuration;  // a moving morph track when not 0
+        Serialization::ExportError error;
+    };
+    const Case cases[] = {
+        {"NaN key time", {0.0f, nan}, 1, 0.0f, Serialization::ExportError::WriterFailed},
+        {"NaN morph duration", {0.0f, 1.0f}, 1, nan, Serialization::ExportError::WriterFailed},
+        {"more tracks than joints", {0.0f, 1.0f}, 0, 0.0f, Serialization::ExportError::TracksUnpaired},
+        {"fewer tracks than joints", {0.0f, 1.0f}, 2, 0.0f, Serialization::ExportError::TracksUnpaired},
+    };
+    for (const Case& c : cases) {
+        Animation::RawOzzAnimation clip = JointClip({TrackAt(c.times)});
+        if (c.morphDuration != 0.0f) {
+            clip.morphTracks = exporttest::RestMorphTracks(c.morphDuration);
+            exporttest::SetMorphTrack(*clip.morphTracks, "jawOpen", {{0.0f, 0.5f}, {1.0f, 0.25f}});
+        }
+        const std::unique_ptr<keyframe::Skeleton> skeleton =
+            exporttest::FlatSkeleton(std::vector<std::string>(c.joints, "joint"));
+        const Serialization::ExportResult exported = Serialization::GLTFExport::CreateOptimizedAsset(clip, *skeleton);
+        EXPECT_EQ(exported.error, c.error) << c.what;
+        EXPECT_TRUE(exported.bytes.empty()) << c.what;
     }
 }
 

@@ -42,10 +42,12 @@ std::string Summary(const LoadedGLTF& loaded) {
     for (const auto& [node, name] : loaded.nodeNameOverrides) {
         text += " node " + std::to_string(node) + "=" + name;
     }
-    for (const auto& [mesh, names] : loaded.meshTargetNames) {
-        text += " mesh " + std::to_string(mesh) + "=";
-        for (const std::string& name : names) {
-            text += name + ",";
+    for (std::size_t mesh = 0; mesh < loaded.asset.meshes.size(); ++mesh) {
+        if (const auto& names = loaded.asset.meshes[mesh].targetNames) {
+            text += " mesh " + std::to_string(mesh) + "=";
+            for (const std::string& name : *names) {
+                text += name + ",";
+            }
         }
     }
     for (std::size_t b = 0; b < loaded.asset.buffers.size(); ++b) {
@@ -72,7 +74,7 @@ TEST(LoadGLTF, StoredFormsLoadIdenticallyWhateverTheFileName) {
     for (const Case& c : cases) {
         const auto path = builder.WriteFile(dir.File(c.file), c.container, c.storage);
         Serialization::LoadError error = Serialization::LoadError::CannotRead;
-        const auto loaded = GLTFImport::LoadGLTF(path, &error);
+        const auto loaded = GLTFImport::LoadGLTF(path, {}, &error);
         ASSERT_TRUE(loaded) << c.file;
         EXPECT_EQ(error, Serialization::LoadError::None);
         EXPECT_EQ(Summary(*loaded), expected) << c.file;
@@ -109,7 +111,7 @@ TEST(LoadGLTF, FailuresGiveAnEmptyResult) {
         const auto path = dir.File("input");
         fixture::WriteFileBytes(path, c.bytes);
         Serialization::LoadError error = Serialization::LoadError::None;
-        EXPECT_FALSE(GLTFImport::LoadGLTF(path, &error)) << c.what;
+        EXPECT_FALSE(GLTFImport::LoadGLTF(path, {}, &error)) << c.what;
         EXPECT_EQ(error, c.error) << c.what;
     }
     EXPECT_FALSE(GLTFImport::LoadGLTF(dir.File("missing.glb")));
@@ -136,7 +138,7 @@ TEST(LoadGLTF, RunningOutOfFileDescriptorsIsNotAMissingFile) {
             _exit(101);
         }
         Serialization::LoadError error = Serialization::LoadError::None;
-        const bool loaded = GLTFImport::LoadGLTF(path, &error) != nullptr;
+        const bool loaded = GLTFImport::LoadGLTF(path, {}, &error) != nullptr;
         _exit(loaded ? 102 : static_cast<int>(error));
     }
     int status = 0;
@@ -160,7 +162,7 @@ TEST(LoadGLTF, ARequiredExtensionIsNamed) {
         const std::string json = std::string(R"({"asset":{"version":"2.0"},"extensionsRequired":)") + c.required + "}";
         Serialization::LoadError error = Serialization::LoadError::None;
         std::string extension = "unset";
-        EXPECT_FALSE(GLTFImport::LoadGLTFFromMemory(fixture::AsBytes(json), &error, &extension)) << c.required;
+        EXPECT_FALSE(GLTFImport::LoadGLTFFromMemory(fixture::AsBytes(json), {}, &error, &extension)) << c.required;
         EXPECT_EQ(error, Serialization::LoadError::MissingExtension) << c.required;
         EXPECT_EQ(extension, c.named) << c.required;
     }
@@ -244,12 +246,12 @@ TEST(LoadGLTF, ExtrasKeysWithGoodAndBadValues) {
                                  R"(}],"animations":[{"channels":[],"samplers":[],"extras":{"targetNames":["x"]}}]})";
         const auto loaded = GLTFImport::LoadGLTFFromMemory(fixture::AsBytes(json));
         ASSERT_TRUE(loaded) << c.what;
+        const std::optional<std::vector<std::string>>& names = loaded->asset.meshes.at(0).targetNames;
         if (c.targetNames.empty()) {
-            const auto entry = loaded->meshTargetNames.find(0);
-            EXPECT_TRUE(entry == loaded->meshTargetNames.end() || entry->second.empty()) << c.what;
+            EXPECT_TRUE(!names || names->empty()) << c.what;
         } else {
-            ASSERT_EQ(loaded->meshTargetNames.count(0), 1u) << c.what;
-            EXPECT_EQ(loaded->meshTargetNames.at(0), c.targetNames) << c.what;
+            ASSERT_TRUE(names) << c.what;
+            EXPECT_EQ(*names, c.targetNames) << c.what;
         }
         if (c.originalName == nullptr) {
             EXPECT_EQ(loaded->nodeNameOverrides.count(0), 0u) << c.what;

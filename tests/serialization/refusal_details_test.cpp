@@ -18,18 +18,18 @@ using Serialization::GLTFImport;
 TEST(RefusalDetails, TheLoaderPassesOnWhatTheParserFoundWrong) {
     Serialization::LoadError error = Serialization::LoadError::None;
     std::string fault;
-    EXPECT_FALSE(GLTFImport::LoadGLTFFromMemory(fixture::AsBytes(R"({"asset":{"version":"1.0"}})"), &error, nullptr,
+    EXPECT_FALSE(GLTFImport::LoadGLTFFromMemory(fixture::AsBytes(R"({"asset":{"version":"1.0"}})"), {}, &error, nullptr,
                                                 &fault));
     EXPECT_EQ(error, Serialization::LoadError::NotGltf);
     EXPECT_EQ(fault, "glTF 1.0 is not supported (only 2.0)");
 
     // The same through gzip, and nothing for a file that loads.
     fault.clear();
-    EXPECT_FALSE(GLTFImport::LoadGLTFFromMemory(fixture::GzipBytes(fixture::AsBytes("{\"asset\":}")), &error, nullptr,
+    EXPECT_FALSE(GLTFImport::LoadGLTFFromMemory(fixture::GzipBytes(fixture::AsBytes("{\"asset\":}")), {}, &error, nullptr,
                                                 &fault));
     EXPECT_EQ(fault, "a JSON syntax error at line 1 column 10 (invalid value)");
     fault.clear();
-    EXPECT_TRUE(GLTFImport::LoadGLTFFromMemory(fixture::AsBytes(R"({"asset":{"version":"2.0"}})"), &error, nullptr,
+    EXPECT_TRUE(GLTFImport::LoadGLTFFromMemory(fixture::AsBytes(R"({"asset":{"version":"2.0"}})"), {}, &error, nullptr,
                                                &fault));
     EXPECT_TRUE(fault.empty());
 }

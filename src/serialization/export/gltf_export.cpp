@@ -1,13 +1,11 @@
 #include "serialization/export/gltf_export.h"
 
 #include <algorithm>
-#include <limits>
 #include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
 
-#include "animation/clip_processing.h"
 #include "gltf/glb_writer.h"
 #include "serialization/export/asset_builder.h"
 #include "serialization/export/morph_weight_channel.h"
@@ -98,26 +96,19 @@ std::size_t GlbFrameBytesGuess(std::span<const std::string> jointNames) {
 
 }  // namespace
 
-std::vector<std::byte> GLTFExport::CreateOptimizedAsset(Animation::RawOzzAnimation* clip,
-                                                        const keyframe::Skeleton* skeleton, unsigned char level) {
-    // A refused reduction must not become an empty clip written over the user's file. The weights
-    // channel is written unreduced, so the joint tracks need not reach the clip's end where it does.
-    const float morphEnd = MorphChannelEnd(*clip).value_or(-std::numeric_limits<float>::infinity());
-    if (Animation::ReduceKeyframes(*clip, *skeleton, level, morphEnd) == Animation::ReductionResult::Refused) {
-        return {};
-    }
-    const std::vector<keyframe::JointTrack>& tracks = clip->rawAnimation->tracks;
-    const std::span<const std::string> jointNames = skeleton->JointNames();
+ExportResult GLTFExport::CreateOptimizedAsset(Animation::RawOzzAnimation& clip, const keyframe::Skeleton& skeleton) {
+    const std::vector<keyframe::JointTrack>& tracks = clip.rawAnimation->tracks;
+    const std::span<const std::string> jointNames = skeleton.JointNames();
     // Channel j animates node j, the node of joint j: a clip that does not pair its tracks with the
     // joints one to one cannot be written.
     if (tracks.size() != jointNames.size()) {
-        return {};
+        return {ExportError::TracksUnpaired, {}};
     }
 
     gltf::WriteResult written;
     {
         AssetBuilder builder;
-        ReserveArrayBytes(builder, ArrayBytesBound(*clip) + GlbFrameBytesGuess(jointNames));
+        ReserveArrayBytes(builder, ArrayBytesBound(clip) + GlbFrameBytesGuess(jointNames));
         gltf::Asset& asset = builder.asset;
 
         asset.nodes.reserve(jointNames.size() + 1);
@@ -146,14 +137,14 @@ std::vector<std::byte> GLTFExport::CreateOptimizedAsset(Animation::RawOzzAnimati
             AddJointChannel(animation, samplers, joint, gltf::AnimationPath::Translation, translation);
         }
 
-        const std::vector<std::string> targetNames = AddMorphWeightChannel(builder, animation, *clip);
+        const std::vector<std::string> targetNames = AddMorphWeightChannel(builder, animation, clip);
         MergeBuffers(builder);
         written = gltf::WriteGlbConsumingBuffer(asset, kGenerator, targetNames);
     }
     if (written.error != gltf::WriteError::None) {
-        return {};
+        return {ExportError::WriterFailed, {}};
     }
-    return std::move(written.bytes);
+    return {ExportError::None, std::move(written.bytes)};
 }
 
 }  // namespace Serialization

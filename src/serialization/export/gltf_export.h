@@ -9,17 +9,26 @@
 
 namespace Serialization {
 
+// Why the export wrote nothing.
+enum class ExportError {
+    None,
+    TracksUnpaired,  // the clip's track count differs from the skeleton's joint count
+    WriterFailed,    // the GLB writer refused the asset (too large, non-finite numbers)
+};
+
+struct [[nodiscard]] ExportResult {
+    ExportError error = ExportError::None;
+    std::vector<std::byte> bytes;  // the GLB; empty on an error
+};
+
 class GLTFExport {
 public:
     // The generator name written into the output's "asset" object.
     static constexpr const char* kGenerator = "Clipwright";
 
-    // Reduces the clip at `level`, then builds and serialises the output asset. Empty when the
-    // reduction refuses the clip, when the clip's track count differs from the skeleton's joint count,
-    // or when the GLB writer fails. Changes the clip: the reduction may replace its joint tracks, and
-    // the ratios of the morph keyframes written as key times become seconds.
-    [[nodiscard]] static std::vector<std::byte> CreateOptimizedAsset(Animation::RawOzzAnimation* clip,
-                                                       const keyframe::Skeleton* skeleton, unsigned char level);
+    // Builds and serialises the output asset of a clip already reduced (or left as imported). Changes
+    // the clip: the ratios of the morph keyframes written as key times become seconds.
+    static ExportResult CreateOptimizedAsset(Animation::RawOzzAnimation& clip, const keyframe::Skeleton& skeleton);
 };
 
 }  // namespace Serialization

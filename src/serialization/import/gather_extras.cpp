@@ -8,27 +8,10 @@ namespace {
 // A map entry's own allocation beside its value (the tree node's links and colour), rounded up.
 constexpr std::size_t kMapEntryBytes = 64;
 
-// The copy is charged to the file's budget: a list of a million empty names is a few megabytes of text
-// but 32 bytes a name once copied.
+// The copy is charged to the file's budget.
 std::string StringOf(LoadedGLTF& target, const gltf::JsonValue& value) {
     target.budget.Charge(sizeof(std::string) + value.GetStringLength());
     return std::string(value.GetString(), value.GetStringLength());
-}
-
-void GatherTargetNames(LoadedGLTF& target, const gltf::JsonValue& extras, std::size_t meshIndex) {
-    const auto member = extras.FindMember("targetNames");
-    if (member == extras.MemberEnd() || !member->value.IsArray()) {
-        return;
-    }
-    target.budget.Charge(kMapEntryBytes);
-    std::vector<std::string>& names = target.meshTargetNames[meshIndex];
-    for (const gltf::JsonValue& element : member->value.GetArray()) {
-        if (!element.IsString()) {
-            target.meshTargetNames.erase(meshIndex);
-            return;
-        }
-        names.push_back(StringOf(target, element));
-    }
 }
 
 void GatherOriginalName(LoadedGLTF& target, const gltf::JsonValue& extras, std::size_t nodeIndex) {
@@ -46,9 +29,7 @@ void GatherExtras(LoadedGLTF& target, const gltf::JsonValue& extras, std::size_t
     if (!extras.IsObject()) {
         return;
     }
-    if (category == gltf::Category::Meshes) {
-        GatherTargetNames(target, extras, objectIndex);
-    } else if (category == gltf::Category::Nodes) {
+    if (category == gltf::Category::Nodes) {
         GatherOriginalName(target, extras, objectIndex);
     }
 }

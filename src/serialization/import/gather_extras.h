@@ -1,5 +1,6 @@
 #pragma once
-// Collects the two extras keys later stages need while a file is parsed.
+// Collects the extras key of nodes later stages need while a file is parsed (a mesh's target names are
+// the glTF layer's own: gltf::Mesh::targetNames).
 
 #include <cstddef>
 
@@ -10,9 +11,8 @@
 
 namespace Serialization {
 
-// Meshes: "targetNames", an array of strings, appended to the mesh's entry; a non-string element
-// removes the entry. Nodes: "original_name", a string, replaces the node's entry. Extras of any other
-// type, and keys of the wrong type, are ignored: glTF allows any value there.
+// Nodes: "original_name", a string, replaces the node's entry. Extras of any other type, other
+// categories, and keys of the wrong type, are ignored: glTF allows any value there.
 void GatherExtras(LoadedGLTF& target, const gltf::JsonValue& extras, std::size_t objectIndex, gltf::Category category);
 
 }  // namespace Serialization

@@ -9,6 +9,7 @@
 
 #include "animation/containers.h"
 #include "gltf/document.h"
+#include "gltf/parser.h"
 #include "keyframe/skeleton.h"
 #include "serialization/import/accessor_reader_cache.h"
 #include "serialization/import/left_out.h"
@@ -26,6 +27,7 @@ enum class [[nodiscard]] LoadError {
     MissingExtension,    // it requires an extension, and none is supported
     NotGltf,             // not glTF the parser accepts
     TooManyOpenFiles,    // the process, or the system, has no file handle left to open it with
+    UndecodableData,     // the parse options' view decoder rejected the bytes of a compressed buffer view
 };
 
 // The load error a failed read of the file gives (None for None).
@@ -84,16 +86,21 @@ public:
     // sample a CUBICSPLINE channel may depart from its spline, unless the caller asks for another bound.
     static constexpr double kSplineTolerance = 1.0e-6;
 
-    // Empty on every failure; never throws. On MissingExtension, `missingExtension` (when given)
-    // receives the first extension the file requires (empty when the file does not name it as a string).
-    // On NotGltf, `parseFault` (when given) receives what the parser found wrong, and where ("a JSON
-    // syntax error at line 3 column 14"; empty when it gave no detail).
+    // Empty on every failure; never throws. `options` are the parser's (gltf/parser.h): the defaults
+    // are the library's, which refuse every required extension, read no external buffer file and decode
+    // no compressed buffer view; the command passes its own to read what other optimisers write. On
+    // MissingExtension, `missingExtension` (when given) receives the first extension the file requires
+    // that the options do not read (empty when the file does not name it as a string). On NotGltf,
+    // `parseFault` (when given) receives what the parser found wrong, and where ("a JSON syntax error at
+    // line 3 column 14"; empty when it gave no detail).
     [[nodiscard]] static std::unique_ptr<LoadedGLTF> LoadGLTF(const std::filesystem::path& path,
+                                                              const gltf::ParseOptions& options = {},
                                                               LoadError* error = nullptr,
                                                               std::string* missingExtension = nullptr,
                                                               std::string* parseFault = nullptr);
     // The same on file content already in memory (plain, gzip or zlib).
     [[nodiscard]] static std::unique_ptr<LoadedGLTF> LoadGLTFFromMemory(std::vector<std::byte> content,
+                                                                        const gltf::ParseOptions& options = {},
                                                                         LoadError* error = nullptr,
                                                                         std::string* missingExtension = nullptr,
                                                                         std::string* parseFault = nullptr);

@@ -1,5 +1,6 @@
 #include <exception>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "gltf/parser.h"
@@ -15,8 +16,8 @@ void Report(LoadError* error, LoadError value) {
     }
 }
 
-std::unique_ptr<LoadedGLTF> Parse(compressed_file::ReadResult content, LoadError* error, std::string* missingExtension,
-                                  std::string* parseFault) {
+std::unique_ptr<LoadedGLTF> Parse(compressed_file::ReadResult content, const gltf::ParseOptions& options,
+                                  LoadError* error, std::string* missingExtension, std::string* parseFault) {
     if (content.error != compressed_file::ReadError::None) {
         Report(error, LoadErrorOf(content.error));
         return nullptr;
@@ -30,7 +31,7 @@ std::unique_ptr<LoadedGLTF> Parse(compressed_file::ReadResult content, LoadError
                                                        gltf::Category category) {
         GatherExtras(target, extras, index, category);
     };
-    gltf::ParseResult parsed = gltf::Parse(std::move(content.bytes), loaded->budget, gather);
+    gltf::ParseResult parsed = gltf::Parse(std::move(content.bytes), loaded->budget, gather, options);
     switch (parsed.error) {
         case gltf::ParseError::None: break;
         case gltf::ParseError::TooLarge: Report(error, LoadError::TooLarge); return nullptr;
@@ -40,6 +41,7 @@ std::unique_ptr<LoadedGLTF> Parse(compressed_file::ReadResult content, LoadError
                 *missingExtension = std::move(parsed.missingExtension);
             }
             return nullptr;
+        case gltf::ParseError::UndecodableBufferView: Report(error, LoadError::UndecodableData); return nullptr;
         default:
             Report(error, LoadError::NotGltf);
             if (parseFault != nullptr) {
@@ -48,6 +50,7 @@ std::unique_ptr<LoadedGLTF> Parse(compressed_file::ReadResult content, LoadError
             return nullptr;
     }
     loaded->asset = std::move(parsed.asset);
+    loaded->passedExtensions = std::move(parsed.passedExtensions);
     Report(error, LoadError::None);
     return loaded;
 }
@@ -69,20 +72,37 @@ LoadError LoadErrorOf(compressed_file::ReadError error) {
     return LoadError::CannotRead;
 }
 
-std::unique_ptr<LoadedGLTF> GLTFImport::LoadGLTF(const std::filesystem::path& path, LoadError* error,
-                                             std::string* missingExtension, std::string* parseFault) {
+std::unique_ptr<LoadedGLTF> GLTFImport::LoadGLTF(const std::filesystem::path& path, const gltf::ParseOptions& options,
+                                                 LoadError* error, std::string* missingExtension,
+                                                 std::string* parseFault) {
     try {
-        return Parse(compressed_file::ReadFile(path), error, missingExtension, parseFault);
+        std::unique_ptr<LoadedGLTF> loaded =
+            Parse(compressed_file::ReadFile(path), options, error, missingExtension, parseFault);
+        if (loaded) {
+            std::error_code sizeError;
+            loaded->storedBytes = std::filesystem::file_size(path, sizeError);
+            if (sizeError) {
+                loaded->storedBytes = 0;
+            }
+        }
+        return loaded;
     } catch (const std::exception&) {
         Report(error, LoadError::CannotRead);
         return nullptr;
     }
 }
 
-std::unique_ptr<LoadedGLTF> GLTFImport::LoadGLTFFromMemory(std::vector<std::byte> content, LoadError* error,
-                                                       std::string* missingExtension, std::string* parseFault) {
+std::unique_ptr<LoadedGLTF> GLTFImport::LoadGLTFFromMemory(std::vector<std::byte> content,
+                                                           const gltf::ParseOptions& options, LoadError* error,
+                                                           std::string* missingExtension, std::string* parseFault) {
     try {
-        return Parse(compressed_file::Decode(std::move(content)), error, missingExtension, parseFault);
+        const std::uintmax_t storedBytes = content.size();
+        std::unique_ptr<LoadedGLTF> loaded =
+            Parse(compressed_file::Decode(std::move(content)), options, error, missingExtension, parseFault);
+        if (loaded) {
+            loaded->storedBytes = storedBytes;
+        }
+        return loaded;
     } catch (const std::exception&) {
         Report(error, LoadError::CannotRead);
         return nullptr;

@@ -2,6 +2,7 @@
 // One parsed input file with the extras gathered while parsing it.
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -16,12 +17,14 @@ namespace Serialization {
 
 struct LoadedGLTF {
     gltf::Asset asset;
-    // Mesh index to its "targetNames" extras, for meshes whose list holds only strings.
-    std::map<std::size_t, std::vector<std::string>> meshTargetNames;
     // Node index to its "original_name" extras string.
     std::map<std::size_t, std::string> nodeNameOverrides;
-    // How the file was stored; for reports, not used by the pipeline.
+    // How the file was stored, and its size so (0 when it could not be told); for reports.
     compressed_file::Compression compression = compressed_file::Compression::None;
+    std::uintmax_t storedBytes = 0;
+    // Required extensions the file was read without, as it lists them (the parse options let them
+    // pass); charged to the budget.
+    std::vector<std::string> passedExtensions;
     // The file read, with its links resolved; empty for content loaded from memory. What replacing the
     // file in place checks it against.
     std::optional<compressed_file::FileSource> source;

@@ -66,11 +66,11 @@ const std::vector<std::string>* ChannelTargetNames(const LoadedGLTF& source, con
         return nullptr;
     }
     const gltf::Node& node = source.asset.nodes[*channel.nodeIndex];
-    if (!node.meshIndex) {
+    if (!node.meshIndex || *node.meshIndex >= source.asset.meshes.size()) {
         return nullptr;
     }
-    const auto names = source.meshTargetNames.find(*node.meshIndex);
-    return names == source.meshTargetNames.end() ? nullptr : &names->second;
+    const std::optional<std::vector<std::string>>& names = source.asset.meshes[*node.meshIndex].targetNames;
+    return names ? &*names : nullptr;
 }
 
 std::optional<WeightsTargets> SelectWeightsTargets(const LoadedGLTF& source, const gltf::Animation& animation,

@@ -5,10 +5,10 @@
 
 #include "budget/resource_budget.h"
 #include "gltf/document.h"
-#include "gltf/meshopt_compression.h"
+#include "gltf_meshopt/meshopt_compression.h"
 #include "gltf/parser.h"
 
-namespace gltf::parse {
+namespace gltf::meshopt {
 
 // Decodes each compressed view that an animation sampler's accessor reads (its buffer view, or the views
 // of its sparse indices and values) into a buffer of its own, appended to asset.buffers, and points
@@ -25,4 +25,4 @@ namespace gltf::parse {
 ParseError DecodeMeshoptViews(std::span<const MeshoptCompression> compressions, const MeshoptCodec& codec,
                               budget::ResourceBudget& budget, Asset& asset);
 
-}  // namespace gltf::parse
+}  // namespace gltf::meshopt

@@ -6,10 +6,10 @@
 #include "gltf/json_value.h"
 
 #include "budget/resource_budget.h"
-#include "gltf/meshopt_compression.h"
+#include "gltf_meshopt/meshopt_compression.h"
 #include "gltf/parser.h"
 
-namespace gltf::parse {
+namespace gltf::meshopt {
 
 // One entry per buffer view that has the extension, in view order, charged to `budget`. A view
 // without an "extensions" object, or whose "extensions" lacks the member, has no entry. InvalidGltf
@@ -18,4 +18,4 @@ namespace gltf::parse {
 ParseError ParseMeshoptCompression(const JsonValue& root, budget::ResourceBudget& budget,
                                    std::vector<MeshoptCompression>& out);
 
-}  // namespace gltf::parse
+}  // namespace gltf::meshopt

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace gltf {
+namespace gltf::meshopt {
 
 // The extension's name, as a document lists it and a buffer view's "extensions" key it.
 inline constexpr const char* kMeshoptExtensionName = "EXT_meshopt_compression";
@@ -28,7 +28,7 @@ struct MeshoptCompression {
 
 // The codec's decoders, with the signatures of the meshoptimizer library's functions of these names
 // (meshopt_decodeVertexBuffer, ...). The decode functions return 0 on success. The shared library never
-// links that codec; a caller that does passes its functions in ParseOptions. Each is called only with
+// links that codec; a caller that does makes a view decoder of its functions (meshopt_view_decoder.h). Each is called only with
 // arguments the codec accepts: element sizes, index counts and filter strides are checked first.
 struct MeshoptCodec {
     int (*decodeVertexBuffer)(void* destination, std::size_t count, std::size_t size, const unsigned char* buffer,
@@ -42,4 +42,4 @@ struct MeshoptCodec {
     void (*decodeFilterExp)(void* buffer, std::size_t count, std::size_t stride);
 };
 
-}  // namespace gltf
+}  // namespace gltf::meshopt

@@ -1,12 +1,18 @@
-#include "gltf/meshopt_parse.h"
+#include "gltf_meshopt/meshopt_parse.h"
 
 #include <optional>
 #include <string_view>
 
 #include "gltf/parse_members.h"
 
-namespace gltf::parse {
+namespace gltf::meshopt {
 namespace {
+
+using parse::FindMember;
+using parse::ReadSize;
+using parse::ReadString;
+using parse::RequireSize;
+using parse::RequireString;
 
 const JsonValue* ExtensionOf(const JsonValue& view) {
     const JsonValue* extensions = FindMember(view, "extensions");
@@ -76,4 +82,4 @@ ParseError ParseMeshoptCompression(const JsonValue& root, budget::ResourceBudget
     return ParseError::None;
 }
 
-}  // namespace gltf::parse
+}  // namespace gltf::meshopt

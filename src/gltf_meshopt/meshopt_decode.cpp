@@ -1,4 +1,4 @@
-#include "gltf/meshopt_decode.h"
+#include "gltf_meshopt/meshopt_decode.h"
 
 #include <cstddef>
 #include <limits>
@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace gltf::parse {
+namespace gltf::meshopt {
 namespace {
 
 // Bytes per element: the largest vertex stride the codec decodes.
@@ -167,4 +167,4 @@ ParseError DecodeMeshoptViews(std::span<const MeshoptCompression> compressions, 
     return ParseError::None;
 }
 
-}  // namespace gltf::parse
+}  // namespace gltf::meshopt
