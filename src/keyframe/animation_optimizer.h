@@ -38,11 +38,12 @@ class AnimationOptimizer {
 public:
     struct Setting {
         // Metres: how far a removed key may lie from its restoration (a rotation's as the chord at distance).
-        float tolerance = 0.001f;
+        float tolerance;
         // Metres: the radius at which a rotation error is measured as a chord, so it compares with tolerance.
-        float distance = 0.1f;
+        float distance;
     };
-    Setting setting{};
+
+    explicit AnimationOptimizer(Setting setting) : setting_(setting) {}
 
     // Refuses (false, output and work untouched) a null output, an input that does not validate or
     // one whose track count differs from the skeleton's joint count. Otherwise output gets the
@@ -60,6 +61,9 @@ public:
 
     // Whether operator() takes `input` at all: it validates and has one track per joint.
     [[nodiscard]] static bool Accepts(const RawAnimation& input, const Skeleton& skeleton);
+
+private:
+    Setting setting_;
 };
 
 }  // namespace keyframe
