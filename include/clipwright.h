@@ -13,8 +13,12 @@
 #include <stdbool.h>
 #endif
 
+/* On Windows the DLL exports the function and a host imports it; a program that links the library's
+ * code into itself (CLIPWRIGHT_STATIC) does neither. */
 #if defined(_WIN32)
-#if defined(CLIPWRIGHT_BUILDING_LIBRARY)
+#if defined(CLIPWRIGHT_STATIC)
+#define CLIPWRIGHT_API
+#elif defined(CLIPWRIGHT_BUILDING_LIBRARY)
 #define CLIPWRIGHT_API __declspec(dllexport)
 #else
 #define CLIPWRIGHT_API __declspec(dllimport)

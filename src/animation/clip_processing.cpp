@@ -86,9 +86,8 @@ ReductionResult ReduceKeyframes(RawOzzAnimation& clip, const keyframe::Skeleton&
                                                                                    : ReductionResult::Refused;
     }
     auto reduced = std::make_unique<keyframe::RawAnimation>();
-    keyframe::AnimationOptimizer optimizer;
-    optimizer.setting.distance = kReductionDistance;
-    optimizer.setting.tolerance = ReductionTolerance(level);
+    const keyframe::AnimationOptimizer optimizer(
+        {.tolerance = ReductionTolerance(level), .distance = kReductionDistance});
     // A refused clip stays as it was: the caller fails the call rather than write an empty clip.
     if (!optimizer(*clip.rawAnimation, skeleton, reduced.get())) {
         return ReductionResult::Refused;

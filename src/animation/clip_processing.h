@@ -29,7 +29,8 @@ double SplineTolerance(OptimizationLevel level);
 
 enum class ReductionResult { Unchanged, Reduced, Refused };
 
-// Level 0 leaves the clip untouched. Otherwise the joint tracks are replaced by their reduction. A
+// Level 0 leaves the clip untouched. Otherwise the joint tracks are replaced by their reduction
+// (keyframe::AnimationOptimizer: Ramer-Douglas-Peucker over each key list at the level's tolerance). A
 // clip the optimiser refuses (it does not validate, or its track count differs from the skeleton's
 // joint count) is left as it was and Refused is returned, at level 0 too: a clip whose key times go
 // back is no more valid output for being left unreduced.

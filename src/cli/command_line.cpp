@@ -15,6 +15,7 @@
 #include "cli/preview_command_line.h"
 #include "cli/rename_option.h"
 #include "clipwright_version.h"
+#include "entry/pipeline.h"
 
 namespace cli {
 namespace {
@@ -254,7 +255,7 @@ struct CommandLineApp {
         if (!compareHtml.empty()) {
             request.html = ToPath(compareHtml);
         }
-        request.level = static_cast<Animation::OptimizationLevel>(std::clamp<long long>(compareLevel, 0, 255));
+        request.level = Entry::ClampLevel(compareLevel);
         request.check = compareCheck;
         if (!compareRename.empty()) {
             request.renameMap = ToPath(compareRename);
@@ -266,7 +267,7 @@ struct CommandLineApp {
         OptimizeRequest request;
         request.skeleton = ToPath(skeleton);
         request.animations = ToPaths(animations);
-        request.level = static_cast<Animation::OptimizationLevel>(std::clamp<long long>(level, 0, 255));
+        request.level = Entry::ClampLevel(level);
         request.makeAdditive = makeAdditive;
         if (!output.empty()) {
             request.output = ToPath(output);

@@ -8,8 +8,8 @@
 namespace cli {
 namespace {
 
-// Every rest curve is a single key: when it is held, its time does not matter.
-constexpr float kRestKeyTime = 0.0f;
+// Every rest curve is a single key, held at every time: the time it stands at does not matter.
+constexpr float kHeldKeyTime = 0.0f;
 constexpr float kRestWeight = 0.0f;
 
 }  // namespace
@@ -71,7 +71,7 @@ void RestPose::ForEachJoint(const std::function<void(std::string_view, RestTrans
 }
 
 CurveView RestCurve(const RestTransform& rest, gltf::AnimationPath path) {
-    const std::span<const float> time(&kRestKeyTime, 1);
+    const std::span<const float> time(&kHeldKeyTime, 1);
     switch (path) {
         case gltf::AnimationPath::Rotation: return {time, rest.rotation, 4, 0, 4, true};
         case gltf::AnimationPath::Scale: return {time, rest.scale, 3, 0, 3};
@@ -82,7 +82,7 @@ CurveView RestCurve(const RestTransform& rest, gltf::AnimationPath path) {
 }
 
 CurveView RestWeightCurve() {
-    return {std::span<const float>(&kRestKeyTime, 1), std::span<const float>(&kRestWeight, 1)};
+    return {std::span<const float>(&kHeldKeyTime, 1), std::span<const float>(&kRestWeight, 1)};
 }
 
 }  // namespace cli

@@ -19,17 +19,17 @@ enum class [[nodiscard]] ReadError {
     CannotOpen,      // missing or not readable
     NotRegularFile,  // a directory, FIFO, device or socket: only regular files are read
     ReadFailed,      // an I/O error while reading
-    CorruptStream,   // a bad header, checksum or size, or bytes after a member that start no member
-    TruncatedStream, // the data ended inside a compressed member, or its deflate data was rejected
+    // A bad header, deflate data, checksum or size, a member cut short, or bytes after a member that
+    // start no member.
+    CorruptStream,
     OutOfMemory,     // the content (or its decompressed size) does not fit in memory
     TooLarge,        // the file, or its decompressed content, is larger than ContentLimit allows
     TooManyOpenFiles,  // the process, or the system, has no file handle left to open it with
 };
 
 // The enumerators' names, in their order, for messages that name an error.
-inline constexpr std::array kReadErrorNames{"None",          "CannotOpen",      "NotRegularFile", "ReadFailed",
-                                            "CorruptStream", "TruncatedStream", "OutOfMemory",    "TooLarge",
-                                            "TooManyOpenFiles"};
+inline constexpr std::array kReadErrorNames{"None",          "CannotOpen",  "NotRegularFile", "ReadFailed",
+                                            "CorruptStream", "OutOfMemory", "TooLarge",       "TooManyOpenFiles"};
 static_assert(kReadErrorNames.size() == static_cast<std::size_t>(ReadError::TooManyOpenFiles) + 1,
               "every ReadError has a name");
 // A value cast from outside the enumerators is named "Unknown" rather than read past the table.

@@ -16,27 +16,27 @@ WriteError ErrorOf(DeflateOutcome outcome) {
     return WriteError::CompressFailed;
 }
 
-// Compressed whole in memory first, so a failing deflate never opens the new file's write.
-ContentProducer Deflating(std::span<const std::byte> content) {
-    return [content](const std::function<bool(std::span<const std::byte>)>& write) {
-        const DeflatedMember member = DeflateGzipMember(content);
-        if (member.outcome != DeflateOutcome::Done) {
-            return ErrorOf(member.outcome);
-        }
-        return WriteInBlocks(std::span<const std::byte>(member.bytes.get(), member.size), write);
-    };
-}
+std::span<const std::byte> BytesOf(const DeflatedMember& member) { return {member.bytes.get(), member.size}; }
 
 }  // namespace
 
 WriteError ReplaceWithGzip(const std::filesystem::path& target, std::span<const std::byte> content,
                            const FileOperations& operations) {
-    return ReplaceFile(target, Deflating(content), operations);
+    // Compressed whole before the new file is created, so a failing deflate leaves no file to remove.
+    const DeflatedMember member = DeflateGzipMember(content);
+    if (member.outcome != DeflateOutcome::Done) {
+        return ErrorOf(member.outcome);
+    }
+    return ReplaceFile(target, BytesOf(member), operations);
 }
 
 WriteError ReplaceWithGzip(const FileSource& source, std::span<const std::byte> content,
                            const FileOperations& operations) {
-    return ReplaceReadFile(source, Deflating(content), operations);
+    const DeflatedMember member = DeflateGzipMember(content);
+    if (member.outcome != DeflateOutcome::Done) {
+        return ErrorOf(member.outcome);
+    }
+    return ReplaceReadFile(source, BytesOf(member), operations);
 }
 
 WriteError ReplaceWithGzip(const std::filesystem::path& target, std::span<const std::byte> content) {

@@ -9,7 +9,6 @@
 
 #include "compressed_file/grown_size.h"
 #include "compressed_file/member_header.h"
-#include "compressed_file/rejected_member.h"
 
 namespace compressed_file {
 namespace {
@@ -72,10 +71,6 @@ libdeflate_result DecompressMember(libdeflate_decompressor& decompressor, Compre
                                          &consumed, &produced);
 }
 
-ReadError HeaderError(HeaderState state) {
-    return state == HeaderState::Cut ? ReadError::TruncatedStream : ReadError::CorruptStream;
-}
-
 }  // namespace
 
 InflateResult InflateMembers(std::span<const std::byte> compressed, std::size_t limit) {
@@ -90,14 +85,14 @@ InflateResult InflateMembers(std::span<const std::byte> compressed, std::size_t 
     // [0, produced) of the output; produced <= output.size() <= limit.
     while (consumed < compressed.size()) {
         const std::span<const std::byte> rest = compressed.subspan(consumed);
-        const MemberHeader header = ReadMemberHeader(rest);
-        if (header.state != HeaderState::Complete) {
-            return {HeaderError(header.state), {}};
+        const std::optional<Compression> format = ReadMemberHeader(rest);
+        if (!format) {
+            return {ReadError::CorruptStream, {}};
         }
         const std::span<std::byte> room = std::span(output).subspan(produced);
         std::size_t memberIn = 0;
         std::size_t memberOut = 0;
-        switch (DecompressMember(*decompressor, header.format, rest, room, memberIn, memberOut)) {
+        switch (DecompressMember(*decompressor, *format, rest, room, memberIn, memberOut)) {
             case LIBDEFLATE_SUCCESS:
                 consumed += memberIn;
                 produced += memberOut;
@@ -114,7 +109,8 @@ InflateResult InflateMembers(std::span<const std::byte> compressed, std::size_t 
                 output.resize(grown);
                 break;
             }
-            case LIBDEFLATE_BAD_DATA: return {RejectedMemberError(*decompressor, header, rest, room), {}};
+            // Damaged or cut short: libdeflate does not tell the two apart, and neither does a reader.
+            case LIBDEFLATE_BAD_DATA:
             // Reported only to a caller that does not ask for the output's size, as every call here does.
             case LIBDEFLATE_SHORT_OUTPUT: return {ReadError::CorruptStream, {}};
         }

@@ -14,8 +14,8 @@ struct [[nodiscard]] InflateResult {
     std::vector<std::byte> bytes;  // the decompressed content; empty on error
 };
 
-// Every byte of `compressed` must belong to a complete member: bytes after a member that do not start
-// another valid member make the whole content CorruptStream, a member cut short TruncatedStream.
+// Every byte of `compressed` must belong to a complete member: a member cut short or damaged, or bytes
+// after a member that do not start another valid member, make the whole content CorruptStream.
 // The members together may hold at most `limit` bytes: more is TooLarge, found without the output
 // ever growing past `limit`.
 InflateResult InflateMembers(std::span<const std::byte> compressed, std::size_t limit);

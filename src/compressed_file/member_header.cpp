@@ -8,8 +8,6 @@ namespace compressed_file {
 namespace {
 
 constexpr std::size_t kGzipFixedHeader = 10;
-constexpr std::size_t kZlibHeader = 2;
-constexpr std::size_t kZlibTrailer = 4;  // Adler-32
 
 constexpr unsigned kGzipHeaderCrc = 0x02;
 constexpr unsigned kGzipExtra = 0x04;
@@ -22,29 +20,22 @@ unsigned ByteAt(std::span<const std::byte> bytes, std::size_t offset) {
     return std::to_integer<unsigned>(bytes[offset]);
 }
 
-MemberHeader Cut() { return {.state = HeaderState::Cut}; }
-MemberHeader Invalid() { return {.state = HeaderState::Invalid}; }
-
-MemberHeader ReadGzipHeader(std::span<const std::byte> bytes) {
-    // A wrong method or flag is corrupt even when the bytes end before the rest of the header.
-    if ((bytes.size() > 2 && ByteAt(bytes, 2) != kDeflateMethod) ||
-        (bytes.size() > 3 && (ByteAt(bytes, 3) & kGzipReservedFlags) != 0)) {
-        return Invalid();
-    }
-    if (bytes.size() < kGzipFixedHeader) {
-        return Cut();
+std::optional<Compression> ReadGzipHeader(std::span<const std::byte> bytes) {
+    if (bytes.size() < kGzipFixedHeader || ByteAt(bytes, 2) != kDeflateMethod ||
+        (ByteAt(bytes, 3) & kGzipReservedFlags) != 0) {
+        return std::nullopt;
     }
     const unsigned flags = ByteAt(bytes, 3);
     // Invariant: bytes [0, end) are header fields read so far, end <= bytes.size().
     std::size_t end = kGzipFixedHeader;
     if ((flags & kGzipExtra) != 0) {
         if (bytes.size() - end < 2) {
-            return Cut();
+            return std::nullopt;
         }
         const std::size_t extraLength = ByteAt(bytes, end) | ByteAt(bytes, end + 1) << 8;
         end += 2;
         if (bytes.size() - end < extraLength) {
-            return Cut();
+            return std::nullopt;
         }
         end += extraLength;
     }
@@ -57,40 +48,39 @@ MemberHeader ReadGzipHeader(std::span<const std::byte> bytes) {
             ++end;
         }
         if (end == bytes.size()) {
-            return Cut();
+            return std::nullopt;
         }
         ++end;
     }
     if ((flags & kGzipHeaderCrc) != 0) {
         if (bytes.size() - end < 2) {
-            return Cut();
+            return std::nullopt;
         }
         // The low 16 bits of the CRC-32 of every header byte before it.
         const std::uint32_t crc = libdeflate_crc32(0, bytes.data(), end);
         if ((ByteAt(bytes, end) | ByteAt(bytes, end + 1) << 8) != (crc & 0xFFFF)) {
-            return Invalid();
+            return std::nullopt;
         }
-        end += 2;
     }
-    return {HeaderState::Complete, Compression::Gzip, end, kGzipTrailer};
+    return Compression::Gzip;
 }
 
 }  // namespace
 
-MemberHeader ReadMemberHeader(std::span<const std::byte> bytes) {
+std::optional<Compression> ReadMemberHeader(std::span<const std::byte> bytes) {
     if (bytes.size() < 2) {
-        return Cut();
+        return std::nullopt;
     }
     switch (DetectCompression(bytes)) {
         case Compression::Gzip: return ReadGzipHeader(bytes);
         case Compression::Zlib:
             if ((ByteAt(bytes, 1) & kZlibPresetDictionary) != 0) {
-                return Invalid();
+                return std::nullopt;
             }
-            return {HeaderState::Complete, Compression::Zlib, kZlibHeader, kZlibTrailer};
+            return Compression::Zlib;
         case Compression::None: break;
     }
-    return Invalid();
+    return std::nullopt;
 }
 
 }  // namespace compressed_file

@@ -69,9 +69,18 @@ private:
     bool keptAfterReplace_ = false;  // the replace failed and left the target missing
 };
 
+bool WriteInBlocks(const FileOperations& operations, NativeFile file, std::span<const std::byte> content) {
+    for (std::size_t offset = 0; offset < content.size(); offset += kWriteBlockBytes) {
+        if (!operations.write(file, content.subspan(offset, std::min(kWriteBlockBytes, content.size() - offset)))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // `read` is null when the target was not read, else what it must still be when it is replaced.
-WriteError Replace(const std::filesystem::path& realTarget, const FileIdentity* read, const ContentProducer& produce,
-                   const FileOperations& operations) {
+WriteError Replace(const std::filesystem::path& realTarget, const FileIdentity* read,
+                   std::span<const std::byte> content, const FileOperations& operations) {
     if (const WriteError refusal = CheckReplaceable(realTarget); refusal != WriteError::None) {
         return refusal;
     }
@@ -80,12 +89,7 @@ WriteError Replace(const std::filesystem::path& realTarget, const FileIdentity* 
         return WriteError::CannotOpen;
     }
     NewFileGuard guard(operations, *created, realTarget, read);
-    const WriteError produced =
-        produce([&](std::span<const std::byte> block) { return operations.write(created->file, block); });
-    if (produced != WriteError::None) {
-        return produced;
-    }
-    if (!operations.flush(created->file)) {
+    if (!WriteInBlocks(operations, created->file, content) || !operations.flush(created->file)) {
         return WriteError::WriteFailed;
     }
     if (!operations.persist(*created, realTarget)) {
@@ -97,7 +101,7 @@ WriteError Replace(const std::filesystem::path& realTarget, const FileIdentity* 
     return guard.replace();
 }
 
-// Exceptions from path handling, the producer or an operation end the write; the guard has already
+// Exceptions from path handling or an operation end the write; the guard has already
 // dealt with the new file.
 template <typename Write>
 WriteError Guarded(const Write& write) {
@@ -112,28 +116,20 @@ WriteError Guarded(const Write& write) {
 
 }  // namespace
 
-WriteError WriteInBlocks(std::span<const std::byte> bytes, const std::function<bool(std::span<const std::byte>)>& write) {
-    for (std::size_t offset = 0; offset < bytes.size(); offset += kWriteBlockBytes) {
-        if (!write(bytes.subspan(offset, std::min(kWriteBlockBytes, bytes.size() - offset)))) {
-            return WriteError::WriteFailed;
-        }
-    }
-    return WriteError::None;
-}
-
-WriteError ReplaceFile(const std::filesystem::path& target, const ContentProducer& produce,
+WriteError ReplaceFile(const std::filesystem::path& target, std::span<const std::byte> content,
                        const FileOperations& operations) {
     return Guarded([&] {
         const std::optional<std::filesystem::path> realTarget = ResolveLinkTarget(target);
         if (!realTarget) {
             return WriteError::CannotOpen;
         }
-        return Replace(*realTarget, nullptr, produce, operations);
+        return Replace(*realTarget, nullptr, content, operations);
     });
 }
 
-WriteError ReplaceReadFile(const FileSource& source, const ContentProducer& produce, const FileOperations& operations) {
-    return Guarded([&] { return Replace(source.path, &source.identity, produce, operations); });
+WriteError ReplaceReadFile(const FileSource& source, std::span<const std::byte> content,
+                           const FileOperations& operations) {
+    return Guarded([&] { return Replace(source.path, &source.identity, content, operations); });
 }
 
 }  // namespace compressed_file

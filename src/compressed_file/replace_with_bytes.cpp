@@ -6,12 +6,7 @@ namespace compressed_file {
 
 WriteError ReplaceWithBytes(const std::filesystem::path& target, std::span<const std::byte> content,
                             const FileOperations& operations) {
-    return ReplaceFile(
-        target,
-        [content](const std::function<bool(std::span<const std::byte>)>& write) {
-            return WriteInBlocks(content, write);
-        },
-        operations);
+    return ReplaceFile(target, content, operations);
 }
 
 WriteError ReplaceWithBytes(const std::filesystem::path& target, std::span<const std::byte> content) {

@@ -226,8 +226,8 @@ std::string NonFiniteKeyReason(std::string_view target, gltf::AnimationPath path
     return reason;
 }
 
-Animation::OptimizationLevel ClampLevel(std::int32_t level) {
-    return static_cast<Animation::OptimizationLevel>(std::clamp<std::int32_t>(level, 0, 255));
+Animation::OptimizationLevel ClampLevel(long long level) {
+    return static_cast<Animation::OptimizationLevel>(std::clamp<long long>(level, 0, 255));
 }
 
 SkeletonLoad LoadSkeleton(const std::filesystem::path& path) {

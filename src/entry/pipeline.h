@@ -92,7 +92,9 @@ std::string SkeletonUnreachedReason(const std::vector<std::string>& names, bool 
 // at 1.5 s", or "face target jawOpen, weight at ..." for weights.
 std::string NonFiniteKeyReason(std::string_view target, gltf::AnimationPath path, float time);
 
-Animation::OptimizationLevel ClampLevel(std::int32_t level);
+// Every level a caller gives, the export's int32 and the command's option alike, is clamped to 0..255
+// here and only here.
+Animation::OptimizationLevel ClampLevel(long long level);
 
 struct [[nodiscard]] SkeletonLoad {
     std::unique_ptr<Animation::SkeletonData> skeleton;  // empty on failure

@@ -107,14 +107,10 @@ struct Animation {
     std::string name;
 };
 
-enum class PrimitiveMode : std::uint8_t { Points, Lines, LineLoop, LineStrip, Triangles, TriangleStrip, TriangleFan };
-
+// Only the attributes are kept: the mode, indices and material are checked while parsing and never read.
 struct Primitive {
     // Attribute name to accessor index, in the order written.
     std::vector<std::pair<std::string, std::size_t>> attributes;
-    PrimitiveMode mode = PrimitiveMode::Triangles;
-    std::optional<std::size_t> indicesAccessor;
-    std::optional<std::size_t> materialIndex;
 };
 
 struct Mesh {

@@ -25,17 +25,16 @@ ParseError ParsePrimitive(const JsonValue& object, Primitive& primitive, ParseCo
                                           accessor);
     }
     std::optional<std::size_t> mode;
+    std::optional<std::size_t> indices;
+    std::optional<std::size_t> material;
+    // POINTS (0) to TRIANGLE_FAN (6).
+    constexpr std::size_t kLastMode = 6;
     constexpr const char* kModes = "a primitive mode (0 to 6)";
     if (!Member(context, ReadSize(object, "mode", mode), object, "mode", kModes) ||
-        !Member(context, ReadSize(object, "indices", primitive.indicesAccessor), object, "indices", kSize) ||
-        !Member(context, ReadSize(object, "material", primitive.materialIndex), object, "material", kSize)) {
+        !Member(context, ReadSize(object, "indices", indices), object, "indices", kSize) ||
+        !Member(context, ReadSize(object, "material", material), object, "material", kSize) ||
+        !Member(context, !mode || *mode <= kLastMode, object, "mode", kModes)) {
         return ParseError::InvalidGltf;
-    }
-    if (mode) {
-        if (!Member(context, *mode <= static_cast<std::size_t>(PrimitiveMode::TriangleFan), object, "mode", kModes)) {
-            return ParseError::InvalidGltf;
-        }
-        primitive.mode = static_cast<PrimitiveMode>(*mode);
     }
     return ParseError::None;
 }

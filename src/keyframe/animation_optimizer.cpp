@@ -106,7 +106,7 @@ bool AnimationOptimizer::operator()(const RawAnimation& input, const Skeleton& s
     }
 
     const VectorKeyDistance vectorDistance;
-    const RotationKeyDistance rotationDistance{setting.distance};
+    const RotationKeyDistance rotationDistance{setting_.distance};
 
     // Built aside so that output may alias input and is only replaced on success.
     RawAnimation reduced;
@@ -118,8 +118,8 @@ bool AnimationOptimizer::operator()(const RawAnimation& input, const Skeleton& s
         const JointTrack& track = input.tracks[i];
         TrackWork& counted = work != nullptr ? trackWork[i] : uncounted;
         reduced.tracks.push_back({
-            ReduceKeys<VectorKeyScanner>(track.translations, setting.tolerance, vectorDistance, counted.translations),
-            ReduceKeys<RotationKeyScanner>(track.rotations, setting.tolerance, rotationDistance, counted.rotations),
+            ReduceKeys<VectorKeyScanner>(track.translations, setting_.tolerance, vectorDistance, counted.translations),
+            ReduceKeys<RotationKeyScanner>(track.rotations, setting_.tolerance, rotationDistance, counted.rotations),
         });
     }
     *output = std::move(reduced);

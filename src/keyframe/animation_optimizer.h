@@ -1,5 +1,8 @@
 #pragma once
-// Removes keys that interpolation restores within a tolerance.
+// Removes keys that interpolation restores within a tolerance: the Ramer-Douglas-Peucker reduction of
+// each key list over time, a segment's error being the largest single-precision distance (see
+// key_distance.h) of an interior key from the interpolation of the segment's ends at that key's time:
+// the Euclidean length for translations, the chord at a distance for rotations.
 
 #include <cstddef>
 #include <vector>
@@ -21,28 +24,23 @@ struct TrackWork {
     ListWork rotations;
 };
 
-// Over the sample corpus and the benchmark's clips, at every level, the most a list whose splits land
-// on turning points takes is 14.7 · n · log2 n evaluations (the benchmark's smooth rotations of 3,000
-// keys; the corpus stays below 1.6). That share grows with the list on periodic motion, since each
-// split takes off about half a period: the same curves reach 128 only past 100,000 keys. A list whose
-// keys all stay and tie on error (a held rotation not of exactly unit length, as additive conversion
-// leaves some) peels one key per split, n²/2 evaluations; its budget stops it with every key kept, as
-// the rule would keep them. At 1,000,000 alternating keys the budget is 2.6 · 10^9 evaluations instead
-// of 5 · 10^11.
-//
 // Distance evaluations per key and per doubling of the list (n keys may take
-// kReductionWorkFactor · n · ⌈log2 n⌉): almost 9 times what a real list takes, a bound on one that is not.
+// kReductionWorkFactor · n · ⌈log2 n⌉): far above what real lists take (docs/budgets.md gives the
+// measured figures), a bound on one that is not. A list whose keys all stay and tie on error (a held
+// rotation not of exactly unit length, as additive conversion leaves some) peels one key per split,
+// n²/2 evaluations; its budget stops it with every key kept, as the rule would keep them.
 inline constexpr std::size_t kReductionWorkFactor = 128;
 
 class AnimationOptimizer {
 public:
     struct Setting {
         // Metres: how far a removed key may lie from its restoration (a rotation's as the chord at distance).
-        float tolerance = 0.001f;
+        float tolerance;
         // Metres: the radius at which a rotation error is measured as a chord, so it compares with tolerance.
-        float distance = 0.1f;
+        float distance;
     };
-    Setting setting{};
+
+    explicit AnimationOptimizer(Setting setting) : setting_(setting) {}
 
     // Refuses (false, output and work untouched) a null output, an input that does not validate or
     // one whose track count differs from the skeleton's joint count. Otherwise output gets the
@@ -60,6 +58,9 @@ public:
 
     // Whether operator() takes `input` at all: it validates and has one track per joint.
     [[nodiscard]] static bool Accepts(const RawAnimation& input, const Skeleton& skeleton);
+
+private:
+    Setting setting_;
 };
 
 }  // namespace keyframe

@@ -32,8 +32,7 @@ Animation::RawOzzAnimation ConstantClip(keyframe::Float3 translation) {
     clip.rawAnimation->tracks.push_back(track);
     clip.morphTracks = std::make_unique<Animation::MorphTracks>();
     clip.morphTracks->duration = 1.0f;
-    clip.morphTracks->tracks[3].keyframes = {{keyframe::RawTrackInterpolation::kLinear, 0.0f, 0.25f},
-                                             {keyframe::RawTrackInterpolation::kLinear, 1.0f, 0.25f}};
+    clip.morphTracks->tracks[3].keyframes = {{0.0f, 0.25f}, {1.0f, 0.25f}};
     return clip;
 }
 
@@ -193,9 +192,8 @@ Animation::SkeletonData FlatRestSkeleton(std::size_t joints) {
 
 keyframe::RawAnimation Optimized(const keyframe::RawAnimation& input, const keyframe::Skeleton& skeleton,
                                  Animation::OptimizationLevel level) {
-    keyframe::AnimationOptimizer optimizer;
-    optimizer.setting.distance = Animation::kReductionDistance;
-    optimizer.setting.tolerance = Animation::ReductionTolerance(level);
+    const keyframe::AnimationOptimizer optimizer(
+        {.tolerance = Animation::ReductionTolerance(level), .distance = Animation::kReductionDistance});
     keyframe::RawAnimation output;
     EXPECT_TRUE(optimizer(input, skeleton, &output));
     return output;

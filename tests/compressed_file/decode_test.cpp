@@ -182,11 +182,11 @@ TEST(Decode, DamagedStreamsFailWithoutContent) {
         {"text after a zlib stream", Concatenated(zlib, fixture::AsBytes("junk")), ReadError::CorruptStream},
         {"wrong checksum", badChecksum, ReadError::CorruptStream},
         {"unknown method", badMethod, ReadError::CorruptStream},
-        {"magic only", Bytes({0x1F, 0x8B}), ReadError::TruncatedStream},
-        {"cut inside the data", {member.begin(), member.begin() + member.size() / 2}, ReadError::TruncatedStream},
-        {"cut inside the trailer", {member.begin(), member.end() - 3}, ReadError::TruncatedStream},
-        {"zlib cut short", {zlib.begin(), zlib.end() - 1}, ReadError::TruncatedStream},
-        {"second member cut short", {secondMember.begin(), secondMember.end() - 10}, ReadError::TruncatedStream},
+        {"magic only", Bytes({0x1F, 0x8B}), ReadError::CorruptStream},
+        {"cut inside the data", {member.begin(), member.begin() + member.size() / 2}, ReadError::CorruptStream},
+        {"cut inside the trailer", {member.begin(), member.end() - 3}, ReadError::CorruptStream},
+        {"zlib cut short", {zlib.begin(), zlib.end() - 1}, ReadError::CorruptStream},
+        {"second member cut short", {secondMember.begin(), secondMember.end() - 10}, ReadError::CorruptStream},
     };
     for (const Case& c : cases) {
         const ReadResult result = Decode(c.stored);

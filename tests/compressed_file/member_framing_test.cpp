@@ -45,9 +45,9 @@ TEST(Decode, OptionalGzipHeaderFieldsAreRead) {
     }
 }
 
-// Wherever the input ends inside a member, header fields, deflate data or trailer, it is a cut; two
+// Wherever the input ends inside a member, header fields, deflate data or trailer, the read fails; two
 // bytes are the least that is detected as compressed at all.
-TEST(Decode, EveryCutOfAMemberIsTruncated) {
+TEST(Decode, EveryCutOfAMemberIsCorrupt) {
     const std::vector<std::byte> content = compressed_file_test::RandomBytes(600, 3);
     const std::vector<std::byte> first = GzipMember(fixture::AsBytes("a whole first member"));
     struct Case {
@@ -65,7 +65,7 @@ TEST(Decode, EveryCutOfAMemberIsTruncated) {
         for (std::size_t length = shortest; length < c.member.size(); ++length) {
             const std::vector<std::byte> cut(c.member.begin(), c.member.begin() + static_cast<std::ptrdiff_t>(length));
             const ReadResult result = Decode(Concatenated(c.before, cut));
-            EXPECT_EQ(result.error, ReadError::TruncatedStream)
+            EXPECT_EQ(result.error, ReadError::CorruptStream)
                 << c.name << ", first " << length << " bytes: " << ErrorName(result.error);
             EXPECT_TRUE(result.bytes.empty()) << c.name << ", first " << length << " bytes";
         }
@@ -96,15 +96,12 @@ TEST(Decode, DamagedFramingIsCorrupt) {
     }
 }
 
-// libdeflate reports damaged deflate data without saying where, so which of the two errors a change
-// there gives is not pinned down; that the read fails with no content is.
 TEST(Decode, AnyChangedByteOfTheDataOrTrailerFailsTheRead) {
     const std::vector<std::byte> content = compressed_file_test::RepetitiveBytes(3'000);
     const FramedMember framed = GzipMemberWithHeaderFields(content);
     for (std::size_t at = framed.headerSize; at < framed.bytes.size(); ++at) {
         const ReadResult result = Decode(Flipped(framed.bytes, at));
-        EXPECT_TRUE(result.error == ReadError::CorruptStream || result.error == ReadError::TruncatedStream)
-            << "byte " << at << ": " << ErrorName(result.error);
+        EXPECT_EQ(result.error, ReadError::CorruptStream) << "byte " << at << ": " << ErrorName(result.error);
         EXPECT_TRUE(result.bytes.empty()) << "byte " << at;
     }
 }

@@ -168,7 +168,7 @@ TEST(ReadFile, DamagedFileFails) {
     const std::vector<std::byte> member = compressed_file_test::GzipMember(fixture::AsBytes("complete content"));
     fixture::WriteFileBytes(dir.File("cut.gz"), std::span(member).first(member.size() - 4));
     const ReadResult result = ReadFile(dir.File("cut.gz"));
-    EXPECT_EQ(result.error, ReadError::TruncatedStream);
+    EXPECT_EQ(result.error, ReadError::CorruptStream);
     EXPECT_TRUE(result.bytes.empty());
 }
 

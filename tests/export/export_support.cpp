@@ -35,7 +35,7 @@ std::unique_ptr<Animation::MorphTracks> RestMorphTracks(float duration) {
     auto tracks = std::make_unique<Animation::MorphTracks>();
     tracks->duration = duration;
     for (keyframe::RawFloatTrack& track : tracks->tracks) {
-        track.keyframes = {{keyframe::RawTrackInterpolation::kLinear, 0.0f, 0.0f}};
+        track.keyframes = {{0.0f, 0.0f}};
     }
     return tracks;
 }
@@ -48,7 +48,7 @@ void SetMorphTrack(Animation::MorphTracks& tracks, const std::string& name,
     std::vector<keyframe::RawFloatKeyframe>& keyframes = tracks.tracks.at(slot->second).keyframes;
     keyframes.clear();
     for (const auto& [ratio, value] : ratioValues) {
-        keyframes.push_back({keyframe::RawTrackInterpolation::kLinear, ratio, value});
+        keyframes.push_back({ratio, value});
     }
 }
 

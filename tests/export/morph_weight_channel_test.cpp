@@ -100,9 +100,6 @@ TEST_F(MorphWeightChannel, HolderNodeMeshAndKeyMajorTable) {
     ASSERT_EQ(asset.meshes[0].primitives.size(), 1u);
     const gltf::Primitive& primitive = asset.meshes[0].primitives[0];
     EXPECT_EQ(primitive.attributes, (std::vector<std::pair<std::string, std::size_t>>{{"POSITION", 0}}));
-    EXPECT_EQ(primitive.mode, gltf::PrimitiveMode::Triangles);
-    EXPECT_FALSE(primitive.indicesAccessor);
-    EXPECT_FALSE(primitive.materialIndex);
 
     ASSERT_EQ(out.Animation().samplers.size(), 1u);
     ASSERT_EQ(out.Animation().channels.size(), 1u);

@@ -134,6 +134,8 @@ TEST(ParserCategories, WrongTypesAndValuesAreInvalid) {
         R"("meshes":[{"primitives":[{}]}])",
         R"("meshes":[{"primitives":[{"attributes":{"POSITION":"0"}}]}])",
         R"("meshes":[{"primitives":[{"attributes":{},"mode":7}]}])",
+        R"("meshes":[{"primitives":[{"attributes":{},"indices":-1}]}])",
+        R"("meshes":[{"primitives":[{"attributes":{},"material":"0"}]}])",
     };
     for (const std::string& member : members) {
         EXPECT_EQ(ParseText(WithAsset(member)).error, ParseError::InvalidGltf) << member;

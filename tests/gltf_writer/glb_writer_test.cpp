@@ -186,10 +186,6 @@ TEST(WriteGlb, MembersItDoesNotWriteLeaveTheBytesUnchanged) {
     accessor.sparse.emplace().indexComponentType = static_cast<gltf::ComponentType>(7);
     accessor.name = "times";
     asset.animations[0].samplers[0].interpolation = gltf::AnimationInterpolation::Step;
-    gltf::Primitive& primitive = asset.meshes[0].primitives[0];
-    primitive.mode = static_cast<gltf::PrimitiveMode>(9);
-    primitive.indicesAccessor = 5;
-    primitive.materialIndex = 6;
     asset.nodes[0].scale = {2.0f, 1.0f, 1.0f};
 
     const gltf::WriteResult written = gltf::WriteGlb(asset, "Clipwright");

@@ -34,9 +34,7 @@ std::unique_ptr<Skeleton> FlatSkeleton(int joints) {
 }
 
 RawAnimation Optimize(const RawAnimation& input, float tolerance, float distance = 1.0f) {
-    AnimationOptimizer optimizer;
-    optimizer.setting.tolerance = tolerance;
-    optimizer.setting.distance = distance;
+    const AnimationOptimizer optimizer({.tolerance = tolerance, .distance = distance});
     const auto skeleton = FlatSkeleton(static_cast<int>(input.tracks.size()));
     RawAnimation output;
     EXPECT_TRUE(optimizer(input, *skeleton, &output));
@@ -66,7 +64,7 @@ TEST(AnimationOptimizer, RefusesAndLeavesOutputUntouched) {
     unordered.tracks[0].translations[1].time = 0.0f;
     const RawAnimation good = OneTrack(track, 1.0f);
 
-    const AnimationOptimizer optimizer;
+    const AnimationOptimizer optimizer({.tolerance = 1.0e-5f, .distance = 1.0f});
     const auto oneJoint = FlatSkeleton(1);
     const auto twoJoints = FlatSkeleton(2);
     const auto noJoints = FlatSkeleton(0);
@@ -122,7 +120,7 @@ TEST(AnimationOptimizer, ReducesInPlace) {
     }
     RawAnimation clip = OneTrack(track, 1.0f);
     const auto skeleton = FlatSkeleton(1);
-    ASSERT_TRUE(AnimationOptimizer()(clip, *skeleton, &clip));
+    ASSERT_TRUE(AnimationOptimizer({.tolerance = 1.0e-5f, .distance = 1.0f})(clip, *skeleton, &clip));
     EXPECT_EQ(Times(clip.tracks[0].translations), (std::vector<float>{0.0f, 1.0f}));
 }
 

@@ -44,9 +44,7 @@ Reduction Reduce(const RawAnimation& input) {
     // The optimiser reads only the joint count.
     const std::unique_ptr<keyframe::Skeleton> skeleton =
         keyframe::SkeletonBuilder()(std::vector<std::string>(input.tracks.size()));
-    AnimationOptimizer optimizer;
-    optimizer.setting.tolerance = kTolerance;
-    optimizer.setting.distance = 1.0f;
+    const AnimationOptimizer optimizer({.tolerance = kTolerance, .distance = 1.0f});
     Reduction reduction;
     EXPECT_TRUE(optimizer(input, *skeleton, &reduction.output, &reduction.work));
     EXPECT_EQ(reduction.work.size(), input.tracks.size());

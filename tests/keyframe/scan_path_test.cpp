@@ -144,9 +144,7 @@ std::vector<std::uint64_t> Decisions(const RawAnimation& clip, const std::vector
 std::vector<std::uint64_t> ReduceOn(ScanPath path, const RawAnimation& input, const keyframe::Skeleton& skeleton,
                                     float tolerance, float distance) {
     const ScopedScanPath selected(path);
-    keyframe::AnimationOptimizer optimizer;
-    optimizer.setting.tolerance = tolerance;
-    optimizer.setting.distance = distance;
+    const keyframe::AnimationOptimizer optimizer({.tolerance = tolerance, .distance = distance});
     RawAnimation output;
     std::vector<TrackWork> work;
     EXPECT_TRUE(optimizer(input, skeleton, &output, &work));

@@ -487,7 +487,6 @@ TEST_F(ImportMorphWeights, AcceptedTargetsGetTheirColumns) {
     EXPECT_EQ(brow[0].value, 0.1f);
     EXPECT_EQ(brow[1].ratio, 1.0f);
     EXPECT_EQ(brow[1].value, 0.4f);
-    EXPECT_EQ(brow[1].interpolation, keyframe::RawTrackInterpolation::kLinear);
     const auto& jaw = morph.tracks[Slot("jawOpen")].keyframes;
     ASSERT_EQ(jaw.size(), 2u);
     EXPECT_EQ(jaw[0].value, 0.3f);

@@ -29,7 +29,7 @@ bool SameKeyList(const std::vector<Key>& a, const std::vector<Key>& b) {
 
 bool SameMorphKeys(const std::vector<keyframe::RawFloatKeyframe>& a, const std::vector<keyframe::RawFloatKeyframe>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
-        return x.ratio == y.ratio && x.value == y.value && x.interpolation == y.interpolation;
+        return x.ratio == y.ratio && x.value == y.value;
     });
 }
 

@@ -93,7 +93,6 @@ std::vector<std::string> AddMorphWeightChannel(AssetBuilder& builder, gltf::Anim
     asset.nodes.push_back(std::move(holder));
 
     gltf::Primitive primitive;
-    primitive.mode = gltf::PrimitiveMode::Triangles;
     primitive.attributes.emplace_back("POSITION", 0);
     gltf::Mesh mesh;
     mesh.name = kMorphTargetHolderName;

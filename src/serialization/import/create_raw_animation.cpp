@@ -445,7 +445,7 @@ std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(const
     if (clip->morphTracks) {
         for (keyframe::RawFloatTrack& track : clip->morphTracks->tracks) {
             if (track.keyframes.empty()) {
-                track.keyframes.push_back({keyframe::RawTrackInterpolation::kLinear, 0.0f, 0.0f});
+                track.keyframes.push_back({0.0f, 0.0f});
             }
         }
     }

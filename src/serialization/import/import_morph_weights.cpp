@@ -116,8 +116,7 @@ ChannelFault GLTFImport::ImportMorphWeights(
           RefuseNonFinite(source, channel, target.column, time, refusal);
           return ChannelFault::None;
         }
-        morph.tracks[target.track].keyframes.push_back(
-            {keyframe::RawTrackInterpolation::kLinear, ratio, value});
+        morph.tracks[target.track].keyframes.push_back({ratio, value});
       }
     }
   }

@@ -65,8 +65,7 @@ LoadError LoadErrorOf(compressed_file::ReadError error) {
         case compressed_file::ReadError::OutOfMemory: return LoadError::CannotRead;
         case compressed_file::ReadError::NotRegularFile: return LoadError::NotRegularFile;
         case compressed_file::ReadError::TooLarge: return LoadError::TooLarge;
-        case compressed_file::ReadError::CorruptStream:
-        case compressed_file::ReadError::TruncatedStream: return LoadError::CorruptCompression;
+        case compressed_file::ReadError::CorruptStream: return LoadError::CorruptCompression;
         case compressed_file::ReadError::TooManyOpenFiles: return LoadError::TooManyOpenFiles;
     }
     return LoadError::CannotRead;

@@ -69,8 +69,7 @@ void AppendWeightsCurveKeys(const WeightsChannel& opened, double splineTolerance
             return;
         }
         for (const AcceptedTarget& target : opened.accepted) {
-            morph.tracks[target.track].keyframes.push_back(
-                {keyframe::RawTrackInterpolation::kLinear, ratio, row[target.column] * target.scale});
+            morph.tracks[target.track].keyframes.push_back({ratio, row[target.column] * target.scale});
         }
         last = ratio;
     });
