@@ -8,12 +8,12 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/argument_path.h"
-#include "cli/exit_codes.h"
-#include "cli/help_formatter.h"
-#include "cli/human_text.h"
-#include "cli/preview_command_line.h"
-#include "cli/rename_option.h"
+#include "cli/preview/preview_command_line.h"
+#include "cli/shared/argument_path.h"
+#include "cli/shared/exit_codes.h"
+#include "cli/shared/help_formatter.h"
+#include "cli/shared/human_text.h"
+#include "cli/shared/rename_option.h"
 #include "clipwright_version.h"
 
 namespace cli {

@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "cli/compare_command.h"
-#include "cli/exit_codes.h"
-#include "cli/human_text.h"
-#include "cli/inspect_command.h"
-#include "cli/names_command.h"
-#include "cli/optimize_command.h"
-#include "cli/preview_command.h"
-#include "cli/standard_streams.h"
-#include "cli/wide_text.h"
+#include "cli/compare/compare_command.h"
+#include "cli/inspect/inspect_command.h"
+#include "cli/names/names_command.h"
+#include "cli/optimize/optimize_command.h"
+#include "cli/preview/preview_command.h"
+#include "cli/shared/exit_codes.h"
+#include "cli/shared/human_text.h"
+#include "cli/shared/standard_streams.h"
+#include "cli/shared/wide_text.h"
 
 namespace {
 
