@@ -26,6 +26,7 @@
 #include "cli/shared/same_file.h"
 #include "cli/shared/target_rename_map.h"
 #include "cli/shared/text_format.h"
+#include "cli/shared/usage_error.h"
 #include "compressed_file/replace_with_bytes.h"
 
 namespace cli {
@@ -193,13 +194,13 @@ std::string ExpandPatterns(CompareRequest& request) {
 int RunCompare(const CompareRequest& given, std::ostream& out, std::ostream& err) {
     CompareRequest request = given;
     if (const std::string error = ExpandPatterns(request); !error.empty()) {
-        return ReportUsageError(error, err, CommandName::Compare);
+        return ReportUsageError(error, err, "compare");
     }
     RenameMap renames;
     if (request.renameMap) {
         renames = ReadRenameMap(*request.renameMap);
         if (!renames.error.empty()) {
-            return ReportUsageError(renames.error, err, CommandName::Compare);
+            return ReportUsageError(renames.error, err, "compare");
         }
     }
     if (request.html) {

@@ -3,7 +3,7 @@
 
 #include <iosfwd>
 
-#include "cli/command_line.h"
+#include "cli/compare/compare_request.h"
 
 namespace cli {
 

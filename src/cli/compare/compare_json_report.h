@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "cli/command_line.h"
 #include "cli/compare/compare_report_data.h"
+#include "cli/compare/compare_request.h"
 
 namespace cli {
 

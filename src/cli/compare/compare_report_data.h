@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_line.h"
 #include "cli/compare/clip_comparison.h"
+#include "cli/compare/compare_request.h"
 #include "cli/compare/compare_rest_pose_curves.h"
 #include "cli/shared/clip_key_count.h"
 

@@ -14,6 +14,7 @@
 #include "cli/shared/name_list.h"
 #include "cli/shared/target_rename_map.h"
 #include "cli/shared/text_format.h"
+#include "cli/shared/usage_error.h"
 
 namespace cli {
 namespace {
@@ -175,13 +176,13 @@ std::string JsonSummary(const std::filesystem::path& path, const ClipFile& file,
 int RunInspect(const InspectRequest& request, std::ostream& out, std::ostream& err) {
     const ExpandedInputs inputs = ExpandInputs(request.files, {request.recursive, std::nullopt});
     if (!inputs.usageError.empty()) {
-        return ReportUsageError(inputs.usageError, err, CommandName::Inspect);
+        return ReportUsageError(inputs.usageError, err, "inspect");
     }
     RenameMap renames;
     if (request.renameMap) {
         renames = ReadRenameMap(*request.renameMap);
         if (!renames.error.empty()) {
-            return ReportUsageError(renames.error, err, CommandName::Inspect);
+            return ReportUsageError(renames.error, err, "inspect");
         }
     }
     int exitCode = kExitSuccess;

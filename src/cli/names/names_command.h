@@ -3,7 +3,7 @@
 
 #include <iosfwd>
 
-#include "cli/command_line.h"
+#include "cli/names/names_request.h"
 
 namespace cli {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_line.h"
+#include "cli/optimize/optimize_request.h"
 #include "entry/pipeline.h"
 
 namespace cli {

@@ -15,6 +15,7 @@
 #include "cli/shared/human_text.h"
 #include "cli/shared/target_rename_map.h"
 #include "cli/shared/text_format.h"
+#include "cli/shared/usage_error.h"
 #include "entry/pipeline.h"
 
 namespace cli {

@@ -24,6 +24,7 @@
 #include "cli/shared/same_file.h"
 #include "cli/shared/target_rename_map.h"
 #include "cli/shared/text_format.h"
+#include "cli/shared/usage_error.h"
 #include "compressed_file/replace_with_bytes.h"
 
 namespace cli {
@@ -138,7 +139,7 @@ int RunPreview(const PreviewRequest& given, std::ostream& out, std::ostream& err
     for (auto [path, what] : {std::pair{&request.model, "MODEL"}, std::pair{&request.clip, "CLIP"}}) {
         SingleInput input = ExpandSingleInput(*path, what);
         if (!input.usageError.empty()) {
-            return ReportUsageError(input.usageError, err, CommandName::Preview);
+            return ReportUsageError(input.usageError, err, "preview");
         }
         *path = std::move(input.path);
     }
@@ -146,7 +147,7 @@ int RunPreview(const PreviewRequest& given, std::ostream& out, std::ostream& err
     if (request.renameMap) {
         renames = ReadRenameMap(*request.renameMap);
         if (!renames.error.empty()) {
-            return ReportUsageError(renames.error, err, CommandName::Preview);
+            return ReportUsageError(renames.error, err, "preview");
         }
     }
     const std::filesystem::path output = request.output.value_or(DefaultPreviewPath(request.clip));

@@ -1,12 +1,46 @@
 #include "cli/preview/preview_command_line.h"
 
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/preview/preview_command.h"
 #include "cli/shared/argument_path.h"
 #include "cli/shared/help_formatter.h"
 #include "cli/shared/rename_option.h"
 
 namespace cli {
+namespace {
 
-CLI::App* AddPreviewCommand(CLI::App& app, PreviewArguments& arguments) {
+class PreviewCommandLine final : public Subcommand {
+public:
+    CLI::App& AddTo(CLI::App& app) override;
+
+    std::vector<const char*> PathOptions() const override { return {"--output", "--rename"}; }
+
+    ParsedCommand Parsed() const override {
+        return {[request = Request()](std::ostream& out, std::ostream& err) { return RunPreview(request, out, err); },
+                {}};
+    }
+
+private:
+    PreviewRequest Request() const;
+
+    // The variables the options fill.
+    struct Arguments {
+        std::string model;
+        std::string clip;
+        std::string output;
+        std::string rename;
+        bool additive = false;
+    };
+
+    Arguments arguments_;
+};
+
+CLI::App& PreviewCommandLine::AddTo(CLI::App& app) {
+    Arguments& arguments = arguments_;
     CLI::App* preview = app.add_subcommand("preview", "Writes a GLB that plays CLIP on MODEL in any glTF viewer");
     preview->add_flag("-a,--additive", arguments.additive,
                       "CLIP holds deltas against the rest pose: compose them onto MODEL's rest pose as the optimiser "
@@ -37,10 +71,11 @@ CLI::App* AddPreviewCommand(CLI::App& app, PreviewArguments& arguments) {
                            "  0  the preview was written\n"
                            "  1  a file could not be read or written, or the report was lost\n"
                            "  2  the command line was not understood; no file was touched\n"});
-    return preview;
+    return *preview;
 }
 
-PreviewRequest PreviewRequestFrom(const PreviewArguments& arguments) {
+PreviewRequest PreviewCommandLine::Request() const {
+    const Arguments& arguments = arguments_;
     PreviewRequest request;
     request.model = PathFromArgument(arguments.model);
     request.clip = PathFromArgument(arguments.clip);
@@ -53,5 +88,9 @@ PreviewRequest PreviewRequestFrom(const PreviewArguments& arguments) {
     }
     return request;
 }
+
+}  // namespace
+
+std::unique_ptr<Subcommand> MakePreviewCommandLine() { return std::make_unique<PreviewCommandLine>(); }
 
 }  // namespace cli

@@ -10,4 +10,13 @@ std::filesystem::path PathFromArgument(std::string_view argument) {
     return std::filesystem::path(std::u8string(argument.begin(), argument.end()));
 }
 
+std::vector<std::filesystem::path> PathsFromArguments(const std::vector<std::string>& arguments) {
+    std::vector<std::filesystem::path> paths;
+    paths.reserve(arguments.size());
+    for (const std::string& argument : arguments) {
+        paths.push_back(PathFromArgument(argument));
+    }
+    return paths;
+}
+
 }  // namespace cli

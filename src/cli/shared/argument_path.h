@@ -2,7 +2,9 @@
 // The file-system path an argument of the command line names.
 
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace cli {
 
@@ -10,5 +12,8 @@ namespace cli {
 // so that names in any script reach their files whatever the ANSI code page. Elsewhere the bytes are
 // the path as they are.
 std::filesystem::path PathFromArgument(std::string_view argument);
+
+// Each of `arguments` as PathFromArgument reads it.
+std::vector<std::filesystem::path> PathsFromArguments(const std::vector<std::string>& arguments);
 
 }  // namespace cli
