@@ -3,37 +3,15 @@
 #include <exception>
 #include <iostream>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "cli/command_line.h"
-#include "cli/compare_command.h"
-#include "cli/exit_codes.h"
-#include "cli/human_text.h"
-#include "cli/inspect_command.h"
-#include "cli/names_command.h"
-#include "cli/optimize_command.h"
-#include "cli/preview_command.h"
-#include "cli/standard_streams.h"
-#include "cli/wide_text.h"
+#include "cli/shared/exit_codes.h"
+#include "cli/shared/human_text.h"
+#include "cli/shared/standard_streams.h"
+#include "cli/shared/wide_text.h"
 
 namespace {
-
-int Run(const cli::Request& request) {
-    if (const auto* optimize = std::get_if<cli::OptimizeRequest>(&request)) {
-        return cli::RunOptimize(*optimize, std::cout, std::cerr);
-    }
-    if (const auto* inspect = std::get_if<cli::InspectRequest>(&request)) {
-        return cli::RunInspect(*inspect, std::cout, std::cerr);
-    }
-    if (const auto* names = std::get_if<cli::NamesRequest>(&request)) {
-        return cli::RunNames(*names, std::cout);
-    }
-    if (const auto* preview = std::get_if<cli::PreviewRequest>(&request)) {
-        return cli::RunPreview(*preview, std::cout, std::cerr);
-    }
-    return cli::RunCompare(std::get<cli::CompareRequest>(request), std::cout, std::cerr);
-}
 
 // `arguments` in UTF-8, the program's name first.
 int Main(const std::vector<std::string>& arguments) {
@@ -47,7 +25,7 @@ int Main(const std::vector<std::string>& arguments) {
     // Nothing may end the process with an uncaught exception; a file's own failures never get here.
     try {
         const cli::ParsedCommandLine parsed = cli::ParseCommandLine(argc, argv.data(), std::cout, std::cerr);
-        exitCode = parsed.request ? Run(*parsed.request) : parsed.exitCode;
+        exitCode = parsed.run ? parsed.run(std::cout, std::cerr) : parsed.exitCode;
     } catch (const std::exception& error) {
         // A file system error's text carries the path as it is.
         std::cerr << "clipwright: " << cli::HumanText(error.what()) << "\n";

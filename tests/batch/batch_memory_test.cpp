@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/batch_plan.h"
-#include "cli/batch_runner.h"
-#include "cli/file_outcome.h"
-#include "cli/job_memory_bound.h"
+#include "cli/optimize/batch_plan.h"
+#include "cli/optimize/batch_runner.h"
+#include "cli/optimize/file_outcome.h"
+#include "cli/optimize/job_memory_bound.h"
 #include "entry/pipeline.h"
 #include "heap_meter/heap_meter.h"
 #include "support/gltf_fixture.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/batch_plan.h"
-#include "cli/batch_report.h"
-#include "cli/progress_line.h"
+#include "cli/optimize/batch_plan.h"
+#include "cli/optimize/batch_report.h"
+#include "cli/optimize/progress_line.h"
 #include "support/bytes.h"
 #include "support/temp_files.h"
 

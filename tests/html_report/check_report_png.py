@@ -16,8 +16,8 @@ import struct
 import sys
 import zlib
 
-# The colours the page draws with: the kinds' in src/cli/compare_html_report.cpp, the tolerance's and
-# the bars' in src/cli/compare_svg_plot.h.
+# The colours the page draws with: the kinds' in src/cli/compare/compare_html_report.cpp, the tolerance's and
+# the bars' in src/cli/compare/compare_svg_plot.h.
 KIND_COLOURS = {
     "translation": (0x19, 0x71, 0xC2),
     "rotation": (0x9C, 0x36, 0xB5),
@@ -25,7 +25,7 @@ KIND_COLOURS = {
     "weights": (0xE6, 0x77, 0x00),
 }
 TOLERANCE = (0xE0, 0x31, 0x31)
-# The page's "over" figures (src/cli/compare_html_report.cpp).
+# The page's "over" figures (src/cli/compare/compare_html_report.cpp).
 OVER = (0xC9, 0x2A, 0x2A)
 ORIGINAL_BAR = (0xAD, 0xB5, 0xBD)
 OPTIMISED_BAR = (0x2F, 0x9E, 0x44)

@@ -1,0 +1,12 @@
+#pragma once
+// The compare command's report for people: a few lines, however much the files hold.
+
+#include <string>
+
+#include "cli/compare/compare_report_data.h"
+
+namespace cli {
+
+std::string CompareHumanReport(const CompareReportData& data);
+
+}  // namespace cli

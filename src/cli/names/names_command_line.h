@@ -1,0 +1,12 @@
+#pragma once
+// The names command's part of the command line: its option, its help and the request it makes.
+
+#include <memory>
+
+#include "cli/shared/subcommand.h"
+
+namespace cli {
+
+std::unique_ptr<Subcommand> MakeNamesCommandLine();
+
+}  // namespace cli

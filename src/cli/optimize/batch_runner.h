@@ -1,0 +1,32 @@
+#pragma once
+// Runs the pipeline over many files on a pool of worker threads.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "animation/containers.h"
+#include "cli/optimize/batch_plan.h"
+#include "cli/optimize/file_outcome.h"
+#include "entry/pipeline.h"
+
+namespace cli {
+
+// Called from the worker threads, once per file, as soon as that file is finished.
+using OutcomeSink = std::function<void(std::size_t jobIndex, const FileOutcome& outcome)>;
+// Called from the worker threads, once per file, as its work begins.
+using StartSink = std::function<void(std::size_t jobIndex)>;
+
+// Each worker takes the next unclaimed job until none is left; jobs share nothing but the skeleton and
+// the morph-target name table, which are only read, so the name table must be registered before this
+// call. `settings` gives level, additive flag and whether to write; each job's output replaces its
+// `output`. Before it loads its file a job waits until the file's JobMemoryBound fits in
+// `memoryAllowanceBytes` beside the jobs at work (see MemoryAllowance), so the job count sets how many
+// files may be in progress and the allowance how much memory they may take together. Returns once
+// every job has been reported. `started`, when set, hears of each job once its memory is granted.
+void RunBatch(const Animation::SkeletonData& skeleton, std::span<const FileJob> jobs,
+              const Entry::ClipOptions& settings, unsigned threads, std::uint64_t memoryAllowanceBytes,
+              const OutcomeSink& sink, const StartSink& started = {});
+
+}  // namespace cli

@@ -1,0 +1,20 @@
+#ifdef _WIN32
+
+#include <windows.h>
+
+#include "cli/optimize/physical_memory.h"
+
+namespace cli {
+
+std::uint64_t PhysicalMemoryBytes() {
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof(status);
+    if (GlobalMemoryStatusEx(&status) == 0) {
+        return 0;
+    }
+    return status.ullTotalPhys;
+}
+
+}  // namespace cli
+
+#endif

@@ -1,0 +1,33 @@
+#include "cli/preview/preview_glb.h"
+
+#include <string_view>
+
+#include <rapidjson/writer.h>
+
+#include "gltf/glb_container.h"
+#include "gltf/json_write_allocator.h"
+
+namespace cli {
+
+std::optional<std::vector<std::byte>> AssemblePreviewGlb(ModelFile& model, std::vector<std::byte> binary) {
+    gltf::JsonValue& buffer = model.Json()["buffers"][0];
+    const auto byteLength = buffer.FindMember("byteLength");
+    if (byteLength != buffer.MemberEnd()) {
+        byteLength->value.SetUint64(binary.size());
+    } else {
+        buffer.AddMember("byteLength", gltf::JsonValue(static_cast<std::uint64_t>(binary.size())), model.Allocator());
+    }
+    gltf::JsonTextBuffer text;
+    rapidjson::Writer<gltf::JsonTextBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, gltf::JsonWriteAllocator> writer(
+        text);
+    model.Json().Accept(writer);
+    const std::string_view json(text.GetString(), text.GetSize());
+    const std::optional<std::uint32_t> total = gltf::GlbTotalLength(json.size(), binary.size());
+    if (!total) {
+        return std::nullopt;
+    }
+    gltf::AssembleGlbAroundBinary(json, binary, *total);
+    return binary;
+}
+
+}  // namespace cli

@@ -1,0 +1,39 @@
+#pragma once
+// How many keys a clip file holds, counted one way by every subcommand: optimise's "keys A -> B",
+// inspect and compare. A key is one key time of a readable translation, rotation or weights channel (a
+// weights key holds every target's weight at that time). Scale keys are not counted: the library
+// writes none. Filler keys, the one key at GLTFImport::kRestKeyTime that the library writes for a
+// skeleton joint the clip does not animate, are counted apart.
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "cli/shared/clip_channels.h"
+#include "serialization/import/loaded_gltf.h"
+
+namespace cli {
+
+struct ClipKeyCount {
+    std::size_t translation = 0;
+    std::size_t rotation = 0;
+    std::size_t weights = 0;
+    std::size_t filler = 0;  // translation or rotation channels of one key at kRestKeyTime, in none of the above
+
+    std::size_t Keys() const { return translation + rotation + weights; }
+};
+
+ClipKeyCount CountClipKeys(const AnimationKeys& keys);
+
+// The keys of a loaded file's animation (the first unless another is named), read within the file's
+// budget and given back once counted; empty when it has no such animation or they would pass the budget.
+std::optional<ClipKeyCount> CountFileKeys(Serialization::LoadedGLTF& file, std::size_t animation = 0);
+
+// The same for a GLB in memory (an output before it is written).
+std::optional<ClipKeyCount> CountGlbKeys(std::span<const std::byte> glb);
+
+// "905 keys", or "814 keys + 91 filler keys".
+std::string KeyCountText(const ClipKeyCount& count);
+
+}  // namespace cli

@@ -1,0 +1,11 @@
+#ifndef _WIN32
+
+#include "cli/shared/input_pattern.h"
+
+namespace cli {
+
+std::optional<std::vector<std::filesystem::path>> MatchPattern(const std::filesystem::path&) { return std::nullopt; }
+
+}  // namespace cli
+
+#endif

@@ -1,0 +1,11 @@
+#ifndef _WIN32
+
+#include "cli/shared/same_file.h"
+
+namespace cli {
+
+int CompareNames(const std::filesystem::path& a, const std::filesystem::path& b) { return a.compare(b); }
+
+}  // namespace cli
+
+#endif

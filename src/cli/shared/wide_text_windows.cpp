@@ -1,0 +1,47 @@
+#ifdef _WIN32
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <limits>
+
+#include "cli/shared/wide_text.h"
+
+namespace cli {
+namespace {
+
+constexpr std::size_t kMostUnits = static_cast<std::size_t>(std::numeric_limits<int>::max());
+
+}  // namespace
+
+std::string Utf8FromWide(std::wstring_view wide) {
+    if (wide.empty() || wide.size() > kMostUnits) {
+        return {};
+    }
+    const int length = static_cast<int>(wide.size());
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0) {
+        return {};
+    }
+    std::string utf8(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, utf8.data(), bytes, nullptr, nullptr);
+    return utf8;
+}
+
+std::wstring WideFromUtf8(std::string_view utf8) {
+    if (utf8.empty() || utf8.size() > kMostUnits) {
+        return {};
+    }
+    const int length = static_cast<int>(utf8.size());
+    const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0);
+    if (units <= 0) {
+        return {};
+    }
+    std::wstring wide(static_cast<std::size_t>(units), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, wide.data(), units);
+    return wide;
+}
+
+}  // namespace cli
+
+#endif
