@@ -2,9 +2,9 @@
 
 namespace bench {
 
-std::unique_ptr<Animation::RawOzzAnimation> CopyClip(const Animation::RawOzzAnimation& clip) {
-    auto copy = std::make_unique<Animation::RawOzzAnimation>();
-    copy->rawAnimation = std::make_unique<keyframe::RawAnimation>(*clip.rawAnimation);
+std::unique_ptr<Animation::ClipData> CopyClip(const Animation::ClipData& clip) {
+    auto copy = std::make_unique<Animation::ClipData>();
+    copy->rawAnimation = std::make_unique<Keyframe::RawAnimation>(*clip.rawAnimation);
     if (clip.morphTracks) {
         copy->morphTracks = std::make_unique<Animation::MorphTracks>();
         copy->morphTracks->tracks = clip.morphTracks->tracks;
@@ -13,15 +13,15 @@ std::unique_ptr<Animation::RawOzzAnimation> CopyClip(const Animation::RawOzzAnim
     return copy;
 }
 
-std::size_t ClipKeyBytes(const Animation::RawOzzAnimation& clip) {
+std::size_t ClipKeyBytes(const Animation::ClipData& clip) {
     std::size_t bytes = 0;
-    for (const keyframe::JointTrack& track : clip.rawAnimation->tracks) {
-        bytes += track.translations.size() * sizeof(keyframe::TranslationKey);
-        bytes += track.rotations.size() * sizeof(keyframe::RotationKey);
+    for (const Keyframe::JointTrack& track : clip.rawAnimation->tracks) {
+        bytes += track.translations.size() * sizeof(Keyframe::TranslationKey);
+        bytes += track.rotations.size() * sizeof(Keyframe::RotationKey);
     }
     if (clip.morphTracks) {
-        for (const keyframe::RawFloatTrack& track : clip.morphTracks->tracks) {
-            bytes += track.keyframes.size() * sizeof(keyframe::RawFloatKeyframe);
+        for (const Keyframe::RawFloatTrack& track : clip.morphTracks->tracks) {
+            bytes += track.keyframes.size() * sizeof(Keyframe::RawFloatKeyframe);
         }
     }
     return bytes;

@@ -9,9 +9,9 @@
 
 namespace bench {
 
-std::unique_ptr<Animation::RawOzzAnimation> CopyClip(const Animation::RawOzzAnimation& clip);
+std::unique_ptr<Animation::ClipData> CopyClip(const Animation::ClipData& clip);
 
 // Joint keys and morph keyframes, at their in-memory sizes.
-std::size_t ClipKeyBytes(const Animation::RawOzzAnimation& clip);
+std::size_t ClipKeyBytes(const Animation::ClipData& clip);
 
 }  // namespace bench

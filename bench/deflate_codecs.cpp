@@ -18,7 +18,7 @@ constexpr int kZlibMemoryLevel = 8;
 }  // namespace
 
 std::size_t LibdeflateGzipSize(std::span<const std::byte> content) {
-    const std::size_t size = compressed_file::GzipCompressedSize(content);
+    const std::size_t size = CompressedFile::GzipCompressedSize(content);
     if (size == 0) {
         throw std::runtime_error("libdeflate ran out of memory");
     }

@@ -60,7 +60,7 @@ const PreparedInputs& Prepare(const ClipShape& shape) {
         }
         inputs.clipBytes = clip.size();
         WriteFile(inputs.plainClipPath, clip);
-        const std::vector<std::byte> compressed = compressed_file::GzipCompress(clip);
+        const std::vector<std::byte> compressed = CompressedFile::GzipCompress(clip);
         inputs.gzipClipBytes = compressed.size();
         WriteFile(inputs.gzipClipPath, compressed);
     }

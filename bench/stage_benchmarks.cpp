@@ -48,15 +48,15 @@ std::unique_ptr<Animation::SkeletonData> SkeletonOf(const PreparedInputs& inputs
     return std::move(skeleton.skeleton);
 }
 
-std::unique_ptr<Animation::RawOzzAnimation> ImportedClip(const PreparedInputs& inputs,
+std::unique_ptr<Animation::ClipData> ImportedClip(const PreparedInputs& inputs,
                                                          const Animation::SkeletonData& skeleton) {
     const std::unique_ptr<Serialization::LoadedGLTF> loaded = LoadOrThrow(inputs.gzipClipPath);
     return Serialization::GLTFImport::CreateRawAnimation(*loaded, loaded->asset.animations.front(), *skeleton.skeleton);
 }
 
-std::unique_ptr<Animation::RawOzzAnimation> ReducedClip(const PreparedInputs& inputs,
+std::unique_ptr<Animation::ClipData> ReducedClip(const PreparedInputs& inputs,
                                                         const Animation::SkeletonData& skeleton) {
-    std::unique_ptr<Animation::RawOzzAnimation> clip = ImportedClip(inputs, skeleton);
+    std::unique_ptr<Animation::ClipData> clip = ImportedClip(inputs, skeleton);
     if (Animation::ReduceKeyframes(*clip, *skeleton.skeleton, kReductionLevel) != Animation::ReductionResult::Reduced) {
         throw std::runtime_error("the reduction refused the clip");
     }
@@ -64,7 +64,7 @@ std::unique_ptr<Animation::RawOzzAnimation> ReducedClip(const PreparedInputs& in
 }
 
 std::vector<std::byte> OutputGlb(const PreparedInputs& inputs, const Animation::SkeletonData& skeleton) {
-    std::unique_ptr<Animation::RawOzzAnimation> clip = ReducedClip(inputs, skeleton);
+    std::unique_ptr<Animation::ClipData> clip = ReducedClip(inputs, skeleton);
     Serialization::ExportResult exported = Serialization::GLTFExport::CreateOptimizedAsset(*clip, *skeleton.skeleton);
     if (exported.error != Serialization::ExportError::None) {
         throw std::runtime_error("the export failed");
@@ -103,7 +103,7 @@ void BenchImport(benchmark::State& state, const ClipShape& shape) {
     StageFigures figures = FiguresFor(inputs);
     figures.bytesIn = loaded->asset.sourceBytes.size();
     for (auto _ : state) {
-        std::unique_ptr<Animation::RawOzzAnimation> clip;
+        std::unique_ptr<Animation::ClipData> clip;
         MeasureStage(state, figures, reference, [&] {
             clip = Serialization::GLTFImport::CreateRawAnimation(*loaded, loaded->asset.animations.front(),
                                                                  *skeleton->skeleton);
@@ -123,7 +123,7 @@ void BenchSkeleton(benchmark::State& state, const ClipShape& shape) {
     for (auto _ : state) {
         std::unique_ptr<Animation::SkeletonData> skeleton;
         MeasureStage(state, figures, reference, [&] { skeleton = Serialization::GLTFImport::CreateSkeleton(*loaded); });
-        figures.bytesOut = skeleton->restPose.size() * sizeof(keyframe::Transform);
+        figures.bytesOut = skeleton->restPose.size() * sizeof(Keyframe::Transform);
     }
     ReportFigures(state, figures);
 }
@@ -132,12 +132,12 @@ void BenchSkeleton(benchmark::State& state, const ClipShape& shape) {
 void BenchReduce(benchmark::State& state, const ClipShape& shape) {
     const PreparedInputs& inputs = Prepare(shape);
     const std::unique_ptr<Animation::SkeletonData> skeleton = SkeletonOf(inputs);
-    const std::unique_ptr<Animation::RawOzzAnimation> imported = ImportedClip(inputs, *skeleton);
+    const std::unique_ptr<Animation::ClipData> imported = ImportedClip(inputs, *skeleton);
     StageFigures figures = FiguresFor(inputs);
     figures.bytesIn = ClipKeyBytes(*imported);
     for (auto _ : state) {
         const std::size_t reference = LiveHeapBytes();
-        const std::unique_ptr<Animation::RawOzzAnimation> clip = CopyClip(*imported);
+        const std::unique_ptr<Animation::ClipData> clip = CopyClip(*imported);
         MeasureStage(state, figures, reference,
                      [&] { Animation::ReduceKeyframes(*clip, *skeleton->skeleton, kReductionLevel); });
         figures.bytesOut = ClipKeyBytes(*clip);
@@ -149,12 +149,12 @@ void BenchReduce(benchmark::State& state, const ClipShape& shape) {
 void BenchExport(benchmark::State& state, const ClipShape& shape) {
     const PreparedInputs& inputs = Prepare(shape);
     const std::unique_ptr<Animation::SkeletonData> skeleton = SkeletonOf(inputs);
-    const std::unique_ptr<Animation::RawOzzAnimation> reduced = ReducedClip(inputs, *skeleton);
+    const std::unique_ptr<Animation::ClipData> reduced = ReducedClip(inputs, *skeleton);
     StageFigures figures = FiguresFor(inputs);
     figures.bytesIn = ClipKeyBytes(*reduced);
     for (auto _ : state) {
         const std::size_t reference = LiveHeapBytes();
-        const std::unique_ptr<Animation::RawOzzAnimation> clip = CopyClip(*reduced);
+        const std::unique_ptr<Animation::ClipData> clip = CopyClip(*reduced);
         std::vector<std::byte> glb;
         MeasureStage(state, figures, reference, [&] {
             glb = Serialization::GLTFExport::CreateOptimizedAsset(*clip, *skeleton->skeleton).bytes;
@@ -174,9 +174,9 @@ void BenchWrite(benchmark::State& state, const ClipShape& shape) {
     StageFigures figures = FiguresFor(inputs);
     figures.bytesIn = glb.size();
     for (auto _ : state) {
-        compressed_file::WriteError error = compressed_file::WriteError::None;
-        MeasureStage(state, figures, reference, [&] { error = compressed_file::ReplaceWithGzip(target, glb); });
-        if (error != compressed_file::WriteError::None) {
+        CompressedFile::WriteError error = CompressedFile::WriteError::None;
+        MeasureStage(state, figures, reference, [&] { error = CompressedFile::ReplaceWithGzip(target, glb); });
+        if (error != CompressedFile::WriteError::None) {
             state.SkipWithError("write failed");
             return;
         }
@@ -195,7 +195,7 @@ void BenchDeflate(benchmark::State& state, const ClipShape& shape) {
     figures.bytesIn = glb.size();
     for (auto _ : state) {
         std::vector<std::byte> compressed;
-        MeasureStage(state, figures, reference, [&] { compressed = compressed_file::GzipCompress(glb); });
+        MeasureStage(state, figures, reference, [&] { compressed = CompressedFile::GzipCompress(glb); });
         figures.bytesOut = compressed.size();
     }
     ReportFigures(state, figures);

@@ -19,21 +19,21 @@ constexpr const char* kFaceName = "Face";
 // Appends count elements of `components` floats and returns the accessor index.
 class BufferAssembler {
 public:
-    explicit BufferAssembler(gltf::Asset& asset) : asset_(asset) {}
+    explicit BufferAssembler(Gltf::Asset& asset) : asset_(asset) {}
 
-    std::size_t Add(const std::vector<float>& values, gltf::AccessorType type, std::optional<double> min = {},
+    std::size_t Add(const std::vector<float>& values, Gltf::AccessorType type, std::optional<double> min = {},
                     std::optional<double> max = {}) {
         const std::size_t offset = bytes_.size();
         bytes_.resize(offset + values.size() * sizeof(float));
         std::memcpy(bytes_.data() + offset, values.data(), values.size() * sizeof(float));
 
-        gltf::BufferView view;
+        Gltf::BufferView view;
         view.byteOffset = offset;
         view.byteLength = values.size() * sizeof(float);
         asset_.bufferViews.push_back(view);
 
-        gltf::Accessor accessor;
-        accessor.count = values.size() / gltf::ComponentCount(type);
+        Gltf::Accessor accessor;
+        accessor.count = values.size() / Gltf::ComponentCount(type);
         accessor.type = type;
         accessor.bufferViewIndex = asset_.bufferViews.size() - 1;
         if (min && max) {
@@ -48,24 +48,24 @@ public:
 
     // Hands the bytes to the asset as buffer 0.
     void Finish() {
-        gltf::Buffer buffer;
+        Gltf::Buffer buffer;
         buffer.byteLength = bytes_.size();
         buffer.data = std::move(bytes_);
         asset_.buffers.push_back(std::move(buffer));
     }
 
 private:
-    gltf::Asset& asset_;
+    Gltf::Asset& asset_;
     std::vector<std::byte> bytes_;
 };
 
-std::size_t AddSampler(gltf::Animation& animation, std::size_t input, std::size_t output) {
-    animation.samplers.push_back({input, output, gltf::AnimationInterpolation::Linear});
+std::size_t AddSampler(Gltf::Animation& animation, std::size_t input, std::size_t output) {
+    animation.samplers.push_back({input, output, Gltf::AnimationInterpolation::Linear});
     return animation.samplers.size() - 1;
 }
 
-void AddChannel(gltf::Animation& animation, std::size_t sampler, std::size_t node, gltf::AnimationPath path) {
-    gltf::AnimationChannel channel;
+void AddChannel(Gltf::Animation& animation, std::size_t sampler, std::size_t node, Gltf::AnimationPath path) {
+    Gltf::AnimationChannel channel;
     channel.samplerIndex = sampler;
     channel.nodeIndex = node;
     channel.path = path;
@@ -83,9 +83,9 @@ std::vector<std::string> FaceTargetNames(std::size_t count) {
     return names;
 }
 
-std::vector<std::byte> Serialise(const gltf::Asset& asset, std::span<const std::string> meshTargetNames = {}) {
-    gltf::WriteResult written = gltf::WriteGlb(asset, kGenerator, meshTargetNames);
-    if (written.error != gltf::WriteError::None) {
+std::vector<std::byte> Serialise(const Gltf::Asset& asset, std::span<const std::string> meshTargetNames = {}) {
+    Gltf::WriteResult written = Gltf::WriteGlb(asset, kGenerator, meshTargetNames);
+    if (written.error != Gltf::WriteError::None) {
         return {};
     }
     return std::move(written.bytes);
@@ -110,10 +110,10 @@ std::string JointName(std::size_t joint) {
 }
 
 std::vector<std::byte> MakeClipGlb(const ClipShape& shape) {
-    gltf::Asset asset;
+    Gltf::Asset asset;
     BufferAssembler buffer(asset);
     buffer.Reserve(sizeof(float) * shape.keys * (1 + shape.joints * 7 + shape.morphTargets) + 64);
-    gltf::Animation& animation = asset.animations.emplace_back();
+    Gltf::Animation& animation = asset.animations.emplace_back();
     animation.name = "Synthetic";
 
     std::vector<float> times(shape.keys);
@@ -121,29 +121,29 @@ std::vector<std::byte> MakeClipGlb(const ClipShape& shape) {
         times[k] = KeyTime(k);
     }
     const double lastTime = shape.keys > 0 ? static_cast<double>(times.back()) : 0.0;
-    const std::size_t timeAccessor = buffer.Add(times, gltf::AccessorType::Scalar, 0.0, lastTime);
+    const std::size_t timeAccessor = buffer.Add(times, Gltf::AccessorType::Scalar, 0.0, lastTime);
 
     std::vector<float> values;
     for (std::size_t joint = 0; joint < shape.joints; ++joint) {
-        gltf::Node node;
+        Gltf::Node node;
         node.name = JointName(joint);
         asset.nodes.push_back(std::move(node));
 
         values.clear();
         for (std::size_t k = 0; k < shape.keys; ++k) {
-            const keyframe::Float3 t = JointTranslation(joint, times[k]);
+            const Keyframe::Float3 t = JointTranslation(joint, times[k]);
             values.insert(values.end(), {t.x, t.y, t.z});
         }
-        const std::size_t translations = buffer.Add(values, gltf::AccessorType::Vec3);
-        AddChannel(animation, AddSampler(animation, timeAccessor, translations), joint, gltf::AnimationPath::Translation);
+        const std::size_t translations = buffer.Add(values, Gltf::AccessorType::Vec3);
+        AddChannel(animation, AddSampler(animation, timeAccessor, translations), joint, Gltf::AnimationPath::Translation);
 
         values.clear();
         for (std::size_t k = 0; k < shape.keys; ++k) {
-            const keyframe::Quaternion q = JointRotation(joint, times[k]);
+            const Keyframe::Quaternion q = JointRotation(joint, times[k]);
             values.insert(values.end(), {q.x, q.y, q.z, q.w});
         }
-        const std::size_t rotations = buffer.Add(values, gltf::AccessorType::Vec4);
-        AddChannel(animation, AddSampler(animation, timeAccessor, rotations), joint, gltf::AnimationPath::Rotation);
+        const std::size_t rotations = buffer.Add(values, Gltf::AccessorType::Vec4);
+        AddChannel(animation, AddSampler(animation, timeAccessor, rotations), joint, Gltf::AnimationPath::Rotation);
     }
 
     const std::vector<std::string> targetNames = FaceTargetNames(shape.morphTargets);
@@ -154,22 +154,22 @@ std::vector<std::byte> MakeClipGlb(const ClipShape& shape) {
                 values.push_back(MorphWeight(target, times[k]));
             }
         }
-        const std::size_t weights = buffer.Add(values, gltf::AccessorType::Scalar);
+        const std::size_t weights = buffer.Add(values, Gltf::AccessorType::Scalar);
         const std::size_t positions =
-            buffer.Add({0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f}, gltf::AccessorType::Vec3);
+            buffer.Add({0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f}, Gltf::AccessorType::Vec3);
 
-        gltf::Primitive primitive;
+        Gltf::Primitive primitive;
         primitive.attributes.emplace_back("POSITION", positions);
-        gltf::Mesh& mesh = asset.meshes.emplace_back();
+        Gltf::Mesh& mesh = asset.meshes.emplace_back();
         mesh.name = kFaceName;
         mesh.primitives.push_back(std::move(primitive));
 
-        gltf::Node face;
+        Gltf::Node face;
         face.name = kFaceName;
         face.meshIndex = 0;
         asset.nodes.push_back(std::move(face));
         AddChannel(animation, AddSampler(animation, timeAccessor, weights), asset.nodes.size() - 1,
-                   gltf::AnimationPath::Weights);
+                   Gltf::AnimationPath::Weights);
     }
     buffer.Finish();
 
@@ -177,12 +177,12 @@ std::vector<std::byte> MakeClipGlb(const ClipShape& shape) {
 }
 
 std::vector<std::byte> MakeSkeletonGlb(const ClipShape& shape) {
-    gltf::Asset asset;
+    Gltf::Asset asset;
     for (std::size_t joint = 0; joint < shape.joints; ++joint) {
-        gltf::Node node;
+        Gltf::Node node;
         node.name = JointName(joint);
-        const keyframe::Float3 t = JointTranslation(joint, 0.0f);
-        const keyframe::Quaternion q = JointRotation(joint, 0.0f);
+        const Keyframe::Float3 t = JointTranslation(joint, 0.0f);
+        const Keyframe::Quaternion q = JointRotation(joint, 0.0f);
         node.translation = {t.x, t.y, t.z};
         node.rotation = {q.x, q.y, q.z, q.w};
         asset.nodes.push_back(std::move(node));

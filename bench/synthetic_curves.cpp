@@ -21,28 +21,28 @@ float Hash01(std::size_t index, std::uint64_t salt) {
 
 float Signed(std::size_t index, std::uint64_t salt) { return 2.0f * Hash01(index, salt) - 1.0f; }
 
-keyframe::Float3 Axis(std::size_t joint, std::uint64_t salt) {
-    keyframe::Float3 axis{Signed(joint, salt), Signed(joint, salt + 1), Signed(joint, salt + 2) + 1.5f};
+Keyframe::Float3 Axis(std::size_t joint, std::uint64_t salt) {
+    Keyframe::Float3 axis{Signed(joint, salt), Signed(joint, salt + 1), Signed(joint, salt + 2) + 1.5f};
     const float length = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
     return {axis.x / length, axis.y / length, axis.z / length};
 }
 
-keyframe::Quaternion AxisAngle(const keyframe::Float3& axis, float angle) {
+Keyframe::Quaternion AxisAngle(const Keyframe::Float3& axis, float angle) {
     const float s = std::sin(0.5f * angle);
     return {axis.x * s, axis.y * s, axis.z * s, std::cos(0.5f * angle)};
 }
 
-keyframe::Quaternion Normalized(const keyframe::Quaternion& q) {
+Keyframe::Quaternion Normalized(const Keyframe::Quaternion& q) {
     const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
     return {q.x / length, q.y / length, q.z / length, q.w / length};
 }
 
-keyframe::Float3 RestOffset(std::size_t joint) {
+Keyframe::Float3 RestOffset(std::size_t joint) {
     return {0.2f * Signed(joint, 11), 0.1f + 0.3f * Hash01(joint, 12), 0.2f * Signed(joint, 13)};
 }
 
-keyframe::Float3 SmoothTranslation(std::size_t joint, float time) {
-    const keyframe::Float3 rest = RestOffset(joint);
+Keyframe::Float3 SmoothTranslation(std::size_t joint, float time) {
+    const Keyframe::Float3 rest = RestOffset(joint);
     const float frequency = 0.3f + 1.7f * Hash01(joint, 21);
     const float phase = kTwoPi * Hash01(joint, 22);
     const float amplitude = 0.02f + 0.2f * Hash01(joint, 23);
@@ -51,7 +51,7 @@ keyframe::Float3 SmoothTranslation(std::size_t joint, float time) {
             rest.z + amplitude * std::cos(0.6f * angle)};
 }
 
-keyframe::Quaternion SmoothRotation(std::size_t joint, float time) {
+Keyframe::Quaternion SmoothRotation(std::size_t joint, float time) {
     const float frequency = 0.2f + 1.5f * Hash01(joint, 31);
     const float phase = kTwoPi * Hash01(joint, 32);
     const float amplitude = 0.2f + 1.0f * Hash01(joint, 33);
@@ -71,13 +71,13 @@ Segment SegmentAt(float time) {
     return {static_cast<std::size_t>(whole), position - whole};
 }
 
-keyframe::Float3 BreakpointTranslation(std::size_t joint, std::size_t breakpoint) {
-    const keyframe::Float3 rest = RestOffset(joint);
+Keyframe::Float3 BreakpointTranslation(std::size_t joint, std::size_t breakpoint) {
+    const Keyframe::Float3 rest = RestOffset(joint);
     const std::size_t key = joint * 7919 + breakpoint;
     return {rest.x + 0.1f * Signed(key, 41), rest.y + 0.1f * Signed(key, 42), rest.z + 0.1f * Signed(key, 43)};
 }
 
-keyframe::Quaternion BreakpointRotation(std::size_t joint, std::size_t breakpoint) {
+Keyframe::Quaternion BreakpointRotation(std::size_t joint, std::size_t breakpoint) {
     return AxisAngle(Axis(joint, 51), 0.8f * Signed(joint * 7919 + breakpoint, 52));
 }
 
@@ -92,30 +92,30 @@ CurveKind CurveKindOfJoint(std::size_t joint) {
     }
 }
 
-keyframe::Float3 JointTranslation(std::size_t joint, float time) {
+Keyframe::Float3 JointTranslation(std::size_t joint, float time) {
     switch (CurveKindOfJoint(joint)) {
         case CurveKind::Smooth: return SmoothTranslation(joint, time);
         case CurveKind::Constant: return RestOffset(joint);
         case CurveKind::PiecewiseLinear: {
             const Segment segment = SegmentAt(time);
-            const keyframe::Float3 a = BreakpointTranslation(joint, segment.breakpoint);
-            const keyframe::Float3 b = BreakpointTranslation(joint, segment.breakpoint + 1);
-            return keyframe::Lerp(a, b, segment.alpha);
+            const Keyframe::Float3 a = BreakpointTranslation(joint, segment.breakpoint);
+            const Keyframe::Float3 b = BreakpointTranslation(joint, segment.breakpoint + 1);
+            return Keyframe::Lerp(a, b, segment.alpha);
         }
     }
     return {};
 }
 
-keyframe::Quaternion JointRotation(std::size_t joint, float time) {
+Keyframe::Quaternion JointRotation(std::size_t joint, float time) {
     switch (CurveKindOfJoint(joint)) {
         case CurveKind::Smooth: return SmoothRotation(joint, time);
         case CurveKind::Constant: return Normalized(AxisAngle(Axis(joint, 61), 0.5f * Signed(joint, 62)));
         case CurveKind::PiecewiseLinear: {
             // Normalised linear interpolation, the interpolation the reduction measures against.
             const Segment segment = SegmentAt(time);
-            const keyframe::Quaternion a = BreakpointRotation(joint, segment.breakpoint);
-            const keyframe::Quaternion b = BreakpointRotation(joint, segment.breakpoint + 1);
-            return Normalized(keyframe::Lerp(a, b, segment.alpha));
+            const Keyframe::Quaternion a = BreakpointRotation(joint, segment.breakpoint);
+            const Keyframe::Quaternion b = BreakpointRotation(joint, segment.breakpoint + 1);
+            return Normalized(Keyframe::Lerp(a, b, segment.alpha));
         }
     }
     return {};

@@ -15,9 +15,9 @@ enum class CurveKind { Smooth, Constant, PiecewiseLinear };
 
 CurveKind CurveKindOfJoint(std::size_t joint);
 
-keyframe::Float3 JointTranslation(std::size_t joint, float time);
+Keyframe::Float3 JointTranslation(std::size_t joint, float time);
 // Always of unit length (as exactly as float allows).
-keyframe::Quaternion JointRotation(std::size_t joint, float time);
+Keyframe::Quaternion JointRotation(std::size_t joint, float time);
 // A smooth weight in [0, 1] that moves for every target.
 float MorphWeight(std::size_t target, float time);
 

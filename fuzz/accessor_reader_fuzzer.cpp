@@ -8,8 +8,8 @@
 #include "gltf/parser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const gltf::ParseResult parsed = gltf::Parse(fuzz::ToBytes(data, size));
-    if (parsed.error == gltf::ParseError::None) {
+    const Gltf::ParseResult parsed = Gltf::Parse(fuzz::ToBytes(data, size));
+    if (parsed.error == Gltf::ParseError::None) {
         fuzz::ReadEveryAccessor(parsed.asset);
     }
     return 0;

@@ -21,10 +21,10 @@ std::vector<std::byte> ToBytes(const std::uint8_t* data, std::size_t size) {
     return {begin, begin + size};
 }
 
-void ReadEveryAccessor(const gltf::Asset& asset) {
+void ReadEveryAccessor(const Gltf::Asset& asset) {
     for (std::size_t accessor = 0; accessor < asset.accessors.size(); ++accessor) {
         for (const std::size_t components : {std::size_t{1}, std::size_t{3}, std::size_t{4}, std::size_t{16}}) {
-            const std::optional<gltf::AccessorReader> reader = gltf::AccessorReader::Create(asset, accessor, components);
+            const std::optional<Gltf::AccessorReader> reader = Gltf::AccessorReader::Create(asset, accessor, components);
             if (!reader) {
                 continue;
             }

@@ -18,6 +18,6 @@ std::vector<std::byte> ToBytes(const std::uint8_t* data, std::size_t size);
 // Reads every element of every readable accessor at the component counts the import uses and at the
 // largest one, so that the sanitizers see each byte a reader touches: one by one and as ranges, which
 // must agree bit for bit. An index past the end reads as zeros.
-void ReadEveryAccessor(const gltf::Asset& asset);
+void ReadEveryAccessor(const Gltf::Asset& asset);
 
 }  // namespace fuzz

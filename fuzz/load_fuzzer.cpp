@@ -33,8 +33,8 @@ void RequireSameLoad(const std::unique_ptr<LoadedGLTF>& plain, const std::unique
     if (plain == nullptr) {
         return;
     }
-    const gltf::Asset& a = plain->asset;
-    const gltf::Asset& b = wrapped->asset;
+    const Gltf::Asset& a = plain->asset;
+    const Gltf::Asset& b = wrapped->asset;
     fuzz::Require(a.nodes.size() == b.nodes.size() && a.accessors.size() == b.accessors.size() &&
                   a.animations.size() == b.animations.size() && a.meshes.size() == b.meshes.size() &&
                   a.buffers.size() == b.buffers.size());
@@ -60,10 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         RequireExtrasInRange(*plain);
         fuzz::ReadEveryAccessor(plain->asset);
     }
-    if (compressed_file::DetectCompression(bytes) != compressed_file::Compression::None) {
+    if (CompressedFile::DetectCompression(bytes) != CompressedFile::Compression::None) {
         return 0;
     }
-    const std::vector<std::byte> gzip = compressed_file::GzipCompress(bytes);
+    const std::vector<std::byte> gzip = CompressedFile::GzipCompress(bytes);
     fuzz::Require(!gzip.empty());
     RequireSameLoad(plain, Serialization::GLTFImport::LoadGLTFFromMemory(gzip));
     RequireSameLoad(plain, Serialization::GLTFImport::LoadGLTFFromMemory(ZlibCompress(bytes)));

@@ -29,7 +29,7 @@ void OptimizeInMemory(const Animation::SkeletonData& skeleton, Serialization::Lo
     if (clip.asset.animations.empty()) {
         return;
     }
-    const std::unique_ptr<Animation::RawOzzAnimation> raw =
+    const std::unique_ptr<Animation::ClipData> raw =
         Serialization::GLTFImport::CreateRawAnimation(clip, clip.asset.animations.front(), *skeleton.skeleton);
     if (raw == nullptr) {
         return;  // refused: its channels repeat more keys than the file holds
@@ -48,8 +48,8 @@ void OptimizeInMemory(const Animation::SkeletonData& skeleton, Serialization::Lo
     }
     const std::vector<std::byte>& output = exported.bytes;
 
-    const gltf::ParseResult written = gltf::Parse(output);
-    Require(written.error == gltf::ParseError::None);
+    const Gltf::ParseResult written = Gltf::Parse(output);
+    Require(written.error == Gltf::ParseError::None);
     const std::span<const std::string> joints = skeleton.skeleton->JointNames();
     Require(written.asset.animations.size() == 1);
     Require(written.asset.nodes.size() == joints.size() || written.asset.nodes.size() == joints.size() + 1);

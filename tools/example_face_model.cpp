@@ -93,10 +93,10 @@ std::optional<std::size_t> ParentOf(std::size_t joint) {
 }
 
 // Every rest rotation is the identity, so a joint's bind position is the sum of its chain's translations.
-keyframe::Float3 BindPosition(std::size_t joint) {
-    keyframe::Float3 position{};
+Keyframe::Float3 BindPosition(std::size_t joint) {
+    Keyframe::Float3 position{};
     for (std::optional<std::size_t> at = joint; at; at = ParentOf(*at)) {
-        const keyframe::Float3& rest = Joints()[*at].rest;
+        const Keyframe::Float3& rest = Joints()[*at].rest;
         position = {position.x + rest.x, position.y + rest.y, position.z + rest.z};
     }
     return position;
@@ -167,11 +167,11 @@ public:
         rapidjson::Writer<rapidjson::StringBuffer> writer(text);
         json_.Accept(writer);
         const std::string_view json(text.GetString(), text.GetSize());
-        const std::optional<std::uint32_t> total = gltf::GlbTotalLength(json.size(), binary_.size());
+        const std::optional<std::uint32_t> total = Gltf::GlbTotalLength(json.size(), binary_.size());
         if (!total) {
             return std::nullopt;
         }
-        return gltf::AssembleGlb(json, std::span<const std::byte>(binary_), *total);
+        return Gltf::AssembleGlb(json, std::span<const std::byte>(binary_), *total);
     }
 
 private:
@@ -197,31 +197,31 @@ BodyGeometry Body() {
         if (!parent) {
             continue;
         }
-        const keyframe::Float3 from = BindPosition(*parent);
-        const keyframe::Float3 to = BindPosition(joint);
-        const keyframe::Float3 along{to.x - from.x, to.y - from.y, to.z - from.z};
+        const Keyframe::Float3 from = BindPosition(*parent);
+        const Keyframe::Float3 to = BindPosition(joint);
+        const Keyframe::Float3 along{to.x - from.x, to.y - from.y, to.z - from.z};
         // Two directions across the bone: any vector not parallel to it, crossed twice.
-        const keyframe::Float3 helper =
-            std::fabs(along.y) > std::fabs(along.x) ? keyframe::Float3{1, 0, 0} : keyframe::Float3{0, 1, 0};
-        keyframe::Float3 u{along.y * helper.z - along.z * helper.y, along.z * helper.x - along.x * helper.z,
+        const Keyframe::Float3 helper =
+            std::fabs(along.y) > std::fabs(along.x) ? Keyframe::Float3{1, 0, 0} : Keyframe::Float3{0, 1, 0};
+        Keyframe::Float3 u{along.y * helper.z - along.z * helper.y, along.z * helper.x - along.x * helper.z,
                            along.x * helper.y - along.y * helper.x};
-        const float uLength = keyframe::Length(u);
+        const float uLength = Keyframe::Length(u);
         u = {u.x / uLength * kRadius, u.y / uLength * kRadius, u.z / uLength * kRadius};
-        keyframe::Float3 v{along.y * u.z - along.z * u.y, along.z * u.x - along.x * u.z, along.x * u.y - along.y * u.x};
-        const float vLength = keyframe::Length(v);
+        Keyframe::Float3 v{along.y * u.z - along.z * u.y, along.z * u.x - along.x * u.z, along.x * u.y - along.y * u.x};
+        const float vLength = Keyframe::Length(v);
         v = {v.x / vLength * kRadius, v.y / vLength * kRadius, v.z / vLength * kRadius};
 
         const auto first = static_cast<std::uint16_t>(body.positions.size() / 3);
-        const keyframe::Float3 ring{from.x + along.x * 0.25f, from.y + along.y * 0.25f, from.z + along.z * 0.25f};
-        const std::array<keyframe::Float3, 6> points{
+        const Keyframe::Float3 ring{from.x + along.x * 0.25f, from.y + along.y * 0.25f, from.z + along.z * 0.25f};
+        const std::array<Keyframe::Float3, 6> points{
             from,
             to,
-            keyframe::Float3{ring.x + u.x, ring.y + u.y, ring.z + u.z},
-            keyframe::Float3{ring.x + v.x, ring.y + v.y, ring.z + v.z},
-            keyframe::Float3{ring.x - u.x, ring.y - u.y, ring.z - u.z},
-            keyframe::Float3{ring.x - v.x, ring.y - v.y, ring.z - v.z},
+            Keyframe::Float3{ring.x + u.x, ring.y + u.y, ring.z + u.z},
+            Keyframe::Float3{ring.x + v.x, ring.y + v.y, ring.z + v.z},
+            Keyframe::Float3{ring.x - u.x, ring.y - u.y, ring.z - u.z},
+            Keyframe::Float3{ring.x - v.x, ring.y - v.y, ring.z - v.z},
         };
-        for (const keyframe::Float3& point : points) {
+        for (const Keyframe::Float3& point : points) {
             body.positions.insert(body.positions.end(), {point.x, point.y, point.z});
             body.joints.insert(body.joints.end(), {static_cast<std::uint8_t>(*parent), 0, 0, 0});
             body.weights.insert(body.weights.end(), {1.0f, 0.0f, 0.0f, 0.0f});
@@ -239,7 +239,7 @@ BodyGeometry Body() {
 std::vector<float> InverseBindMatrices() {
     std::vector<float> matrices;
     for (std::size_t joint = 0; joint < Joints().size(); ++joint) {
-        const keyframe::Float3 p = BindPosition(joint);
+        const Keyframe::Float3 p = BindPosition(joint);
         matrices.insert(matrices.end(), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -p.x, -p.y, -p.z, 1});
     }
     return matrices;
@@ -350,7 +350,7 @@ std::optional<std::vector<std::byte>> FaceModelGlb() {
     const std::size_t faceNode = joints + 1;
     rapidjson::Value nodes(rapidjson::kArrayType);
     for (std::size_t joint = 0; joint < joints; ++joint) {
-        const keyframe::Float3& rest = Joints()[joint].rest;
+        const Keyframe::Float3& rest = Joints()[joint].rest;
         rapidjson::Value node(rapidjson::kObjectType);
         node.AddMember("name", Text(Joints()[joint].name, allocator), allocator);
         node.AddMember("translation", Numbers(std::array{rest.x, rest.y, rest.z}, allocator), allocator);

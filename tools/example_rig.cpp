@@ -48,13 +48,13 @@ constexpr std::array<std::string_view, 10> kFaceTargets{
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 
 // Rotation by `angle` radians about the axis (x, y, z), which must be of unit length.
-keyframe::Quaternion AxisAngle(float x, float y, float z, float angle) {
+Keyframe::Quaternion AxisAngle(float x, float y, float z, float angle) {
     const float s = std::sin(angle * 0.5f);
     return {x * s, y * s, z * s, std::cos(angle * 0.5f)};
 }
 
-keyframe::Quaternion Euler(float pitch, float yaw, float roll) {
-    return keyframe::Multiply(keyframe::Multiply(AxisAngle(0, 1, 0, yaw), AxisAngle(1, 0, 0, pitch)),
+Keyframe::Quaternion Euler(float pitch, float yaw, float roll) {
+    return Keyframe::Multiply(Keyframe::Multiply(AxisAngle(0, 1, 0, yaw), AxisAngle(1, 0, 0, pitch)),
                               AxisAngle(0, 0, 1, roll));
 }
 
@@ -67,8 +67,8 @@ float Blink(float time, float at) { return std::max(0.0f, 1.0f - std::abs(time -
 
 std::span<const JointSpec> Joints() { return kJoints; }
 
-keyframe::Float3 JointTranslation(std::size_t joint, float time) {
-    keyframe::Float3 translation = kJoints[joint].rest;
+Keyframe::Float3 JointTranslation(std::size_t joint, float time) {
+    Keyframe::Float3 translation = kJoints[joint].rest;
     if (kJoints[joint].name == "Hips") {
         translation.x += 0.01f * Wave(time, 3.0f);
         translation.y += 0.02f * Wave(time, 1.5f);
@@ -76,7 +76,7 @@ keyframe::Float3 JointTranslation(std::size_t joint, float time) {
     return translation;
 }
 
-keyframe::Quaternion JointRotation(std::size_t joint, float time) {
+Keyframe::Quaternion JointRotation(std::size_t joint, float time) {
     const std::string_view name = kJoints[joint].name;
     if (name == "Hips") {
         return Euler(0.0f, 0.08f * Wave(time, 3.0f), 0.03f * Wave(time, 1.5f));

@@ -16,15 +16,15 @@ inline constexpr int kKeyCount = static_cast<int>(kDurationSeconds) * kKeysPerSe
 
 struct JointSpec {
     std::string_view name;
-    keyframe::Float3 rest;  // rest translation in metres; every rest rotation is the identity
+    Keyframe::Float3 rest;  // rest translation in metres; every rest rotation is the identity
 };
 
 std::span<const JointSpec> Joints();
 
 // The joint's pose at `time`. Only the hips move in translation; every other joint holds its rest
 // translation, and legs, toes, eyes and thumbs hold their rotation: constant tracks a reduction removes.
-keyframe::Float3 JointTranslation(std::size_t joint, float time);
-keyframe::Quaternion JointRotation(std::size_t joint, float time);
+Keyframe::Float3 JointTranslation(std::size_t joint, float time);
+Keyframe::Quaternion JointRotation(std::size_t joint, float time);
 
 // Facial targets named as in the face vocabulary; some never move, one is held at a constant weight.
 std::span<const std::string_view> FaceTargets();

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "clipwright_make_example: the GLB writer refused an example asset\n");
         return 1;
     }
-    const std::vector<std::byte> compressedClip = compressed_file::GzipCompress(*clip);
+    const std::vector<std::byte> compressedClip = CompressedFile::GzipCompress(*clip);
     if (compressedClip.empty() || !WriteBytes(directory / "skeleton.glb", *skeleton) ||
         !WriteBytes(directory / "clip.glb.gz", compressedClip) || !WriteBytes(directory / "face_model.glb", *faceModel)) {
         std::fprintf(stderr, "clipwright_make_example: the files could not be written to %s\n", argv[1]);

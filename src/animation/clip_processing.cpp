@@ -11,10 +11,10 @@
 
 namespace Animation {
 
-bool MakeAdditive(RawOzzAnimation& clip, const SkeletonData& skeleton) {
-    auto additive = std::make_unique<keyframe::RawAnimation>();
-    const keyframe::AdditiveAnimationBuilder builder;
-    const std::span<const keyframe::Transform> reference(skeleton.restPose.data(), skeleton.restPose.size());
+bool MakeAdditive(ClipData& clip, const SkeletonData& skeleton) {
+    auto additive = std::make_unique<Keyframe::RawAnimation>();
+    const Keyframe::AdditiveAnimationBuilder builder;
+    const std::span<const Keyframe::Transform> reference(skeleton.restPose.data(), skeleton.restPose.size());
     if (!builder(*clip.rawAnimation, reference, additive.get())) {
         return false;
     }
@@ -47,9 +47,9 @@ float LastKeyTime(const std::vector<Key>& keys) {
 }
 
 // The last key time over every joint list; key times increase within a list.
-float JointTracksEnd(const keyframe::RawAnimation& clip) {
+float JointTracksEnd(const Keyframe::RawAnimation& clip) {
     float end = -std::numeric_limits<float>::infinity();
-    for (const keyframe::JointTrack& track : clip.tracks) {
+    for (const Keyframe::JointTrack& track : clip.tracks) {
         end = std::max({end, LastKeyTime(track.rotations), LastKeyTime(track.translations)});
     }
     return end;
@@ -58,13 +58,13 @@ float JointTracksEnd(const keyframe::RawAnimation& clip) {
 // A game times and loops a clip by its last key, so a clip that holds still at its end must keep one
 // key there. The list that gets it back lost its last key (a reduced list's keys are input keys and
 // end on the input's last one unless that was held), so appending it keeps its times increasing.
-void KeepClipEnd(const keyframe::RawAnimation& input, keyframe::RawAnimation& reduced, float otherTracksEnd) {
+void KeepClipEnd(const Keyframe::RawAnimation& input, Keyframe::RawAnimation& reduced, float otherTracksEnd) {
     const float end = JointTracksEnd(input);
     if (JointTracksEnd(reduced) >= end || otherTracksEnd >= end) {
         return;
     }
     for (std::size_t i = 0; i < input.tracks.size(); ++i) {
-        const keyframe::JointTrack& track = input.tracks[i];
+        const Keyframe::JointTrack& track = input.tracks[i];
         if (LastKeyTime(track.rotations) == end) {
             reduced.tracks[i].rotations.push_back(track.rotations.back());
             return;
@@ -78,15 +78,15 @@ void KeepClipEnd(const keyframe::RawAnimation& input, keyframe::RawAnimation& re
 
 }  // namespace
 
-ReductionResult ReduceKeyframes(RawOzzAnimation& clip, const keyframe::Skeleton& skeleton, OptimizationLevel level,
+ReductionResult ReduceKeyframes(ClipData& clip, const Keyframe::Skeleton& skeleton, OptimizationLevel level,
                                 float otherTracksEnd) {
     if (level == 0) {
         // Refused exactly where the optimiser would refuse it, without reducing.
-        return keyframe::AnimationOptimizer::Accepts(*clip.rawAnimation, skeleton) ? ReductionResult::Unchanged
+        return Keyframe::AnimationOptimizer::Accepts(*clip.rawAnimation, skeleton) ? ReductionResult::Unchanged
                                                                                    : ReductionResult::Refused;
     }
-    auto reduced = std::make_unique<keyframe::RawAnimation>();
-    const keyframe::AnimationOptimizer optimizer(
+    auto reduced = std::make_unique<Keyframe::RawAnimation>();
+    const Keyframe::AnimationOptimizer optimizer(
         {.tolerance = ReductionTolerance(level), .distance = kReductionDistance});
     // A refused clip stays as it was: the caller fails the call rather than write an empty clip.
     if (!optimizer(*clip.rawAnimation, skeleton, reduced.get())) {

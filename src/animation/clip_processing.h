@@ -17,7 +17,7 @@ inline constexpr float kReductionDistance = 1.0f;
 
 // Replaces the joint tracks by their deltas against skeleton.restPose. False, with the clip unchanged,
 // when the clip does not validate or has more tracks than rest-pose transforms.
-[[nodiscard]] bool MakeAdditive(RawOzzAnimation& clip, const SkeletonData& skeleton);
+[[nodiscard]] bool MakeAdditive(ClipData& clip, const SkeletonData& skeleton);
 
 // The reduction tolerance of a level, in metres (level 0 has none and reduces nothing).
 float ReductionTolerance(OptimizationLevel level);
@@ -30,7 +30,7 @@ double SplineTolerance(OptimizationLevel level);
 enum class ReductionResult { Unchanged, Reduced, Refused };
 
 // Level 0 leaves the clip untouched. Otherwise the joint tracks are replaced by their reduction
-// (keyframe::AnimationOptimizer: Ramer-Douglas-Peucker over each key list at the level's tolerance). A
+// (Keyframe::AnimationOptimizer: Ramer-Douglas-Peucker over each key list at the level's tolerance). A
 // clip the optimiser refuses (it does not validate, or its track count differs from the skeleton's
 // joint count) is left as it was and Refused is returned, at level 0 too: a clip whose key times go
 // back is no more valid output for being left unreduced.
@@ -40,7 +40,7 @@ enum class ReductionResult { Unchanged, Reduced, Refused };
 // `otherTracksEnd` (the time the clip's other written tracks, the morph weights, reach) is as late, the
 // first list in written order (by joint, rotations before translations) that ended at that time then
 // keeps its last key. Every other list is the optimiser's.
-ReductionResult ReduceKeyframes(RawOzzAnimation& clip, const keyframe::Skeleton& skeleton, OptimizationLevel level,
+ReductionResult ReduceKeyframes(ClipData& clip, const Keyframe::Skeleton& skeleton, OptimizationLevel level,
                                 float otherTracksEnd = -std::numeric_limits<float>::infinity());
 
 }  // namespace Animation

@@ -19,7 +19,7 @@ inline constexpr std::size_t kMorphTrackCount = 104;
 
 // One float track per facial morph-target slot; track k animates name k of MorphTargetNames.
 struct MorphTracks {
-    std::array<keyframe::RawFloatTrack, kMorphTrackCount> tracks{};
+    std::array<Keyframe::RawFloatTrack, kMorphTrackCount> tracks{};
     float duration = 0.0f;  // the seconds a keyframe ratio of 1.0 stands for
 
     MorphTracks() = default;
@@ -31,8 +31,8 @@ struct MorphTracks {
 
 // When `skeleton` is set: restPose has one transform per joint and the joint names are unique.
 struct SkeletonData {
-    std::unique_ptr<keyframe::Skeleton> skeleton;
-    std::vector<keyframe::Transform> restPose;
+    std::unique_ptr<Keyframe::Skeleton> skeleton;
+    std::vector<Keyframe::Transform> restPose;
 
     SkeletonData() = default;
     SkeletonData(const SkeletonData&) = delete;
@@ -43,16 +43,16 @@ struct SkeletonData {
 
 // After import: one joint track per skeleton joint (track index = joint index), each with at least one
 // translation and one rotation key, and a duration of at least 0.001 s.
-struct RawOzzAnimation {
+struct ClipData {
     // Declared first so that it is destroyed last: the morph tracks go first.
-    std::unique_ptr<keyframe::RawAnimation> rawAnimation;
+    std::unique_ptr<Keyframe::RawAnimation> rawAnimation;
     std::unique_ptr<MorphTracks> morphTracks;
 
-    RawOzzAnimation() = default;
-    RawOzzAnimation(const RawOzzAnimation&) = delete;
-    RawOzzAnimation& operator=(const RawOzzAnimation&) = delete;
-    RawOzzAnimation(RawOzzAnimation&&) = default;
-    RawOzzAnimation& operator=(RawOzzAnimation&&) = default;
+    ClipData() = default;
+    ClipData(const ClipData&) = delete;
+    ClipData& operator=(const ClipData&) = delete;
+    ClipData(ClipData&&) = default;
+    ClipData& operator=(ClipData&&) = default;
 };
 
 }  // namespace Animation

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-namespace budget {
+namespace Budget {
 
 ResourceBudget ResourceBudget::ForContent(std::size_t contentBytes) {
     constexpr std::size_t kMax = std::numeric_limits<std::size_t>::max();
@@ -35,4 +35,4 @@ void ResourceBudget::ChargeArray(std::size_t count, std::size_t size) {
 
 void ResourceBudget::Release(std::size_t bytes) { used_ -= bytes < used_ ? bytes : used_; }
 
-}  // namespace budget
+}  // namespace Budget

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <new>
 
-namespace budget {
+namespace Budget {
 
 // Thrown by ResourceBudget::Charge and by the allocators that charge a budget. It is a bad_alloc, so
 // code that already turns running out of memory into an error result handles it too; the layer that
@@ -49,4 +49,4 @@ private:
     std::size_t used_ = 0;
 };
 
-}  // namespace budget
+}  // namespace Budget

@@ -19,7 +19,7 @@
 #include "clipwright_version.h"
 #include "entry/pipeline.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
 // The program and its commands. CLI11 keeps pointers to the variables the commands' options fill, so the
@@ -149,4 +149,4 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
     return {std::move(parsed.run), kExitSuccess};
 }
 
-}  // namespace cli
+}  // namespace Cli

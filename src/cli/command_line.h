@@ -5,7 +5,7 @@
 #include <functional>
 #include <iosfwd>
 
-namespace cli {
+namespace Cli {
 
 struct ParsedCommandLine {
     std::function<int(std::ostream& out, std::ostream& err)> run;  // empty: nothing to run, exit with exitCode
@@ -16,4 +16,4 @@ struct ParsedCommandLine {
 // (exit 0); a usage error goes to `err` as one line and where to find the help (exit 2).
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
-}  // namespace cli
+}  // namespace Cli

@@ -21,19 +21,19 @@ int Main(const std::vector<std::string>& arguments) {
         argv.push_back(argument.c_str());
     }
     const int argc = static_cast<int>(argv.size());
-    int exitCode = cli::kExitFileFailed;
+    int exitCode = Cli::kExitFileFailed;
     // Nothing may end the process with an uncaught exception; a file's own failures never get here.
     try {
-        const cli::ParsedCommandLine parsed = cli::ParseCommandLine(argc, argv.data(), std::cout, std::cerr);
+        const Cli::ParsedCommandLine parsed = Cli::ParseCommandLine(argc, argv.data(), std::cout, std::cerr);
         exitCode = parsed.run ? parsed.run(std::cout, std::cerr) : parsed.exitCode;
     } catch (const std::exception& error) {
         // A file system error's text carries the path as it is.
-        std::cerr << "clipwright: " << cli::HumanText(error.what()) << "\n";
+        std::cerr << "clipwright: " << Cli::HumanText(error.what()) << "\n";
     }
     // A script reading the report must not take a report that was lost for one that said nothing.
-    if (!cli::StandardOutputWritten()) {
+    if (!Cli::StandardOutputWritten()) {
         std::cerr << "clipwright: the report could not be written to standard output\n";
-        return exitCode == cli::kExitSuccess ? cli::kExitFileFailed : exitCode;
+        return exitCode == Cli::kExitSuccess ? Cli::kExitFileFailed : exitCode;
     }
     return exitCode;
 }
@@ -44,17 +44,17 @@ int Main(const std::vector<std::string>& arguments) {
 // The command line as UTF-16 (the build links with -municode): main's would be in the ANSI code page,
 // where names in other scripts arrive as question marks.
 int wmain(int argc, wchar_t** argv) {
-    cli::PrepareStandardStreams();
+    Cli::PrepareStandardStreams();
     std::vector<std::string> arguments;
     arguments.reserve(static_cast<std::size_t>(argc));
     for (int index = 0; index < argc; ++index) {
-        arguments.push_back(cli::Utf8FromWide(argv[index]));
+        arguments.push_back(Cli::Utf8FromWide(argv[index]));
     }
     return Main(arguments);
 }
 #else
 int main(int argc, char** argv) {
-    cli::PrepareStandardStreams();
+    Cli::PrepareStandardStreams();
     return Main(std::vector<std::string>(argv, argv + argc));
 }
 #endif

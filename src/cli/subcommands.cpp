@@ -6,7 +6,7 @@
 #include "cli/optimize/optimize_command_line.h"
 #include "cli/preview/preview_command_line.h"
 
-namespace cli {
+namespace Cli {
 
 std::vector<std::unique_ptr<Subcommand>> MakeSubcommands() {
     std::vector<std::unique_ptr<Subcommand>> commands;
@@ -25,4 +25,4 @@ HelpPage ProgramHelpPage() {
             .footer = kOptimizeFooter};
 }
 
-}  // namespace cli
+}  // namespace Cli

@@ -7,7 +7,7 @@
 #include "cli/shared/help_formatter.h"
 #include "cli/shared/subcommand.h"
 
-namespace cli {
+namespace Cli {
 
 // Every command: the optimising run first, whose options are the program's own, then the named ones in
 // the order the help lists them.
@@ -16,4 +16,4 @@ std::vector<std::unique_ptr<Subcommand>> MakeSubcommands();
 // The program's own help page: the optimising run's, with the usage lines of the commands it shows.
 HelpPage ProgramHelpPage();
 
-}  // namespace cli
+}  // namespace Cli

@@ -4,7 +4,7 @@
 
 #include "compressed_file/temporary_name.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 namespace {
 
 std::optional<std::filesystem::path> UnusedNameBeside(const std::filesystem::path& target,
@@ -54,4 +54,4 @@ bool ReplaceThroughBackup(const std::filesystem::path& replacement, const std::f
     return steps.move(replacement, target) && Replaced(*backup, steps);
 }
 
-}  // namespace compressed_file
+}  // namespace CompressedFile

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <functional>
 
-namespace compressed_file {
+namespace CompressedFile {
 
 // The system calls the replace is made of, injectable so that every way they can fail can be tested.
 struct BackupReplaceSteps {
@@ -38,4 +38,4 @@ inline constexpr std::uint32_t kUnableToMoveReplacement = 1176;
 [[nodiscard]] bool ReplaceThroughBackup(const std::filesystem::path& replacement, const std::filesystem::path& target,
                           const BackupReplaceSteps& steps);
 
-}  // namespace compressed_file
+}  // namespace CompressedFile

@@ -2,7 +2,7 @@
 
 #include "compressed_file/file_reader.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 
 std::size_t ContentLimit(std::size_t storedBytes) {
     // Saturates at the ceiling once the expansion would pass it (a stored size above ceiling / expansion,
@@ -13,4 +13,4 @@ std::size_t ContentLimit(std::size_t storedBytes) {
     return std::clamp(storedBytes * kContentExpansion, kContentFloorBytes, kContentCeilingBytes);
 }
 
-}  // namespace compressed_file
+}  // namespace CompressedFile

@@ -4,7 +4,7 @@
 #include "compressed_file/file_reader.h"
 #include "compressed_file/inflate_members.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 
 ReadResult Decode(std::vector<std::byte> content) {
     ReadResult result;
@@ -27,4 +27,4 @@ ReadResult Decode(std::vector<std::byte> content) {
     return result;
 }
 
-}  // namespace compressed_file
+}  // namespace CompressedFile

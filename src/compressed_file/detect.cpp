@@ -1,7 +1,7 @@
 #include "compressed_file/file_reader.h"
 #include "compressed_file/member_header.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 namespace {
 
 // A zlib header is CMF then FLG: CM, CMF's low nibble, is 8 (deflate); CINFO, its high nibble, is the
@@ -35,4 +35,4 @@ Compression DetectCompression(std::span<const std::byte> head) {
     return Compression::None;
 }
 
-}  // namespace compressed_file
+}  // namespace CompressedFile

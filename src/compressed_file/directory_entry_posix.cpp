@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-namespace compressed_file {
+namespace CompressedFile {
 
 std::filesystem::path DirectoryOf(const std::filesystem::path& target) {
     return target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
@@ -26,6 +26,6 @@ DirectoryEntry::~DirectoryEntry() {
     }
 }
 
-}  // namespace compressed_file
+}  // namespace CompressedFile
 
 #endif

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-namespace compressed_file {
+namespace CompressedFile {
 
 // The directory a file named `target` is in: its parent, or the working directory for a bare name.
 [[nodiscard]] std::filesystem::path DirectoryOf(const std::filesystem::path& target);
@@ -28,4 +28,4 @@ private:
     std::string name_;
 };
 
-}  // namespace compressed_file
+}  // namespace CompressedFile

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <optional>
 
-namespace compressed_file {
+namespace CompressedFile {
 
 struct FileIdentity {
     std::uint64_t device = 0;  // POSIX: st_dev; Windows: the volume's serial number
@@ -30,4 +30,4 @@ struct FileSource {
 // The identity of an open file: a descriptor on POSIX, a HANDLE on Windows.
 [[nodiscard]] std::optional<FileIdentity> IdentityOfOpenFile(std::intptr_t file);
 
-}  // namespace compressed_file
+}  // namespace CompressedFile

@@ -4,7 +4,7 @@
 
 #include "compressed_file/file_identity.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 namespace {
 
 FileIdentity IdentityFromStatus(const struct stat& status) {
@@ -32,6 +32,6 @@ std::optional<FileIdentity> IdentityOfOpenFile(std::intptr_t file) {
     return IdentityFromStatus(status);
 }
 
-}  // namespace compressed_file
+}  // namespace CompressedFile
 
 #endif

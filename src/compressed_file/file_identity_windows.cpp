@@ -4,7 +4,7 @@
 
 #include "compressed_file/file_identity.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 namespace {
 
 std::uint64_t Joined(DWORD high, DWORD low) { return (std::uint64_t{high} << 32) | low; }
@@ -40,6 +40,6 @@ std::optional<FileIdentity> IdentityOfOpenFile(std::intptr_t file) {
     return IdentityOfHandle(reinterpret_cast<HANDLE>(file));
 }
 
-}  // namespace compressed_file
+}  // namespace CompressedFile
 
 #endif

@@ -11,7 +11,7 @@
 
 #include "compressed_file/gzip_file_writer.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 
 // An open file as the operating system names it: a descriptor on POSIX, a HANDLE on Windows.
 using NativeFile = std::intptr_t;
@@ -58,4 +58,4 @@ WriteError ReplaceWithGzip(const std::filesystem::path& target, std::span<const 
 WriteError ReplaceWithGzip(const FileSource& source, std::span<const std::byte> content,
                            const FileOperations& operations);
 
-}  // namespace compressed_file
+}  // namespace CompressedFile

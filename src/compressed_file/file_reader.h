@@ -10,7 +10,7 @@
 
 #include "compressed_file/file_identity.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 
 enum class Compression { None, Gzip, Zlib };
 
@@ -70,4 +70,4 @@ ReadResult ReadFile(const std::filesystem::path& path);
 // The same decoding on content already in memory.
 ReadResult Decode(std::vector<std::byte> content);
 
-}  // namespace compressed_file
+}  // namespace CompressedFile

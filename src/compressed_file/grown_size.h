@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 
-namespace compressed_file {
+namespace CompressedFile {
 
 // The next size of a buffer of `current` bytes (at most `limit`) that is too small: half as much again,
 // so content that goes on growing is not copied at every step, at least `minimumStep` more, and at most
@@ -14,4 +14,4 @@ inline std::size_t GrownSize(std::size_t current, std::size_t minimumStep, std::
     return step > limit - current ? limit : current + step;
 }
 
-}  // namespace compressed_file
+}  // namespace CompressedFile

@@ -4,7 +4,7 @@
 #include "compressed_file/gzip_deflate.h"
 #include "compressed_file/gzip_file_writer.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 
 std::vector<std::byte> GzipCompress(std::span<const std::byte> content) {
     const DeflatedMember member = DeflateGzipMember(content);
@@ -23,4 +23,4 @@ std::size_t GzipCompressedSize(std::span<const std::byte> content) {
     return member.outcome == DeflateOutcome::Done ? member.size : 0;
 }
 
-}  // namespace compressed_file
+}  // namespace CompressedFile

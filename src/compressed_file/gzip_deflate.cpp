@@ -4,7 +4,7 @@
 
 #include <new>
 
-namespace compressed_file {
+namespace CompressedFile {
 namespace {
 
 struct CompressorDeleter {
@@ -46,4 +46,4 @@ DeflatedMember DeflateGzipMember(std::span<const std::byte> content) {
     }
 }
 
-}  // namespace compressed_file
+}  // namespace CompressedFile

@@ -5,7 +5,7 @@
 #include <memory>
 #include <span>
 
-namespace compressed_file {
+namespace CompressedFile {
 
 // libdeflate's counterpart of zlib's default level.
 inline constexpr int kGzipLevel = 6;
@@ -23,4 +23,4 @@ struct DeflatedMember {
 // allocated is OutOfMemory; bytes are set only when the outcome is Done.
 DeflatedMember DeflateGzipMember(std::span<const std::byte> content);
 
-}  // namespace compressed_file
+}  // namespace CompressedFile

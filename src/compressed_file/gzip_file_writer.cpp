@@ -4,7 +4,7 @@
 #include "compressed_file/gzip_deflate.h"
 #include "compressed_file/replace_file.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 namespace {
 
 WriteError ErrorOf(DeflateOutcome outcome) {
@@ -47,4 +47,4 @@ WriteError ReplaceWithGzip(const FileSource& source, std::span<const std::byte> 
     return ReplaceWithGzip(source, content, SystemFileOperations());
 }
 
-}  // namespace compressed_file
+}  // namespace CompressedFile

@@ -8,7 +8,7 @@
 
 #include "compressed_file/file_identity.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 
 enum class [[nodiscard]] WriteError {
     None,
@@ -44,4 +44,4 @@ WriteError ReplaceWithGzip(const FileSource& source, std::span<const std::byte> 
 // out.
 std::size_t GzipCompressedSize(std::span<const std::byte> content);
 
-}  // namespace compressed_file
+}  // namespace CompressedFile

@@ -10,7 +10,7 @@
 #include "compressed_file/grown_size.h"
 #include "compressed_file/member_header.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 namespace {
 
 // 64 KiB: the smallest output, and the smallest step it grows by, so small content is not regrown often.
@@ -122,4 +122,4 @@ InflateResult InflateMembers(std::span<const std::byte> compressed, std::size_t 
     return {ReadError::None, std::move(output)};
 }
 
-}  // namespace compressed_file
+}  // namespace CompressedFile

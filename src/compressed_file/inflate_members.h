@@ -7,7 +7,7 @@
 
 #include "compressed_file/file_reader.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 
 struct [[nodiscard]] InflateResult {
     ReadError error = ReadError::None;
@@ -20,4 +20,4 @@ struct [[nodiscard]] InflateResult {
 // ever growing past `limit`.
 InflateResult InflateMembers(std::span<const std::byte> compressed, std::size_t limit);
 
-}  // namespace compressed_file
+}  // namespace CompressedFile

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-namespace compressed_file {
+namespace CompressedFile {
 namespace {
 
 // The limit POSIX systems put on a chain of links (their ELOOP bound).
@@ -27,4 +27,4 @@ std::optional<std::filesystem::path> ResolveLinkTarget(const std::filesystem::pa
     return std::nullopt;
 }
 
-}  // namespace compressed_file
+}  // namespace CompressedFile

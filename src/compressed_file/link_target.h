@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <optional>
 
-namespace compressed_file {
+namespace CompressedFile {
 
 // `path` itself when it is not a symbolic link (also when it does not exist); otherwise the end of its
 // chain of links, which may not exist yet. Empty for a chain that loops or a link that cannot be read.
 [[nodiscard]] std::optional<std::filesystem::path> ResolveLinkTarget(const std::filesystem::path& path);
 
-}  // namespace compressed_file
+}  // namespace CompressedFile

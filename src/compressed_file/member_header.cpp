@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace compressed_file {
+namespace CompressedFile {
 namespace {
 
 constexpr std::size_t kGzipFixedHeader = 10;
@@ -83,4 +83,4 @@ std::optional<Compression> ReadMemberHeader(std::span<const std::byte> bytes) {
     return std::nullopt;
 }
 
-}  // namespace compressed_file
+}  // namespace CompressedFile

@@ -8,7 +8,7 @@
 
 #include "compressed_file/file_reader.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 
 // Deflate's number in a gzip header's method byte and in the low nibble of a zlib header's first byte.
 inline constexpr unsigned kDeflateMethod = 8;
@@ -22,4 +22,4 @@ inline constexpr std::size_t kGzipTrailer = 8;
 // dictionary.
 std::optional<Compression> ReadMemberHeader(std::span<const std::byte> bytes);
 
-}  // namespace compressed_file
+}  // namespace CompressedFile

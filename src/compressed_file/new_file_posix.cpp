@@ -13,7 +13,7 @@
 #include "compressed_file/directory_entry_posix.h"
 #include "compressed_file/temporary_name.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 namespace {
 
 // linkat reaches an unnamed file through its entry here, which needs no privilege.
@@ -138,6 +138,6 @@ bool RemoveNewFile(const std::filesystem::path& file) {
     return directory.IsOpen() && unlinkat(directory.Directory(), directory.Name(), 0) == 0;
 }
 
-}  // namespace compressed_file
+}  // namespace CompressedFile
 
 #endif

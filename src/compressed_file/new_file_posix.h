@@ -8,7 +8,7 @@
 
 #include "compressed_file/file_operations.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 
 // An unnamed file in the target's directory (O_TMPFILE), which nothing can outlive until it is
 // persisted; where the file system refuses unnamed files, a named one as CreateNamedFileBeside makes.
@@ -26,4 +26,4 @@ namespace compressed_file {
 // Removes the name of a new file that did not replace its target.
 bool RemoveNewFile(const std::filesystem::path& file);
 
-}  // namespace compressed_file
+}  // namespace CompressedFile

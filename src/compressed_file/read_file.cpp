@@ -7,7 +7,7 @@
 #include "compressed_file/grown_size.h"
 #include "compressed_file/regular_file.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 namespace {
 
 // 4 KiB. Reads past the size the file had when opened go into this block first: the end of an unchanged
@@ -95,4 +95,4 @@ ReadResult ReadFile(const std::filesystem::path& path) {
     return result;
 }
 
-}  // namespace compressed_file
+}  // namespace CompressedFile

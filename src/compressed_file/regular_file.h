@@ -12,7 +12,7 @@
 #include "compressed_file/file_identity.h"
 #include "compressed_file/file_reader.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 
 class RegularFile {
 public:
@@ -41,4 +41,4 @@ private:
     ReadError openError_ = ReadError::CannotOpen;
 };
 
-}  // namespace compressed_file
+}  // namespace CompressedFile

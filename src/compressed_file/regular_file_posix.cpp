@@ -11,7 +11,7 @@
 #include "compressed_file/regular_file.h"
 #include "compressed_file/resolved_path.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 namespace {
 
 // 1 GiB a call: keeps every request well inside ssize_t; Linux moves at most about 2 GiB in one call anyway.
@@ -90,6 +90,6 @@ std::optional<std::size_t> RegularFile::Read(std::span<std::byte> buffer) {
     }
 }
 
-}  // namespace compressed_file
+}  // namespace CompressedFile
 
 #endif

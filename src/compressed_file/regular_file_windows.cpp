@@ -9,7 +9,7 @@
 #include "compressed_file/resolved_path.h"
 #include "compressed_file/replace_turns.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 namespace {
 
 // 1 GiB a call: ReadFile takes a 32-bit count, and a larger request gains nothing.
@@ -83,6 +83,6 @@ std::optional<std::size_t> RegularFile::Read(std::span<std::byte> buffer) {
     return count;
 }
 
-}  // namespace compressed_file
+}  // namespace CompressedFile
 
 #endif

@@ -6,7 +6,7 @@
 #include "compressed_file/file_identity.h"
 #include "compressed_file/gzip_file_writer.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 
 // None for a writable regular file or a name that does not exist yet (it is created); CannotOpen for
 // a read-only file, a directory or any other kind of file, and a path that cannot be examined. On
@@ -20,4 +20,4 @@ WriteError CheckReplaceable(const std::filesystem::path& target);
 // turn: it runs inside the replace's own.
 WriteError CheckUnchanged(const std::filesystem::path& target, const FileIdentity& read);
 
-}  // namespace compressed_file
+}  // namespace CompressedFile

@@ -11,7 +11,7 @@
 #include "compressed_file/directory_entry_posix.h"
 #include "compressed_file/replace_check.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 namespace {
 
 // Whether `path` carries an attribute under which none of its names may be removed or replaced, which
@@ -54,6 +54,6 @@ WriteError CheckReplaceable(const std::filesystem::path& target) {
     return WriteError::None;
 }
 
-}  // namespace compressed_file
+}  // namespace CompressedFile
 
 #endif

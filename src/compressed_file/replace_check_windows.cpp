@@ -5,7 +5,7 @@
 #include "compressed_file/replace_check.h"
 #include "compressed_file/replace_turns.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 
 WriteError CheckReplaceable(const std::filesystem::path& target) {
     const OpenTurn turn;
@@ -27,6 +27,6 @@ WriteError CheckReplaceable(const std::filesystem::path& target) {
     return WriteError::None;
 }
 
-}  // namespace compressed_file
+}  // namespace CompressedFile
 
 #endif

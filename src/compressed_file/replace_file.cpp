@@ -9,7 +9,7 @@
 #include "compressed_file/replace_check.h"
 #include "compressed_file/replace_turns.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 namespace {
 
 bool Exists(const std::filesystem::path& path) {
@@ -132,4 +132,4 @@ WriteError ReplaceReadFile(const FileSource& source, std::span<const std::byte> 
     return Guarded([&] { return Replace(source.path, &source.identity, content, operations); });
 }
 
-}  // namespace compressed_file
+}  // namespace CompressedFile

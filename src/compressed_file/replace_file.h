@@ -9,7 +9,7 @@
 #include "compressed_file/file_identity.h"
 #include "compressed_file/file_operations.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 
 // The new file's content is exactly `content`, written in blocks of at most kWriteBlockBytes.
 // A symbolic link is followed, so the file it points to is replaced; the new file carries the target's
@@ -30,4 +30,4 @@ WriteError ReplaceReadFile(const FileSource& source, std::span<const std::byte> 
 // 1 MiB: the largest block written at once, so that a large file is not one system call.
 inline constexpr std::size_t kWriteBlockBytes = std::size_t{1} << 20;
 
-}  // namespace compressed_file
+}  // namespace CompressedFile

@@ -10,7 +10,7 @@
 // cost nothing. The lock is a slim reader/writer lock: constant-initialised, it holds no handle and
 // needs no clean-up when the library is unloaded.
 
-namespace compressed_file {
+namespace CompressedFile {
 
 #if defined(_WIN32)
 
@@ -46,4 +46,4 @@ public:
 
 #endif
 
-}  // namespace compressed_file
+}  // namespace CompressedFile

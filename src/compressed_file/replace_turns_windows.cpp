@@ -4,7 +4,7 @@
 
 #include "compressed_file/replace_turns.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 namespace {
 
 SRWLOCK turns = SRWLOCK_INIT;
@@ -17,6 +17,6 @@ ReplaceTurn::~ReplaceTurn() { ReleaseSRWLockExclusive(&turns); }
 OpenTurn::OpenTurn() { AcquireSRWLockShared(&turns); }
 OpenTurn::~OpenTurn() { ReleaseSRWLockShared(&turns); }
 
-}  // namespace compressed_file
+}  // namespace CompressedFile
 
 #endif

@@ -2,7 +2,7 @@
 
 #include "compressed_file/replace_file.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 
 WriteError ReplaceWithBytes(const std::filesystem::path& target, std::span<const std::byte> content,
                             const FileOperations& operations) {
@@ -13,4 +13,4 @@ WriteError ReplaceWithBytes(const std::filesystem::path& target, std::span<const
     return ReplaceWithBytes(target, content, SystemFileOperations());
 }
 
-}  // namespace compressed_file
+}  // namespace CompressedFile

@@ -7,7 +7,7 @@
 
 #include "compressed_file/file_operations.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 
 // The file's new content is exactly `content`; everything else is ReplaceFile's.
 WriteError ReplaceWithBytes(const std::filesystem::path& target, std::span<const std::byte> content);
@@ -16,4 +16,4 @@ WriteError ReplaceWithBytes(const std::filesystem::path& target, std::span<const
 WriteError ReplaceWithBytes(const std::filesystem::path& target, std::span<const std::byte> content,
                             const FileOperations& operations);
 
-}  // namespace compressed_file
+}  // namespace CompressedFile

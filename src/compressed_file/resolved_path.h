@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <optional>
 
-namespace compressed_file {
+namespace CompressedFile {
 
 // Absolute, with every link (on Windows every link and junction) resolved; empty when `path` names
 // nothing or cannot be resolved. On POSIX, where the absolute path would be longer than the system
@@ -18,4 +18,4 @@ namespace compressed_file {
 [[nodiscard]] std::optional<std::filesystem::path> ResolvedPathOfOpenFile(std::intptr_t file);
 #endif
 
-}  // namespace compressed_file
+}  // namespace CompressedFile

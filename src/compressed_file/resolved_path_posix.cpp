@@ -7,7 +7,7 @@
 #include "compressed_file/link_target.h"
 #include "compressed_file/resolved_path.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 
 std::optional<std::filesystem::path> ResolvedPath(const std::filesystem::path& path) {
     const std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
@@ -21,6 +21,6 @@ std::optional<std::filesystem::path> ResolvedPath(const std::filesystem::path& p
     return std::nullopt;
 }
 
-}  // namespace compressed_file
+}  // namespace CompressedFile
 
 #endif

@@ -6,7 +6,7 @@
 
 #include "compressed_file/resolved_path.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 
 std::optional<std::filesystem::path> ResolvedPathOfOpenFile(std::intptr_t file) {
     const HANDLE handle = reinterpret_cast<HANDLE>(file);
@@ -42,6 +42,6 @@ std::optional<std::filesystem::path> ResolvedPath(const std::filesystem::path& p
     return resolved;
 }
 
-}  // namespace compressed_file
+}  // namespace CompressedFile
 
 #endif

@@ -9,7 +9,7 @@
 #include "compressed_file/file_operations.h"
 #include "compressed_file/new_file_posix.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 namespace {
 
 int Descriptor(NativeFile file) { return static_cast<int>(file); }
@@ -57,6 +57,6 @@ const FileOperations& SystemFileOperations() {
     return operations;
 }
 
-}  // namespace compressed_file
+}  // namespace CompressedFile
 
 #endif

@@ -10,7 +10,7 @@
 #include "compressed_file/file_operations.h"
 #include "compressed_file/temporary_name.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 namespace {
 
 // 1 GiB a call: WriteFile takes a 32-bit count, and a larger request gains nothing.
@@ -134,6 +134,6 @@ const FileOperations& SystemFileOperations() {
     return operations;
 }
 
-}  // namespace compressed_file
+}  // namespace CompressedFile
 
 #endif

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace compressed_file {
+namespace CompressedFile {
 namespace {
 
 // splitmix64's finaliser: spreads the clock and the counter over all 64 bits.
@@ -34,4 +34,4 @@ std::filesystem::path TemporaryNameBeside(const std::filesystem::path& target) {
     return target.parent_path() / (".clipwright-" + Hex(nonce) + ".tmp");
 }
 
-}  // namespace compressed_file
+}  // namespace CompressedFile

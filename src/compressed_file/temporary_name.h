@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-namespace compressed_file {
+namespace CompressedFile {
 
 // A hidden name in the directory of `target` that differs from call to call; creating the file must
 // still be exclusive, since another process may pick the same name.
@@ -14,4 +14,4 @@ std::filesystem::path TemporaryNameBeside(const std::filesystem::path& target);
 // the loop.
 inline constexpr int kTemporaryNameAttempts = 64;
 
-}  // namespace compressed_file
+}  // namespace CompressedFile

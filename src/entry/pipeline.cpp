@@ -22,17 +22,17 @@
 namespace Entry {
 namespace {
 
-void CountKeys(const keyframe::RawAnimation& clip, std::size_t& translations, std::size_t& rotations) {
+void CountKeys(const Keyframe::RawAnimation& clip, std::size_t& translations, std::size_t& rotations) {
     translations = 0;
     rotations = 0;
-    for (const keyframe::JointTrack& track : clip.tracks) {
+    for (const Keyframe::JointTrack& track : clip.tracks) {
         translations += track.translations.size();
         rotations += track.rotations.size();
     }
 }
 
 // Only one animation is converted: every other one is left out.
-void ListOtherAnimations(const std::vector<gltf::Animation>& animations, std::size_t converted,
+void ListOtherAnimations(const std::vector<Gltf::Animation>& animations, std::size_t converted,
                          Serialization::LeftOut& leftOut) {
     leftOut.convertedAnimation = converted;
     for (std::size_t index = 0; index < animations.size(); ++index) {
@@ -43,18 +43,18 @@ void ListOtherAnimations(const std::vector<gltf::Animation>& animations, std::si
 }
 
 // The index of the animation `choice` names, or none when the file holds no such animation.
-std::optional<std::size_t> ChosenAnimation(const std::vector<gltf::Animation>& animations,
+std::optional<std::size_t> ChosenAnimation(const std::vector<Gltf::Animation>& animations,
                                            const AnimationChoice& choice) {
     if (!choice.name) {
         return choice.index < animations.size() ? std::optional<std::size_t>(choice.index) : std::nullopt;
     }
     const auto found = std::find_if(animations.begin(), animations.end(),
-                                    [&choice](const gltf::Animation& animation) { return animation.name == *choice.name; });
+                                    [&choice](const Gltf::Animation& animation) { return animation.name == *choice.name; });
     return found == animations.end() ? std::nullopt
                                      : std::optional<std::size_t>(static_cast<std::size_t>(found - animations.begin()));
 }
 
-AnimationList ListAnimations(const std::vector<gltf::Animation>& animations) {
+AnimationList ListAnimations(const std::vector<Gltf::Animation>& animations) {
     AnimationList list;
     list.total = animations.size();
     for (std::size_t index = 0; index < animations.size() && index < AnimationList::kListed; ++index) {
@@ -65,10 +65,10 @@ AnimationList ListAnimations(const std::vector<gltf::Animation>& animations) {
 
 // The first of the merged joints whose track the clip's checks refuse, as the refusal names it; none
 // when the refusal has another cause.
-MergedNodes MergeCause(const std::vector<Serialization::MergedJoint>& merged, const keyframe::RawAnimation& clip,
-                       const keyframe::Skeleton& skeleton) {
+MergedNodes MergeCause(const std::vector<Serialization::MergedJoint>& merged, const Keyframe::RawAnimation& clip,
+                       const Keyframe::Skeleton& skeleton) {
     for (const Serialization::MergedJoint& joint : merged) {
-        if (joint.joint < clip.tracks.size() && !keyframe::JointTrackValid(clip.tracks[joint.joint], clip.duration)) {
+        if (joint.joint < clip.tracks.size() && !Keyframe::JointTrackValid(clip.tracks[joint.joint], clip.duration)) {
             return {skeleton.JointNames()[joint.joint], joint.nodes};
         }
     }
@@ -87,11 +87,11 @@ std::size_t CountMovingMorphTargets(const Animation::MorphTracks* morph) {
 // again, or an output that resolves to the file read. Written in place, the file is the one that was
 // read, under the path resolved when it was read.
 bool WritesOverTheFileRead(const std::filesystem::path& output, const std::filesystem::path& animationPath,
-                           const compressed_file::FileSource& source) {
+                           const CompressedFile::FileSource& source) {
     if (output.empty() || output == animationPath) {
         return true;
     }
-    const std::optional<std::filesystem::path> resolved = compressed_file::ResolvedPath(output);
+    const std::optional<std::filesystem::path> resolved = CompressedFile::ResolvedPath(output);
     return resolved && *resolved == source.path;
 }
 
@@ -207,15 +207,15 @@ std::string SkeletonUnreachedReason(const std::vector<std::string>& names, bool 
     return reason;
 }
 
-std::string NonFiniteKeyReason(std::string_view target, gltf::AnimationPath path, float time) {
+std::string NonFiniteKeyReason(std::string_view target, Gltf::AnimationPath path, float time) {
     std::string reason = FailureReason(Failure::NonFiniteKey);
-    reason += path == gltf::AnimationPath::Weights ? ": face target " : ": joint ";
+    reason += path == Gltf::AnimationPath::Weights ? ": face target " : ": joint ";
     reason += target;
     switch (path) {
-        case gltf::AnimationPath::Translation: reason += ", translation"; break;
-        case gltf::AnimationPath::Rotation: reason += ", rotation"; break;
-        case gltf::AnimationPath::Scale: reason += ", scale"; break;
-        case gltf::AnimationPath::Weights: reason += ", weight"; break;
+        case Gltf::AnimationPath::Translation: reason += ", translation"; break;
+        case Gltf::AnimationPath::Rotation: reason += ", rotation"; break;
+        case Gltf::AnimationPath::Scale: reason += ", scale"; break;
+        case Gltf::AnimationPath::Weights: reason += ", weight"; break;
     }
     // The shortest text that reads back as the same float: the time as the file holds it.
     std::array<char, 32> digits{};
@@ -257,8 +257,8 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
         stats.bytesBefore = 0;
     }
 
-    std::unique_ptr<Animation::RawOzzAnimation> clip;
-    std::optional<compressed_file::FileSource> source;
+    std::unique_ptr<Animation::ClipData> clip;
+    std::optional<CompressedFile::FileSource> source;
     std::vector<Serialization::MergedJoint> merged;
     {
         std::unique_ptr<Serialization::LoadedGLTF> file =
@@ -279,7 +279,7 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
             result.animations = ListAnimations(file->asset.animations);
             return result;
         }
-        const gltf::Animation& animation = file->asset.animations[*chosen];
+        const Gltf::Animation& animation = file->asset.animations[*chosen];
         if (options.readAnimationFile) {
             options.readAnimationFile(*file, *chosen);
         }
@@ -357,17 +357,17 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
     }
 
     if (!options.write) {
-        stats.bytesAfter = compressed_file::GzipCompressedSize(output);
+        stats.bytesAfter = CompressedFile::GzipCompressedSize(output);
         return result;
     }
-    const compressed_file::FileOperations& operations =
-        options.fileOperations != nullptr ? *options.fileOperations : compressed_file::SystemFileOperations();
+    const CompressedFile::FileOperations& operations =
+        options.fileOperations != nullptr ? *options.fileOperations : CompressedFile::SystemFileOperations();
     const bool inPlace = source && WritesOverTheFileRead(options.output, animationPath, *source);
     const std::filesystem::path& target =
         inPlace ? source->path : (options.output.empty() ? animationPath : options.output);
-    result.writeError = inPlace ? compressed_file::ReplaceWithGzip(*source, output, operations)
-                                : compressed_file::ReplaceWithGzip(target, output, operations);
-    if (result.writeError != compressed_file::WriteError::None) {
+    result.writeError = inPlace ? CompressedFile::ReplaceWithGzip(*source, output, operations)
+                                : CompressedFile::ReplaceWithGzip(target, output, operations);
+    if (result.writeError != CompressedFile::WriteError::None) {
         result.failure = Failure::WriteFailed;
         return result;
     }

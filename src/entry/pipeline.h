@@ -90,7 +90,7 @@ std::string SkeletonUnreachedReason(const std::vector<std::string>& names, bool 
 
 // The reason of a NonFiniteKey failure naming the key: "key value not finite: joint Hips, translation
 // at 1.5 s", or "face target jawOpen, weight at ..." for weights.
-std::string NonFiniteKeyReason(std::string_view target, gltf::AnimationPath path, float time);
+std::string NonFiniteKeyReason(std::string_view target, Gltf::AnimationPath path, float time);
 
 // Every level a caller gives, the export's int32 and the command's option alike, is clamped to 0..255
 // here and only here.
@@ -121,7 +121,7 @@ struct ClipOptions {
     bool write = true;                // false: run every stage but leave every file as it is
     std::filesystem::path output;     // empty: replace the animation file
     // The file steps of the output write; null for the system's own. Tests make single steps fail.
-    const compressed_file::FileOperations* fileOperations = nullptr;
+    const CompressedFile::FileOperations* fileOperations = nullptr;
     // Called once the animation file has been read, before the output is built: where tests act as
     // another program changing the file meanwhile would.
     std::function<void()> afterRead;
@@ -161,7 +161,7 @@ struct [[nodiscard]] ClipResult {
     Serialization::NonFiniteKey nonFiniteKey;   // NonFiniteKey: the first such key
     AnimationChoice askedAnimation;  // NoSuchAnimation: what was asked for
     AnimationList animations;        // NoSuchAnimation: what the file holds instead
-    compressed_file::WriteError writeError = compressed_file::WriteError::None;  // why WriteFailed
+    CompressedFile::WriteError writeError = CompressedFile::WriteError::None;  // why WriteFailed
 };
 
 // Loads the animation file, converts its chosen animation (options.animation) against the skeleton, optionally makes it

@@ -9,7 +9,7 @@
 
 #include "gltf/little_endian.h"
 
-namespace gltf {
+namespace Gltf {
 namespace {
 
 // Floats per element a reader writes: a MAT4, the largest element type, has 16.
@@ -261,4 +261,4 @@ void AccessorReader::ReadRange(std::size_t first, std::size_t count, float* out)
     }
 }
 
-}  // namespace gltf
+}  // namespace Gltf

@@ -8,7 +8,7 @@
 
 #include "gltf/document.h"
 
-namespace gltf {
+namespace Gltf {
 
 // A validated view of one accessor: built once, then read element by element without further checks.
 // Construction fails (an empty optional) when any element could not be read inside the bytes the
@@ -65,4 +65,4 @@ private:
     std::optional<Sparse> sparse_;
 };
 
-}  // namespace gltf
+}  // namespace Gltf

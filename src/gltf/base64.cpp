@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace gltf {
+namespace Gltf {
 namespace {
 
 constexpr std::uint8_t kInvalid = 0xFF;
@@ -56,4 +56,4 @@ std::optional<std::vector<std::byte>> DecodeBase64(std::string_view text) {
     return bytes;
 }
 
-}  // namespace gltf
+}  // namespace Gltf

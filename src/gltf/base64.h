@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace gltf {
+namespace Gltf {
 
 // At least the bytes `textLength` characters of base64 decode into: three for each group of four, and
 // at most two for a last, shorter group.
@@ -16,4 +16,4 @@ inline std::size_t DecodedBase64Capacity(std::size_t textLength) { return textLe
 // trailing character, or characters after the padding make the text invalid (an empty optional).
 [[nodiscard]] std::optional<std::vector<std::byte>> DecodeBase64(std::string_view text);
 
-}  // namespace gltf
+}  // namespace Gltf

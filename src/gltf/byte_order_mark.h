@@ -6,7 +6,7 @@
 #include <iterator>
 #include <span>
 
-namespace gltf {
+namespace Gltf {
 
 // The text without a leading UTF-8 byte-order mark (unchanged when it has none).
 inline std::span<const std::byte> WithoutByteOrderMark(std::span<const std::byte> text) {
@@ -17,4 +17,4 @@ inline std::span<const std::byte> WithoutByteOrderMark(std::span<const std::byte
     return text;
 }
 
-}  // namespace gltf
+}  // namespace Gltf

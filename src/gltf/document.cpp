@@ -1,6 +1,6 @@
 #include "gltf/document.h"
 
-namespace gltf {
+namespace Gltf {
 
 std::size_t ComponentByteSize(ComponentType type) {
     switch (type) {
@@ -52,4 +52,4 @@ std::optional<std::span<const std::byte>> BufferBytes(const Asset& asset, std::s
     return std::nullopt;
 }
 
-}  // namespace gltf
+}  // namespace Gltf

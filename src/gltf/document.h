@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-namespace gltf {
+namespace Gltf {
 
 // The collections the parser reads, in the order it reads them, as its extras callback names them.
 enum class Category : std::uint8_t { Buffers, BufferViews, Accessors, Animations, Meshes, Nodes };
@@ -144,4 +144,4 @@ struct Asset {
 // not lie inside the loaded file.
 [[nodiscard]] std::optional<std::span<const std::byte>> BufferBytes(const Asset& asset, std::size_t bufferIndex);
 
-}  // namespace gltf
+}  // namespace Gltf

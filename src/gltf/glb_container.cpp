@@ -6,7 +6,7 @@
 
 #include "gltf/little_endian.h"
 
-namespace gltf {
+namespace Gltf {
 namespace {
 
 // Bytes: the header stores the total length in a 32-bit field.
@@ -95,4 +95,4 @@ void AssembleGlbAroundBinary(std::string_view json, std::vector<std::byte>& bina
     WriteU32(binaryHeader + 4, kGlbBinaryChunkType);
 }
 
-}  // namespace gltf
+}  // namespace Gltf

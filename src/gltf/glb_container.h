@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace gltf {
+namespace Gltf {
 
 inline constexpr std::uint32_t kGlbMagic = 0x46546C67;  // "glTF"
 inline constexpr std::uint32_t kGlbVersion = 2;
@@ -32,4 +32,4 @@ std::vector<std::byte> AssembleGlb(std::string_view json, std::optional<std::spa
 // (the vector reallocates only when its capacity is below totalLength).
 void AssembleGlbAroundBinary(std::string_view json, std::vector<std::byte>& binary, std::uint32_t totalLength);
 
-}  // namespace gltf
+}  // namespace Gltf

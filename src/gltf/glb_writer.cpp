@@ -10,7 +10,7 @@
 #include "gltf/json_write_allocator.h"
 #include "gltf/json_write_document.h"
 
-namespace gltf {
+namespace Gltf {
 namespace {
 
 WriteResult Failure(WriteError error) { return WriteResult{error, {}}; }
@@ -98,4 +98,4 @@ WriteResult WriteGlbConsumingBuffer(Asset& asset, const std::string& generator,
     }
 }
 
-}  // namespace gltf
+}  // namespace Gltf

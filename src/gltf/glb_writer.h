@@ -8,7 +8,7 @@
 
 #include "gltf/document.h"
 
-namespace gltf {
+namespace Gltf {
 
 enum class [[nodiscard]] WriteError {
     None,
@@ -47,4 +47,4 @@ WriteResult WriteGlb(const Asset& asset, const std::string& generator,
 WriteResult WriteGlbConsumingBuffer(Asset& asset, const std::string& generator,
                                     std::span<const std::string> meshTargetNames = {});
 
-}  // namespace gltf
+}  // namespace Gltf

@@ -4,7 +4,7 @@
 // freed, so a text that would build a document far larger than itself (deep nesting, arrays of
 // one-digit numbers, thousands of empty objects) is refused part way instead of taking gigabytes.
 // Blocks come from operator new, which throws rather than return null (rapidjson would write through a
-// null block); a refused charge throws budget::BudgetExceeded.
+// null block); a refused charge throws Budget::BudgetExceeded.
 
 #include <cstddef>
 #include <cstring>
@@ -12,7 +12,7 @@
 
 #include "budget/resource_budget.h"
 
-namespace gltf {
+namespace Gltf {
 
 class JsonBudgetAllocator {
 public:
@@ -21,14 +21,14 @@ public:
     // rapidjson default-constructs an allocator only where none is given; every allocator the parser
     // hands it carries the budget.
     JsonBudgetAllocator() = default;
-    explicit JsonBudgetAllocator(budget::ResourceBudget& budget) : budget_(&budget) {}
+    explicit JsonBudgetAllocator(Budget::ResourceBudget& budget) : budget_(&budget) {}
 
     void* Malloc(std::size_t size) {
         if (size == 0) {
             return nullptr;
         }
         if (size > kMaxBlock) {
-            throw budget::BudgetExceeded();
+            throw Budget::BudgetExceeded();
         }
         if (budget_ != nullptr) {
             budget_->Charge(size + sizeof(Header));
@@ -76,14 +76,14 @@ public:
 
 private:
     struct alignas(std::max_align_t) Header {
-        budget::ResourceBudget* budget;
+        Budget::ResourceBudget* budget;
         std::size_t size;
     };
     // Bytes: half the address space, which no allocation can get; refusing more keeps size plus the
     // header from wrapping.
     static constexpr std::size_t kMaxBlock = static_cast<std::size_t>(-1) / 2;
 
-    budget::ResourceBudget* budget_ = nullptr;
+    Budget::ResourceBudget* budget_ = nullptr;
 };
 
-}  // namespace gltf
+}  // namespace Gltf

@@ -5,7 +5,7 @@
 #include <limits>
 #include <system_error>
 
-namespace gltf::parse {
+namespace Gltf::Parsing {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -82,4 +82,4 @@ bool ToExactDouble(std::string_view text, double& out) {
     return false;
 }
 
-}  // namespace gltf::parse
+}  // namespace Gltf::Parsing

@@ -10,7 +10,7 @@
 
 #include <rapidjson/document.h>
 
-namespace gltf::parse {
+namespace Gltf::Parsing {
 
 // The texts are JSON numbers, as the reader has checked them.
 // An integer text (no fraction, no exponent) that fits 64 bits: signed when negative, else unsigned.
@@ -59,4 +59,4 @@ bool ExactNumberHandler<Document>::RawNumber(const Ch* text, rapidjson::SizeType
     return ToExactDouble(number, value) && document_.Double(value);
 }
 
-}  // namespace gltf::parse
+}  // namespace Gltf::Parsing

@@ -14,7 +14,7 @@
 
 #include "gltf/parse_fault.h"
 
-namespace gltf::parse {
+namespace Gltf::Parsing {
 
 template <typename Handler>
 class LocatingHandler {
@@ -103,4 +103,4 @@ private:
     bool numberRefused_ = false;
 };
 
-}  // namespace gltf::parse
+}  // namespace Gltf::Parsing

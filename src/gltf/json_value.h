@@ -6,9 +6,9 @@
 
 #include "gltf/json_budget_allocator.h"
 
-namespace gltf {
+namespace Gltf {
 
 using JsonPool = rapidjson::MemoryPoolAllocator<JsonBudgetAllocator>;
 using JsonValue = rapidjson::GenericValue<rapidjson::UTF8<>, JsonPool>;
 
-}  // namespace gltf
+}  // namespace Gltf

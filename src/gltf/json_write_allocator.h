@@ -10,7 +10,7 @@
 #include <rapidjson/encodings.h>
 #include <rapidjson/stringbuffer.h>
 
-namespace gltf {
+namespace Gltf {
 
 class JsonWriteAllocator {
 public:
@@ -48,4 +48,4 @@ public:
 // The JSON text of a document being written.
 using JsonTextBuffer = rapidjson::GenericStringBuffer<rapidjson::UTF8<>, JsonWriteAllocator>;
 
-}  // namespace gltf
+}  // namespace Gltf

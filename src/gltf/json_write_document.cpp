@@ -9,7 +9,7 @@
 
 #include "gltf/json_write_enum_names.h"
 
-namespace gltf {
+namespace Gltf {
 namespace {
 
 // Strings that are not valid UTF-8 are refused rather than written.
@@ -315,4 +315,4 @@ WriteError WriteDocumentJson(const Asset& asset, const std::string& generator,
     return writer.Write(asset, generator, embeddedBufferLength);
 }
 
-}  // namespace gltf
+}  // namespace Gltf

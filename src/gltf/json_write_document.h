@@ -10,7 +10,7 @@
 #include "gltf/glb_writer.h"
 #include "gltf/json_write_allocator.h"
 
-namespace gltf {
+namespace Gltf {
 
 // Appends the JSON text of the asset to out, as WriteGlb describes it. The asset's buffers are not
 // looked at: one buffer of embeddedBufferLength bytes is written when that is set, none otherwise. On
@@ -19,4 +19,4 @@ WriteError WriteDocumentJson(const Asset& asset, const std::string& generator,
                              std::optional<std::size_t> embeddedBufferLength,
                              std::span<const std::string> meshTargetNames, JsonTextBuffer& out);
 
-}  // namespace gltf
+}  // namespace Gltf

@@ -1,6 +1,6 @@
 #include "gltf/json_write_enum_names.h"
 
-namespace gltf {
+namespace Gltf {
 
 const char* AccessorTypeJsonName(AccessorType type) {
     switch (type) {
@@ -25,4 +25,4 @@ const char* AnimationPathJsonName(AnimationPath path) {
     return nullptr;
 }
 
-}  // namespace gltf
+}  // namespace Gltf

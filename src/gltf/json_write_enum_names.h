@@ -3,10 +3,10 @@
 
 #include "gltf/document.h"
 
-namespace gltf {
+namespace Gltf {
 
 // Each returns null for a value outside its enumeration.
 const char* AccessorTypeJsonName(AccessorType type);
 const char* AnimationPathJsonName(AnimationPath path);
 
-}  // namespace gltf
+}  // namespace Gltf

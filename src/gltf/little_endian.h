@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace gltf {
+namespace Gltf {
 
 // The `size` bytes at `bytes`, 1 to 8 of them, least significant first.
 inline std::uint64_t ReadLittleEndian(const std::byte* bytes, std::size_t size) {
@@ -24,4 +24,4 @@ inline void WriteU32(std::byte* out, std::uint32_t value) {
     }
 }
 
-}  // namespace gltf
+}  // namespace Gltf

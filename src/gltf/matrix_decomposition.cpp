@@ -5,7 +5,7 @@
 #include <limits>
 #include <optional>
 
-namespace gltf {
+namespace Gltf {
 namespace {
 
 // Doubles keep the squared column lengths of large float values from overflowing.
@@ -142,4 +142,4 @@ DecomposedTransform DecomposeMatrix(const std::array<float, 16>& matrix) {
     return DecomposeSoundly(matrix, basis);
 }
 
-}  // namespace gltf
+}  // namespace Gltf

@@ -3,7 +3,7 @@
 
 #include <array>
 
-namespace gltf {
+namespace Gltf {
 
 struct DecomposedTransform {
     std::array<float, 3> translation{0.0f, 0.0f, 0.0f};
@@ -30,4 +30,4 @@ struct DecomposedTransform {
 // Finite input gives finite output.
 DecomposedTransform DecomposeMatrix(const std::array<float, 16>& matrix);
 
-}  // namespace gltf
+}  // namespace Gltf

@@ -4,7 +4,7 @@
 #include "gltf/parse_members.h"
 #include "gltf/parse_object_array.h"
 
-namespace gltf::parse {
+namespace Gltf::Parsing {
 namespace {
 
 std::optional<AccessorType> ToAccessorType(std::string_view name) {
@@ -86,7 +86,7 @@ ParseError ParseAccessor(const JsonValue& object, Accessor& accessor, ParseConte
         return ParseError::InvalidGltf;
     }
     accessor.type = *type;
-    budget::ResourceBudget& budget = context.budget;
+    Budget::ResourceBudget& budget = context.budget;
     if (!Member(context, RequireSize(object, "count", accessor.count), object, "count", kSize) ||
         !Member(context, ReadBool(object, "normalized", accessor.normalized), object, "normalized", kBool) ||
         !Member(context, ReadSize(object, "byteOffset", accessor.byteOffset), object, "byteOffset", kSize) ||
@@ -112,4 +112,4 @@ ParseError ParseAccessors(const JsonValue& root, ParseContext& context, std::vec
     return ParseObjectArray(root, "accessors", Category::Accessors, context, out, ParseAccessor);
 }
 
-}  // namespace gltf::parse
+}  // namespace Gltf::Parsing

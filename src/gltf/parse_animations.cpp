@@ -4,7 +4,7 @@
 #include "gltf/parse_members.h"
 #include "gltf/parse_object_array.h"
 
-namespace gltf::parse {
+namespace Gltf::Parsing {
 namespace {
 
 std::optional<AnimationPath> ToPath(std::string_view name) {
@@ -87,4 +87,4 @@ ParseError ParseAnimations(const JsonValue& root, ParseContext& context, std::ve
     return ParseObjectArray(root, "animations", Category::Animations, context, out, ParseAnimation);
 }
 
-}  // namespace gltf::parse
+}  // namespace Gltf::Parsing

@@ -8,7 +8,7 @@
 
 #include "gltf/parse_members.h"
 
-namespace gltf::parse {
+namespace Gltf::Parsing {
 namespace {
 
 struct Version {
@@ -117,7 +117,7 @@ ParseError CheckAssetMember(const JsonValue& root, ParseFault& fault) {
     return ParseError::None;
 }
 
-ParseError CheckRequiredExtensions(const JsonValue& root, const ParseOptions& options, budget::ResourceBudget& budget,
+ParseError CheckRequiredExtensions(const JsonValue& root, const ParseOptions& options, Budget::ResourceBudget& budget,
                                    std::string& firstUnsupported, std::vector<std::string>& passed) {
     const JsonValue* required = FindMember(root, "extensionsRequired");
     if (required == nullptr) {
@@ -148,4 +148,4 @@ ParseError CheckRequiredExtensions(const JsonValue& root, const ParseOptions& op
     return ParseError::None;
 }
 
-}  // namespace gltf::parse
+}  // namespace Gltf::Parsing

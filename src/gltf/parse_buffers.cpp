@@ -5,7 +5,7 @@
 #include "gltf/parse_members.h"
 #include "gltf/parse_object_array.h"
 
-namespace gltf::parse {
+namespace Gltf::Parsing {
 namespace {
 
 // "data:[<mediatype>][;base64],<data>". Only base64 data is accepted; the decoded bytes must cover
@@ -77,4 +77,4 @@ ParseError ParseBufferViews(const JsonValue& root, ParseContext& context, std::v
     return ParseObjectArray(root, "bufferViews", Category::BufferViews, context, out, ParseBufferView);
 }
 
-}  // namespace gltf::parse
+}  // namespace Gltf::Parsing

@@ -10,7 +10,7 @@
 #include "gltf/parse_object_array.h"
 #include "gltf/parser.h"
 
-namespace gltf::parse {
+namespace Gltf::Parsing {
 
 // Data URIs are decoded (and cut to byteLength); any other URI is kept without bytes.
 ParseError ParseBuffers(const JsonValue& root, ParseContext& context, std::vector<Buffer>& out);
@@ -21,4 +21,4 @@ ParseError ParseMeshes(const JsonValue& root, ParseContext& context, std::vector
 // A "matrix" is decomposed into translation, rotation and scale.
 ParseError ParseNodes(const JsonValue& root, ParseContext& context, std::vector<Node>& out);
 
-}  // namespace gltf::parse
+}  // namespace Gltf::Parsing

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace gltf {
+namespace Gltf {
 
 TextPosition PositionOf(std::span<const std::byte> text, std::size_t offset) {
     TextPosition position;
@@ -35,4 +35,4 @@ std::string_view SingularName(std::string_view collection) {
     return collection;
 }
 
-}  // namespace gltf
+}  // namespace Gltf

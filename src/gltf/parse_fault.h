@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace gltf {
+namespace Gltf {
 
 enum class FaultKind : std::uint8_t {
     None,
@@ -44,4 +44,4 @@ TextPosition PositionOf(std::span<const std::byte> text, std::size_t offset);
 // reason names one of its objects; a name that is no collection is kept as it is.
 std::string_view SingularName(std::string_view collection);
 
-}  // namespace gltf
+}  // namespace Gltf

@@ -8,7 +8,7 @@
 #include "gltf/glb_container.h"
 #include "gltf/little_endian.h"
 
-namespace gltf::parse {
+namespace Gltf::Parsing {
 namespace {
 
 GlbReadResult Fail(FaultKind kind, std::string text) { return {ParseError::InvalidGlb, {kind, std::move(text)}, {}}; }
@@ -130,4 +130,4 @@ GlbReadResult ReadGlbLayout(std::span<const std::byte> bytes) {
     return {ParseError::None, {}, layout};
 }
 
-}  // namespace gltf::parse
+}  // namespace Gltf::Parsing

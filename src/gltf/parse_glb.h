@@ -8,7 +8,7 @@
 #include "gltf/document.h"
 #include "gltf/parser.h"
 
-namespace gltf::parse {
+namespace Gltf::Parsing {
 
 enum class ContentKind { Glb, Json, Unknown };
 
@@ -38,4 +38,4 @@ struct [[nodiscard]] GlbReadResult {
 // unknown type, are skipped.
 GlbReadResult ReadGlbLayout(std::span<const std::byte> bytes);
 
-}  // namespace gltf::parse
+}  // namespace Gltf::Parsing

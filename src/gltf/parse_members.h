@@ -17,7 +17,7 @@
 
 #include "budget/resource_budget.h"
 
-namespace gltf::parse {
+namespace Gltf::Parsing {
 
 // The member's value, or null when the object has no such member (or is not an object at all).
 inline const JsonValue* FindMember(const JsonValue& object, const char* key) {
@@ -120,7 +120,7 @@ inline const JsonValue* FindMember(const JsonValue& object, const char* key) {
 }
 
 // The copy is charged to the budget.
-[[nodiscard]] inline bool ReadName(const JsonValue& object, std::string& out, budget::ResourceBudget& budget) {
+[[nodiscard]] inline bool ReadName(const JsonValue& object, std::string& out, Budget::ResourceBudget& budget) {
     std::optional<std::string_view> name;
     if (!ReadString(object, "name", name)) {
         return false;
@@ -154,7 +154,7 @@ template <std::size_t N>
 
 // An array of numbers of any length, charged to the budget.
 [[nodiscard]] inline bool ReadDoubles(const JsonValue& object, const char* key, std::optional<std::vector<double>>& out,
-                        budget::ResourceBudget& budget) {
+                        Budget::ResourceBudget& budget) {
     const JsonValue* value = FindMember(object, key);
     if (value == nullptr) {
         return true;
@@ -175,4 +175,4 @@ template <std::size_t N>
     return true;
 }
 
-}  // namespace gltf::parse
+}  // namespace Gltf::Parsing

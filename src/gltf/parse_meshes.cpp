@@ -2,12 +2,12 @@
 #include "gltf/parse_members.h"
 #include "gltf/parse_object_array.h"
 
-namespace gltf::parse {
+namespace Gltf::Parsing {
 namespace {
 
 // Morph "targets" are not kept: nothing downstream reads them.
 ParseError ParsePrimitive(const JsonValue& object, Primitive& primitive, ParseContext& context) {
-    budget::ResourceBudget& budget = context.budget;
+    Budget::ResourceBudget& budget = context.budget;
     const JsonValue* attributes = FindMember(object, "attributes");
     if (!Member(context, attributes != nullptr && attributes->IsObject(), object, "attributes", "an object")) {
         return ParseError::InvalidGltf;
@@ -42,7 +42,7 @@ ParseError ParsePrimitive(const JsonValue& object, Primitive& primitive, ParseCo
 // glTF allows any value in "extras": a "targetNames" that is not an array of strings is no list, and
 // no fault either. The copies are charged: a list of a million empty names is a few megabytes of text
 // but 32 bytes a name once copied.
-void ReadTargetNames(const JsonValue& object, Mesh& mesh, budget::ResourceBudget& budget) {
+void ReadTargetNames(const JsonValue& object, Mesh& mesh, Budget::ResourceBudget& budget) {
     const JsonValue* extras = FindMember(object, "extras");
     const JsonValue* names = extras == nullptr ? nullptr : FindMember(*extras, "targetNames");
     if (names == nullptr || !names->IsArray()) {
@@ -78,4 +78,4 @@ ParseError ParseMeshes(const JsonValue& root, ParseContext& context, std::vector
     return ParseObjectArray(root, "meshes", Category::Meshes, context, out, ParseMesh);
 }
 
-}  // namespace gltf::parse
+}  // namespace Gltf::Parsing

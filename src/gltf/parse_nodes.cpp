@@ -3,7 +3,7 @@
 #include "gltf/parse_members.h"
 #include "gltf/parse_object_array.h"
 
-namespace gltf::parse {
+namespace Gltf::Parsing {
 namespace {
 
 // A "matrix" defines the transform on its own; translation, rotation and scale written beside it are
@@ -43,4 +43,4 @@ ParseError ParseNodes(const JsonValue& root, ParseContext& context, std::vector<
     return ParseObjectArray(root, "nodes", Category::Nodes, context, out, ParseNode);
 }
 
-}  // namespace gltf::parse
+}  // namespace Gltf::Parsing

@@ -15,7 +15,7 @@
 #include "gltf/parse_members.h"
 #include "gltf/parser.h"
 
-namespace gltf::parse {
+namespace Gltf::Parsing {
 
 // Which member of which object a refusal found wrong, filled in as the refusal returns through the
 // walks: the member where it is read, the objects around it by each walk it passes.
@@ -31,7 +31,7 @@ struct ObjectFault {
 // budget, charged for each part of the model before it is allocated, and the record of a refusal.
 struct ParseContext {
     const ExtrasParseCallback& extras;
-    budget::ResourceBudget& budget;
+    Budget::ResourceBudget& budget;
     ObjectFault fault;
 };
 
@@ -152,4 +152,4 @@ ParseError ParseObjectArray(const JsonValue& root, const char* key, Category cat
                         });
 }
 
-}  // namespace gltf::parse
+}  // namespace Gltf::Parsing

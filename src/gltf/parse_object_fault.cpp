@@ -1,6 +1,6 @@
 #include "gltf/parse_object_array.h"
 
-namespace gltf::parse {
+namespace Gltf::Parsing {
 
 ParseFault DescribeObjectFault(const ObjectFault& fault) {
     std::string where;
@@ -19,4 +19,4 @@ ParseFault DescribeObjectFault(const ObjectFault& fault) {
             "\"" + fault.member + "\"" + (where.empty() ? "" : " of " + where) + " is not " + fault.expected};
 }
 
-}  // namespace gltf::parse
+}  // namespace Gltf::Parsing

@@ -18,7 +18,7 @@
 #include "gltf/parse_glb.h"
 #include "gltf/parse_object_array.h"
 
-namespace gltf {
+namespace Gltf {
 namespace {
 
 // Values live in a rapidjson pool, so they are plain JsonValue objects for the extras callback;
@@ -89,8 +89,8 @@ ParseError ParseJson(std::span<const std::byte> text, bool inGlb, JsonDocument& 
     std::string where;
     bool numberRefused = false;
     auto generate = [&](JsonDocument& handler) {
-        parse::ExactNumberHandler<JsonDocument> exact(handler);
-        parse::LocatingHandler<parse::ExactNumberHandler<JsonDocument>> locating(exact);
+        Parsing::ExactNumberHandler<JsonDocument> exact(handler);
+        Parsing::LocatingHandler<Parsing::ExactNumberHandler<JsonDocument>> locating(exact);
         parsed = reader.Parse<kJsonParseFlags>(stream, locating);
         if (parsed.IsError()) {
             where = locating.Where();
@@ -118,15 +118,15 @@ ParseError ParseJson(std::span<const std::byte> text, bool inGlb, JsonDocument& 
     return ParseError::None;
 }
 
-ParseError ParseCategories(const JsonValue& root, parse::ParseContext& context, Asset& asset) {
-    using Step = ParseError (*)(const JsonValue&, parse::ParseContext&, Asset&);
+ParseError ParseCategories(const JsonValue& root, Parsing::ParseContext& context, Asset& asset) {
+    using Step = ParseError (*)(const JsonValue&, Parsing::ParseContext&, Asset&);
     static constexpr Step kSteps[] = {
-        [](const JsonValue& r, parse::ParseContext& c, Asset& a) { return parse::ParseBuffers(r, c, a.buffers); },
-        [](const JsonValue& r, parse::ParseContext& c, Asset& a) { return parse::ParseBufferViews(r, c, a.bufferViews); },
-        [](const JsonValue& r, parse::ParseContext& c, Asset& a) { return parse::ParseAccessors(r, c, a.accessors); },
-        [](const JsonValue& r, parse::ParseContext& c, Asset& a) { return parse::ParseAnimations(r, c, a.animations); },
-        [](const JsonValue& r, parse::ParseContext& c, Asset& a) { return parse::ParseMeshes(r, c, a.meshes); },
-        [](const JsonValue& r, parse::ParseContext& c, Asset& a) { return parse::ParseNodes(r, c, a.nodes); },
+        [](const JsonValue& r, Parsing::ParseContext& c, Asset& a) { return Parsing::ParseBuffers(r, c, a.buffers); },
+        [](const JsonValue& r, Parsing::ParseContext& c, Asset& a) { return Parsing::ParseBufferViews(r, c, a.bufferViews); },
+        [](const JsonValue& r, Parsing::ParseContext& c, Asset& a) { return Parsing::ParseAccessors(r, c, a.accessors); },
+        [](const JsonValue& r, Parsing::ParseContext& c, Asset& a) { return Parsing::ParseAnimations(r, c, a.animations); },
+        [](const JsonValue& r, Parsing::ParseContext& c, Asset& a) { return Parsing::ParseMeshes(r, c, a.meshes); },
+        [](const JsonValue& r, Parsing::ParseContext& c, Asset& a) { return Parsing::ParseNodes(r, c, a.nodes); },
     };
     for (const Step step : kSteps) {
         if (const ParseError error = step(root, context, asset); error != ParseError::None) {
@@ -156,17 +156,17 @@ ParseError AttachBinaryChunk(const std::optional<SourceRange>& chunk, Asset& ass
 // Reads the document and builds the model from it, with the compressed views' declarations when the
 // options decode them; the document and its pool are freed (and their charges given back) when this returns.
 ParseError ParseDocument(std::span<const std::byte> text, bool inGlb, const std::optional<SourceRange>& binaryChunk,
-                         parse::ParseContext& context, const ParseOptions& options, ParseResult& result,
+                         Parsing::ParseContext& context, const ParseOptions& options, ParseResult& result,
                          BufferViewDecoder::Decoding& decoding) {
     JsonBudgetAllocator allocator(context.budget);
     JsonPool pool(kPoolChunkBytes, &allocator);
     JsonDocument document(&pool, kStackInitialBytes, &allocator);
     ParseError error = ParseJson(text, inGlb, document, allocator, result.fault);
     if (error == ParseError::None) {
-        error = parse::CheckAssetMember(document, result.fault);
+        error = Parsing::CheckAssetMember(document, result.fault);
     }
     if (error == ParseError::None) {
-        error = parse::CheckRequiredExtensions(document, options, context.budget, result.missingExtension,
+        error = Parsing::CheckRequiredExtensions(document, options, context.budget, result.missingExtension,
                                                result.passedExtensions);
         if (error == ParseError::InvalidGltf) {
             result.fault = {FaultKind::WrongMember, "\"extensionsRequired\" is not an array"};
@@ -175,7 +175,7 @@ ParseError ParseDocument(std::span<const std::byte> text, bool inGlb, const std:
     if (error == ParseError::None) {
         error = ParseCategories(document, context, result.asset);
         if (error == ParseError::InvalidGltf) {
-            result.fault = parse::DescribeObjectFault(context.fault);
+            result.fault = Parsing::DescribeObjectFault(context.fault);
         } else if (error == ParseError::CallbackFailed) {
             result.fault = {FaultKind::CallbackFailed,
                             "the extras of " + (context.fault.path.empty() ? "an object" : context.fault.path.back()) +
@@ -191,20 +191,20 @@ ParseError ParseDocument(std::span<const std::byte> text, bool inGlb, const std:
     return error;
 }
 
-ParseResult ParseUnguarded(std::vector<std::byte> bytes, budget::ResourceBudget& budget,
+ParseResult ParseUnguarded(std::vector<std::byte> bytes, Budget::ResourceBudget& budget,
                            const ExtrasParseCallback& extras, const ParseOptions& options) {
     ParseResult result;
     std::span<const std::byte> text(bytes);
     std::optional<SourceRange> binaryChunk;
     bool inGlb = false;
-    switch (parse::DetectContent(bytes)) {
-        case parse::ContentKind::Unknown:
+    switch (Parsing::DetectContent(bytes)) {
+        case Parsing::ContentKind::Unknown:
             result.error = ParseError::InvalidFileData;
-            result.fault = parse::DescribeUnknownContent(bytes);
+            result.fault = Parsing::DescribeUnknownContent(bytes);
             return result;
-        case parse::ContentKind::Json: break;
-        case parse::ContentKind::Glb: {
-            const parse::GlbReadResult glb = parse::ReadGlbLayout(bytes);
+        case Parsing::ContentKind::Json: break;
+        case Parsing::ContentKind::Glb: {
+            const Parsing::GlbReadResult glb = Parsing::ReadGlbLayout(bytes);
             if (glb.error != ParseError::None) {
                 result.error = glb.error;
                 result.fault = glb.fault;
@@ -217,7 +217,7 @@ ParseResult ParseUnguarded(std::vector<std::byte> bytes, budget::ResourceBudget&
         }
     }
 
-    parse::ParseContext context{extras, budget, {}};
+    Parsing::ParseContext context{extras, budget, {}};
     BufferViewDecoder::Decoding decoding;
     result.error = ParseDocument(WithoutByteOrderMark(text), inGlb, binaryChunk, context, options, result, decoding);
     if (result.error == ParseError::None && !result.asset.buffers.empty() &&
@@ -243,14 +243,14 @@ ParseResult Failed(ParseError error) {
 
 }  // namespace
 
-ParseResult Parse(std::vector<std::byte> bytes, budget::ResourceBudget& budget, const ExtrasParseCallback& extras,
+ParseResult Parse(std::vector<std::byte> bytes, Budget::ResourceBudget& budget, const ExtrasParseCallback& extras,
                   const ParseOptions& options) {
     // What a refused parse charged for the model is given back with the model.
     const std::size_t usedBefore = budget.Used();
     ParseResult result;
     try {
         result = ParseUnguarded(std::move(bytes), budget, extras, options);
-    } catch (const budget::BudgetExceeded&) {
+    } catch (const Budget::BudgetExceeded&) {
         result = Failed(ParseError::TooLarge);
     } catch (const std::bad_alloc&) {
         result = Failed(ParseError::OutOfMemory);
@@ -262,8 +262,8 @@ ParseResult Parse(std::vector<std::byte> bytes, budget::ResourceBudget& budget, 
 }
 
 ParseResult Parse(std::vector<std::byte> bytes) {
-    budget::ResourceBudget budget = budget::ResourceBudget::ForContent(bytes.size());
+    Budget::ResourceBudget budget = Budget::ResourceBudget::ForContent(bytes.size());
     return Parse(std::move(bytes), budget);
 }
 
-}  // namespace gltf
+}  // namespace Gltf

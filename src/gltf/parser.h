@@ -16,7 +16,7 @@
 #include "gltf/document.h"
 #include "gltf/parse_fault.h"
 
-namespace gltf {
+namespace Gltf {
 
 enum class [[nodiscard]] ParseError {
     None,
@@ -59,9 +59,9 @@ inline const char* ErrorName(ParseError error) {
 // may set `decoding`, which runs once the asset holds the file's bytes (compressed bytes may lie in the
 // binary chunk). Both charge what they hold to the budget; an error either returns ends the parse.
 struct BufferViewDecoder {
-    using Decoding = std::function<ParseError(budget::ResourceBudget& budget, Asset& asset)>;
+    using Decoding = std::function<ParseError(Budget::ResourceBudget& budget, Asset& asset)>;
     std::string_view extension;  // its name, in "extensionsRequired" and a view's "extensions"
-    std::function<ParseError(const JsonValue& root, budget::ResourceBudget& budget, Decoding& decoding)> read;
+    std::function<ParseError(const JsonValue& root, Budget::ResourceBudget& budget, Decoding& decoding)> read;
 };
 
 // Which required extensions a parse reads. The defaults are the library's: any extension listed under
@@ -81,7 +81,7 @@ struct ParseOptions {
 // Called once for each object of a parsed category whose JSON has an "extras" member, whatever type
 // that member has, in collection order (buffers, buffer views, accessors, animations, meshes, nodes)
 // and index order. It should not throw; if it does, parsing stops with CallbackFailed (OutOfMemory for
-// std::bad_alloc, TooLarge for budget::BudgetExceeded).
+// std::bad_alloc, TooLarge for Budget::BudgetExceeded).
 using ExtrasParseCallback = std::function<void(const JsonValue& extras, std::size_t objectIndex, Category category)>;
 
 struct [[nodiscard]] ParseResult {
@@ -106,9 +106,9 @@ struct [[nodiscard]] ParseResult {
 // The JSON document is charged to `budget` while it exists and given back before returning; the
 // document model (its collections, names, number lists and decoded data) stays charged unless the
 // parse fails. A charge the budget refuses ends the parse with TooLarge.
-ParseResult Parse(std::vector<std::byte> bytes, budget::ResourceBudget& budget, const ExtrasParseCallback& extras = {},
+ParseResult Parse(std::vector<std::byte> bytes, Budget::ResourceBudget& budget, const ExtrasParseCallback& extras = {},
                   const ParseOptions& options = {});
 // The same with the budget of content of this size (ResourceBudget::ForContent), without extras.
 ParseResult Parse(std::vector<std::byte> bytes);
 
-}  // namespace gltf
+}  // namespace Gltf

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace gltf::meshopt {
+namespace Gltf::meshopt {
 
 // The extension's name, as a document lists it and a buffer view's "extensions" key it.
 inline constexpr const char* kMeshoptExtensionName = "EXT_meshopt_compression";
@@ -42,4 +42,4 @@ struct MeshoptCodec {
     void (*decodeFilterExp)(void* buffer, std::size_t count, std::size_t stride);
 };
 
-}  // namespace gltf::meshopt
+}  // namespace Gltf::meshopt

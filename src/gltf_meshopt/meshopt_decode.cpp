@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace gltf::meshopt {
+namespace Gltf::meshopt {
 namespace {
 
 // Bytes per element: the largest vertex stride the codec decodes.
@@ -105,7 +105,7 @@ void ApplyFilter(const MeshoptCompression& compression, const MeshoptCodec& code
 // room for every buffer appended, so appending never reallocates past what was charged. The compressed
 // bytes must lie in one of the file's own `fileBuffers`, not in a buffer decoded before.
 ParseError DecodeView(const MeshoptCompression& compression, const MeshoptCodec& codec, std::size_t fileBuffers,
-                      budget::ResourceBudget& budget, Asset& asset) {
+                      Budget::ResourceBudget& budget, Asset& asset) {
     if (!DeclaresValidLayout(compression)) {
         return ParseError::InvalidGltf;
     }
@@ -144,7 +144,7 @@ ParseError DecodeView(const MeshoptCompression& compression, const MeshoptCodec&
 }  // namespace
 
 ParseError DecodeMeshoptViews(std::span<const MeshoptCompression> compressions, const MeshoptCodec& codec,
-                              budget::ResourceBudget& budget, Asset& asset) {
+                              Budget::ResourceBudget& budget, Asset& asset) {
     budget.Charge(asset.bufferViews.size() / 8 + 1);
     const std::vector<bool> read = ViewsAnimationsRead(asset);
     std::size_t decoded = 0;
@@ -167,4 +167,4 @@ ParseError DecodeMeshoptViews(std::span<const MeshoptCompression> compressions, 
     return ParseError::None;
 }
 
-}  // namespace gltf::meshopt
+}  // namespace Gltf::meshopt

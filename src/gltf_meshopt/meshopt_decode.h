@@ -8,7 +8,7 @@
 #include "gltf_meshopt/meshopt_compression.h"
 #include "gltf/parser.h"
 
-namespace gltf::meshopt {
+namespace Gltf::meshopt {
 
 // Decodes each compressed view that an animation sampler's accessor reads (its buffer view, or the views
 // of its sparse indices and values) into a buffer of its own, appended to asset.buffers, and points
@@ -23,6 +23,6 @@ namespace gltf::meshopt {
 // 8), count × byteStride other than the view's byteLength, or compressed bytes that run past their
 // buffer. UndecodableBufferView when the codec rejects the compressed bytes.
 ParseError DecodeMeshoptViews(std::span<const MeshoptCompression> compressions, const MeshoptCodec& codec,
-                              budget::ResourceBudget& budget, Asset& asset);
+                              Budget::ResourceBudget& budget, Asset& asset);
 
-}  // namespace gltf::meshopt
+}  // namespace Gltf::meshopt

@@ -5,14 +5,14 @@
 
 #include "gltf/parse_members.h"
 
-namespace gltf::meshopt {
+namespace Gltf::meshopt {
 namespace {
 
-using parse::FindMember;
-using parse::ReadSize;
-using parse::ReadString;
-using parse::RequireSize;
-using parse::RequireString;
+using Parsing::FindMember;
+using Parsing::ReadSize;
+using Parsing::ReadString;
+using Parsing::RequireSize;
+using Parsing::RequireString;
 
 const JsonValue* ExtensionOf(const JsonValue& view) {
     const JsonValue* extensions = FindMember(view, "extensions");
@@ -56,7 +56,7 @@ bool ReadCompression(const JsonValue& object, MeshoptCompression& compression) {
 
 }  // namespace
 
-ParseError ParseMeshoptCompression(const JsonValue& root, budget::ResourceBudget& budget,
+ParseError ParseMeshoptCompression(const JsonValue& root, Budget::ResourceBudget& budget,
                                    std::vector<MeshoptCompression>& out) {
     const JsonValue* views = FindMember(root, "bufferViews");
     if (views == nullptr || !views->IsArray()) {
@@ -82,4 +82,4 @@ ParseError ParseMeshoptCompression(const JsonValue& root, budget::ResourceBudget
     return ParseError::None;
 }
 
-}  // namespace gltf::meshopt
+}  // namespace Gltf::meshopt

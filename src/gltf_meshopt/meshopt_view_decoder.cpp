@@ -6,12 +6,12 @@
 #include "gltf_meshopt/meshopt_decode.h"
 #include "gltf_meshopt/meshopt_parse.h"
 
-namespace gltf::meshopt {
+namespace Gltf::meshopt {
 
 BufferViewDecoder ViewDecoder(const MeshoptCodec& codec) {
     BufferViewDecoder decoder;
     decoder.extension = kMeshoptExtensionName;
-    decoder.read = [&codec](const JsonValue& root, budget::ResourceBudget& budget,
+    decoder.read = [&codec](const JsonValue& root, Budget::ResourceBudget& budget,
                             BufferViewDecoder::Decoding& decoding) {
         std::vector<MeshoptCompression> compressions;
         const ParseError error = ParseMeshoptCompression(root, budget, compressions);
@@ -19,7 +19,7 @@ BufferViewDecoder ViewDecoder(const MeshoptCodec& codec) {
             return error;
         }
         // The declarations stay charged until their views are decoded.
-        decoding = [&codec, compressions = std::move(compressions)](budget::ResourceBudget& charged, Asset& asset) {
+        decoding = [&codec, compressions = std::move(compressions)](Budget::ResourceBudget& charged, Asset& asset) {
             const ParseError decoded = DecodeMeshoptViews(compressions, codec, charged, asset);
             charged.Release(compressions.size() * sizeof(MeshoptCompression));
             return decoded;
@@ -29,4 +29,4 @@ BufferViewDecoder ViewDecoder(const MeshoptCodec& codec) {
     return decoder;
 }
 
-}  // namespace gltf::meshopt
+}  // namespace Gltf::meshopt

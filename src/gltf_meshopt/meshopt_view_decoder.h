@@ -4,11 +4,11 @@
 #include "gltf/parser.h"
 #include "gltf_meshopt/meshopt_compression.h"
 
-namespace gltf::meshopt {
+namespace Gltf::meshopt {
 
 // Reads the document's EXT_meshopt_compression objects and decodes the views that animations read
 // (meshopt_decode.h) with `codec`, which must outlive every parse given the decoder. A document that
 // requires the extension is read with it.
 BufferViewDecoder ViewDecoder(const MeshoptCodec& codec);
 
-}  // namespace gltf::meshopt
+}  // namespace Gltf::meshopt

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <utility>
 
-namespace keyframe {
+namespace Keyframe {
 
 bool AdditiveAnimationBuilder::operator()(const RawAnimation& input, std::span<const Transform> reference,
                                           RawAnimation* output) const {
@@ -38,4 +38,4 @@ bool AdditiveAnimationBuilder::operator()(const RawAnimation& input, std::span<c
     return true;
 }
 
-}  // namespace keyframe
+}  // namespace Keyframe

@@ -6,7 +6,7 @@
 #include "keyframe/math.h"
 #include "keyframe/raw_animation.h"
 
-namespace keyframe {
+namespace Keyframe {
 
 class AdditiveAnimationBuilder {
 public:
@@ -18,4 +18,4 @@ public:
     [[nodiscard]] bool operator()(const RawAnimation& input, std::span<const Transform> reference, RawAnimation* output) const;
 };
 
-}  // namespace keyframe
+}  // namespace Keyframe

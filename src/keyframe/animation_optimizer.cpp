@@ -10,7 +10,7 @@
 #include "keyframe/farthest_key.h"
 #include "keyframe/key_distance.h"
 
-namespace keyframe {
+namespace Keyframe {
 namespace {
 
 // The evaluations a list of keyCount keys may take; 0 below two keys, which need none.
@@ -129,4 +129,4 @@ bool AnimationOptimizer::operator()(const RawAnimation& input, const Skeleton& s
     return true;
 }
 
-}  // namespace keyframe
+}  // namespace Keyframe

@@ -10,7 +10,7 @@
 #include "keyframe/raw_animation.h"
 #include "keyframe/skeleton.h"
 
-namespace keyframe {
+namespace Keyframe {
 
 // The work of reducing one key list, in distance evaluations: keys measured against the
 // interpolation of a segment's ends.
@@ -63,4 +63,4 @@ private:
     Setting setting_;
 };
 
-}  // namespace keyframe
+}  // namespace Keyframe

@@ -9,7 +9,7 @@
 #include "keyframe/farthest_key_avx2.h"
 #endif
 
-namespace keyframe {
+namespace Keyframe {
 namespace {
 
 constexpr float kNoError = -std::numeric_limits<float>::infinity();
@@ -208,4 +208,4 @@ FarthestKey RotationKeyScanner::Farthest(std::size_t left, std::size_t right) co
 #endif
 }
 
-}  // namespace keyframe
+}  // namespace Keyframe

@@ -13,7 +13,7 @@
 #include "keyframe/raw_animation.h"
 #include "keyframe/scan_path.h"
 
-namespace keyframe {
+namespace Keyframe {
 
 // Translation lists.
 class VectorKeyScanner {
@@ -45,4 +45,4 @@ private:
     std::vector<float> times_, x_, y_, z_, w_;
 };
 
-}  // namespace keyframe
+}  // namespace Keyframe

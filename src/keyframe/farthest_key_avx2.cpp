@@ -11,7 +11,7 @@
 
 #include <immintrin.h>
 
-namespace keyframe {
+namespace Keyframe {
 namespace {
 
 constexpr std::size_t kLanes = 8;
@@ -100,6 +100,6 @@ FarthestKey FarthestRotationKeyAvx2(const KeyLanes& keys, const LaneSegment& seg
     return farthest;
 }
 
-}  // namespace keyframe
+}  // namespace Keyframe
 
 #endif

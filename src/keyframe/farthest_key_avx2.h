@@ -6,7 +6,7 @@
 
 #include "keyframe/farthest_key_lanes.h"
 
-namespace keyframe {
+namespace Keyframe {
 
 #if defined(__x86_64__)
 // Translations: the length of (delta · alpha + start) - key.
@@ -17,4 +17,4 @@ FarthestKey FarthestVectorKeyAvx2(const KeyLanes& keys, const LaneSegment& segme
 FarthestKey FarthestRotationKeyAvx2(const KeyLanes& keys, const LaneSegment& segment, float scale);
 #endif
 
-}  // namespace keyframe
+}  // namespace Keyframe

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-namespace keyframe {
+namespace Keyframe {
 
 struct FarthestKey {
     // The first interior key with the largest error; `left` when the segment has no interior key or
@@ -33,4 +33,4 @@ struct LaneSegment {
     float delta[4] = {};
 };
 
-}  // namespace keyframe
+}  // namespace Keyframe

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace keyframe {
+namespace Keyframe {
 
 Float3 VectorKeyDistance::Interpolate(const Float3& left, const Float3& right, float alpha) const {
     return Lerp(left, right, alpha);
@@ -23,4 +23,4 @@ float RotationKeyDistance::Error(const Quaternion& restored, const Quaternion& k
     return 2.0f * distance * std::sqrt(1.0f - std::min(1.0f, d * d));
 }
 
-}  // namespace keyframe
+}  // namespace Keyframe

@@ -5,7 +5,7 @@
 
 #include "keyframe/math.h"
 
-namespace keyframe {
+namespace Keyframe {
 
 // Translations: linear interpolation, error = Euclidean length of the difference.
 struct VectorKeyDistance {
@@ -23,4 +23,4 @@ struct RotationKeyDistance {
     float Error(const Quaternion& restored, const Quaternion& key) const;
 };
 
-}  // namespace keyframe
+}  // namespace Keyframe

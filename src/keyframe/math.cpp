@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace keyframe {
+namespace Keyframe {
 
 Float3 Subtract(const Float3& a, const Float3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
@@ -41,4 +41,4 @@ Quaternion Normalize(const Quaternion& q) {
     return {q.x * inverseLength, q.y * inverseLength, q.z * inverseLength, q.w * inverseLength};
 }
 
-}  // namespace keyframe
+}  // namespace Keyframe

@@ -1,7 +1,7 @@
 #pragma once
 // The vector, quaternion and transform types of the keyframe layer, and the operations the builders need.
 
-namespace keyframe {
+namespace Keyframe {
 
 struct Float3 {
     float x = 0.0f, y = 0.0f, z = 0.0f;
@@ -35,4 +35,4 @@ Quaternion Lerp(const Quaternion& a, const Quaternion& b, float alpha);
 // q multiplied by 1 / sqrt(Dot(q, q)).
 Quaternion Normalize(const Quaternion& q);
 
-}  // namespace keyframe
+}  // namespace Keyframe

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace keyframe {
+namespace Keyframe {
 namespace {
 
 // Comparisons are written so that a NaN time or duration fails them.
@@ -38,4 +38,4 @@ bool JointTrackValid(const JointTrack& track, float duration) {
     return KeyTimesValid(track.translations, duration) && KeyTimesValid(track.rotations, duration);
 }
 
-}  // namespace keyframe
+}  // namespace Keyframe

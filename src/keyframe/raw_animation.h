@@ -5,7 +5,7 @@
 
 #include "keyframe/math.h"
 
-namespace keyframe {
+namespace Keyframe {
 
 struct TranslationKey {
     float time = 0.0f;
@@ -39,4 +39,4 @@ struct RawAnimation {
 // before it: the part of Validate one track answers for.
 bool JointTrackValid(const JointTrack& track, float duration);
 
-}  // namespace keyframe
+}  // namespace Keyframe

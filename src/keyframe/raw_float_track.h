@@ -3,7 +3,7 @@
 
 #include <vector>
 
-namespace keyframe {
+namespace Keyframe {
 
 // Interpolated linearly to the next keyframe.
 struct RawFloatKeyframe {
@@ -15,4 +15,4 @@ struct RawFloatTrack {
     std::vector<RawFloatKeyframe> keyframes;
 };
 
-}  // namespace keyframe
+}  // namespace Keyframe

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-namespace keyframe {
+namespace Keyframe {
 namespace {
 
 // False also for a CPU with AVX2 whose system leaves the AVX registers off: the compiler's check
@@ -38,4 +38,4 @@ bool UseScanPath(ScanPath path) {
     return true;
 }
 
-}  // namespace keyframe
+}  // namespace Keyframe

@@ -2,7 +2,7 @@
 // The instruction set the keyframe scanners measure keys with. Every path gives the same results bit
 // for bit; they differ only in speed. The process starts on the fastest path its CPU runs.
 
-namespace keyframe {
+namespace Keyframe {
 
 enum class ScanPath : unsigned char {
     kBaseline,  // four keys at once with SSE2 on x86-64; one key at a time elsewhere
@@ -17,4 +17,4 @@ ScanPath SelectedScanPath();
 // the paths are compared on the same inputs, the baseline included on a CPU that starts on AVX2.
 bool UseScanPath(ScanPath path);
 
-}  // namespace keyframe
+}  // namespace Keyframe

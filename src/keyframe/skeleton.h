@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace keyframe {
+namespace Keyframe {
 
 class Skeleton {
 public:
@@ -30,4 +30,4 @@ public:
     [[nodiscard]] std::unique_ptr<Skeleton> operator()(std::vector<std::string> names) const;
 };
 
-}  // namespace keyframe
+}  // namespace Keyframe

@@ -3,7 +3,7 @@
 
 #include "keyframe/skeleton.h"
 
-namespace keyframe {
+namespace Keyframe {
 
 std::unique_ptr<Skeleton> SkeletonBuilder::operator()(std::vector<std::string> names) const {
     if (names.size() > static_cast<std::size_t>(Skeleton::kMaxJoints)) {
@@ -14,4 +14,4 @@ std::unique_ptr<Skeleton> SkeletonBuilder::operator()(std::vector<std::string> n
     return skeleton;
 }
 
-}  // namespace keyframe
+}  // namespace Keyframe

@@ -15,16 +15,16 @@ namespace {
 using Animation::ReductionResult;
 
 // The reduction reads only the joint count.
-std::unique_ptr<keyframe::Skeleton> FlatSkeleton(int joints) {
-    return keyframe::SkeletonBuilder()(std::vector<std::string>(static_cast<std::size_t>(joints)));
+std::unique_ptr<Keyframe::Skeleton> FlatSkeleton(int joints) {
+    return Keyframe::SkeletonBuilder()(std::vector<std::string>(static_cast<std::size_t>(joints)));
 }
 
 // One joint with a constant translation and identity rotations at 0, 0.5, 1 s, plus a moving morph track.
-Animation::RawOzzAnimation ConstantClip(keyframe::Float3 translation) {
-    Animation::RawOzzAnimation clip;
-    clip.rawAnimation = std::make_unique<keyframe::RawAnimation>();
+Animation::ClipData ConstantClip(Keyframe::Float3 translation) {
+    Animation::ClipData clip;
+    clip.rawAnimation = std::make_unique<Keyframe::RawAnimation>();
     clip.rawAnimation->duration = 1.0f;
-    keyframe::JointTrack track;
+    Keyframe::JointTrack track;
     for (float t : {0.0f, 0.5f, 1.0f}) {
         track.translations.push_back({t, translation});
         track.rotations.push_back({t, {0.0f, 0.0f, 0.0f, 1.0f}});
@@ -37,10 +37,10 @@ Animation::RawOzzAnimation ConstantClip(keyframe::Float3 translation) {
 }
 
 // A one-joint skeleton whose rest pose is the given translation with identity rotation.
-Animation::SkeletonData OneJointAt(keyframe::Float3 translation) {
+Animation::SkeletonData OneJointAt(Keyframe::Float3 translation) {
     Animation::SkeletonData skeleton;
     skeleton.skeleton = FlatSkeleton(1);
-    keyframe::Transform rest;
+    Keyframe::Transform rest;
     rest.translation = translation;
     skeleton.restPose.push_back(rest);
     return skeleton;
@@ -57,7 +57,7 @@ TEST(ReductionTolerance, FollowsTheLevelTable) {
 
 TEST(ReduceKeyframes, LevelZeroLeavesTheClipAsItIs) {
     auto clip = ConstantClip({1.0f, 2.0f, 3.0f});
-    const keyframe::RawAnimation* before = clip.rawAnimation.get();
+    const Keyframe::RawAnimation* before = clip.rawAnimation.get();
     EXPECT_EQ(Animation::ReduceKeyframes(clip, *FlatSkeleton(1), 0), ReductionResult::Unchanged);
     EXPECT_EQ(clip.rawAnimation.get(), before);
     EXPECT_EQ(clip.rawAnimation->tracks[0].translations.size(), 3u);
@@ -70,7 +70,7 @@ TEST(ReduceKeyframes, ConstantListsShrinkToTheirFirstKeyAndMorphTracksStay) {
         ASSERT_EQ(Animation::ReduceKeyframes(clip, *FlatSkeleton(1), static_cast<Animation::OptimizationLevel>(level),
                                              clip.morphTracks->duration),
                   ReductionResult::Reduced);
-        const keyframe::JointTrack& track = clip.rawAnimation->tracks[0];
+        const Keyframe::JointTrack& track = clip.rawAnimation->tracks[0];
         ASSERT_EQ(track.translations.size(), 1u) << level;
         EXPECT_EQ(track.translations[0].time, 0.0f);
         EXPECT_EQ(track.rotations.size(), 1u) << level;
@@ -97,7 +97,7 @@ TEST(ReduceKeyframes, RefusalKeepsTheClip) {
         for (const Case& c : cases) {
             auto clip = ConstantClip({1.0f, 2.0f, 3.0f});
             clip.rawAnimation->tracks[0].rotations[1].time = c.secondTime;
-            const keyframe::RawAnimation* before = clip.rawAnimation.get();
+            const Keyframe::RawAnimation* before = clip.rawAnimation.get();
             EXPECT_EQ(Animation::ReduceKeyframes(clip, *FlatSkeleton(c.skeletonJoints), level),
                       ReductionResult::Refused)
                 << c.what << " at level " << int{level};
@@ -108,9 +108,9 @@ TEST(ReduceKeyframes, RefusalKeepsTheClip) {
 }
 
 // Keys at `times`, all holding the same translation and rotation.
-keyframe::JointTrack HeldTrack(const std::vector<float>& times, keyframe::Float3 translation,
-                               keyframe::Quaternion rotation = {0.0f, 0.0f, 0.0f, 1.0f}) {
-    keyframe::JointTrack track;
+Keyframe::JointTrack HeldTrack(const std::vector<float>& times, Keyframe::Float3 translation,
+                               Keyframe::Quaternion rotation = {0.0f, 0.0f, 0.0f, 1.0f}) {
+    Keyframe::JointTrack track;
     for (float t : times) {
         track.translations.push_back({t, translation});
         track.rotations.push_back({t, rotation});
@@ -119,7 +119,7 @@ keyframe::JointTrack HeldTrack(const std::vector<float>& times, keyframe::Float3
 }
 
 // A joint the clip does not animate, as import fills it: one key of each kind at 0.0001 s.
-keyframe::JointTrack FillerTrack() { return HeldTrack({0.0001f}, {0.0f, 1.0f, 0.0f}); }
+Keyframe::JointTrack FillerTrack() { return HeldTrack({0.0001f}, {0.0f, 1.0f, 0.0f}); }
 
 template <class Key>
 bool SameKeys(const std::vector<Key>& a, const std::vector<Key>& b) {
@@ -131,9 +131,9 @@ float End(const std::vector<Key>& keys) {
     return keys.back().time;
 }
 
-float ClipEnd(const keyframe::RawAnimation& clip) {
+float ClipEnd(const Keyframe::RawAnimation& clip) {
     float end = 0.0f;
-    for (const keyframe::JointTrack& track : clip.tracks) {
+    for (const Keyframe::JointTrack& track : clip.tracks) {
         end = std::max({end, End(track.rotations), End(track.translations)});
     }
     return end;
@@ -150,13 +150,13 @@ struct KeptList {
 // Clips whose every list holds still at the end, so the optimiser alone drops every end key.
 struct HeldEndCase {
     const char* what;
-    std::vector<keyframe::JointTrack> tracks;
+    std::vector<Keyframe::JointTrack> tracks;
     KeptList kept;  // the first list, in written order, with a key at the clip's end
 };
 
 std::vector<HeldEndCase> HeldEndCases() {
     // Joint 1 turns about z until 0.5 s; its translation holds on to 1 s.
-    keyframe::JointTrack turnThenHold = HeldTrack({0.0f, 0.5f, 1.0f}, {0.0f, 0.2f, 0.0f});
+    Keyframe::JointTrack turnThenHold = HeldTrack({0.0f, 0.5f, 1.0f}, {0.0f, 0.2f, 0.0f});
     turnThenHold.rotations = {{0.0f, {0.0f, 0.0f, 0.0f, 1.0f}},
                               {0.25f, {0.0f, 0.0f, std::sin(0.125f), std::cos(0.125f)}},
                               {0.5f, {0.0f, 0.0f, std::sin(0.25f), std::cos(0.25f)}}};
@@ -172,9 +172,9 @@ std::vector<HeldEndCase> HeldEndCases() {
     };
 }
 
-Animation::RawOzzAnimation ClipOf(const std::vector<keyframe::JointTrack>& tracks) {
-    Animation::RawOzzAnimation clip;
-    clip.rawAnimation = std::make_unique<keyframe::RawAnimation>();
+Animation::ClipData ClipOf(const std::vector<Keyframe::JointTrack>& tracks) {
+    Animation::ClipData clip;
+    clip.rawAnimation = std::make_unique<Keyframe::RawAnimation>();
     clip.rawAnimation->tracks = tracks;
     clip.rawAnimation->duration = ClipEnd(*clip.rawAnimation);
     return clip;
@@ -184,24 +184,24 @@ Animation::RawOzzAnimation ClipOf(const std::vector<keyframe::JointTrack>& track
 Animation::SkeletonData FlatRestSkeleton(std::size_t joints) {
     Animation::SkeletonData skeleton;
     skeleton.skeleton = FlatSkeleton(static_cast<int>(joints));
-    keyframe::Transform rest;
+    Keyframe::Transform rest;
     rest.translation = {0.5f, 0.5f, 0.5f};
     skeleton.restPose.assign(joints, rest);
     return skeleton;
 }
 
-keyframe::RawAnimation Optimized(const keyframe::RawAnimation& input, const keyframe::Skeleton& skeleton,
+Keyframe::RawAnimation Optimized(const Keyframe::RawAnimation& input, const Keyframe::Skeleton& skeleton,
                                  Animation::OptimizationLevel level) {
-    const keyframe::AnimationOptimizer optimizer(
+    const Keyframe::AnimationOptimizer optimizer(
         {.tolerance = Animation::ReductionTolerance(level), .distance = Animation::kReductionDistance});
-    keyframe::RawAnimation output;
+    Keyframe::RawAnimation output;
     EXPECT_TRUE(optimizer(input, skeleton, &output));
     return output;
 }
 
 // Every list is the optimiser's, but for the kept one, which is the optimiser's plus the input's end key.
-void ExpectOptimizerListsAndKeptEnd(const keyframe::RawAnimation& input, const keyframe::RawAnimation& optimized,
-                                    const keyframe::RawAnimation& reduced, KeptList kept,
+void ExpectOptimizerListsAndKeptEnd(const Keyframe::RawAnimation& input, const Keyframe::RawAnimation& optimized,
+                                    const Keyframe::RawAnimation& reduced, KeptList kept,
                                     const std::string& what) {
     ASSERT_EQ(reduced.tracks.size(), input.tracks.size()) << what;
     EXPECT_EQ(reduced.duration, input.duration) << what;
@@ -230,9 +230,9 @@ TEST(ReduceKeyframes, AClipHeldAtItsEndKeepsItsLengthOnItsFirstListThatReachedIt
                 if (additive) {
                     ASSERT_TRUE(Animation::MakeAdditive(clip, skeleton)) << what;
                 }
-                const keyframe::RawAnimation input = *clip.rawAnimation;
+                const Keyframe::RawAnimation input = *clip.rawAnimation;
                 const auto lvl = static_cast<Animation::OptimizationLevel>(level);
-                const keyframe::RawAnimation optimized = Optimized(input, *skeleton.skeleton, lvl);
+                const Keyframe::RawAnimation optimized = Optimized(input, *skeleton.skeleton, lvl);
                 ASSERT_LT(ClipEnd(optimized), ClipEnd(input)) << what << ": the optimiser alone keeps the end";
 
                 ASSERT_EQ(Animation::ReduceKeyframes(clip, *skeleton.skeleton, lvl), ReductionResult::Reduced);
@@ -253,7 +253,7 @@ TEST(ReduceKeyframes, OtherTracksReachingTheEndLeaveTheReductionAsItIs) {
         for (const Other other : {Other{end, false}, Other{2.0f * end, false},
                                   Other{std::nextafter(end, 0.0f), true}}) {
             auto clip = ClipOf(c.tracks);
-            const keyframe::RawAnimation input = *clip.rawAnimation;
+            const Keyframe::RawAnimation input = *clip.rawAnimation;
             const auto skeleton = FlatSkeleton(static_cast<int>(c.tracks.size()));
             ASSERT_EQ(Animation::ReduceKeyframes(clip, *skeleton, 4, other.end), ReductionResult::Reduced);
             const KeptList kept = other.keepsJointEnd ? c.kept : KeptList{};
@@ -265,10 +265,10 @@ TEST(ReduceKeyframes, OtherTracksReachingTheEndLeaveTheReductionAsItIs) {
 
 TEST(ReduceKeyframes, AClipThatMovesAtItsEndIsTheOptimizersAlone) {
     // Joint 0 holds still and is dropped to its first key; joint 1 still moves at 1 s.
-    keyframe::JointTrack moving = HeldTrack({0.0f, 0.5f, 1.0f}, {0.0f, 0.0f, 0.0f});
+    Keyframe::JointTrack moving = HeldTrack({0.0f, 0.5f, 1.0f}, {0.0f, 0.0f, 0.0f});
     moving.translations.back().value = {0.0f, 0.25f, 0.0f};
     auto clip = ClipOf({HeldTrack({0.0f, 0.5f, 1.0f}, {1.0f, 0.0f, 0.0f}), moving});
-    const keyframe::RawAnimation input = *clip.rawAnimation;
+    const Keyframe::RawAnimation input = *clip.rawAnimation;
     const auto skeleton = FlatSkeleton(2);
     ASSERT_EQ(Animation::ReduceKeyframes(clip, *skeleton, 4), ReductionResult::Reduced);
     ExpectOptimizerListsAndKeptEnd(input, Optimized(input, *skeleton, 4), *clip.rawAnimation, KeptList{}, "moving end");
@@ -279,11 +279,11 @@ TEST(MakeAdditive, KeysAtTheRestPoseBecomeZeroDeltas) {
     auto clip = ConstantClip({1.0f, 2.0f, 3.0f});
     const Animation::SkeletonData skeleton = OneJointAt({1.0f, 2.0f, 3.0f});
     ASSERT_TRUE(Animation::MakeAdditive(clip, skeleton));
-    for (const keyframe::TranslationKey& key : clip.rawAnimation->tracks[0].translations) {
-        EXPECT_EQ(key.value, (keyframe::Float3{0.0f, 0.0f, 0.0f}));
+    for (const Keyframe::TranslationKey& key : clip.rawAnimation->tracks[0].translations) {
+        EXPECT_EQ(key.value, (Keyframe::Float3{0.0f, 0.0f, 0.0f}));
     }
     EXPECT_EQ(clip.rawAnimation->tracks[0].rotations[2].time, 1.0f);
-    EXPECT_EQ(clip.rawAnimation->tracks[0].rotations[2].value, (keyframe::Quaternion{0.0f, 0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(clip.rawAnimation->tracks[0].rotations[2].value, (Keyframe::Quaternion{0.0f, 0.0f, 0.0f, 1.0f}));
 }
 
 TEST(MakeAdditive, ReductionThenSeesTheDeltas) {
@@ -292,7 +292,7 @@ TEST(MakeAdditive, ReductionThenSeesTheDeltas) {
     ASSERT_TRUE(Animation::MakeAdditive(clip, skeleton));
     ASSERT_EQ(Animation::ReduceKeyframes(clip, *skeleton.skeleton, 4), ReductionResult::Reduced);
     ASSERT_EQ(clip.rawAnimation->tracks[0].translations.size(), 1u);
-    EXPECT_EQ(clip.rawAnimation->tracks[0].translations[0].value, (keyframe::Float3{0.5f, 1.5f, 2.5f}));
+    EXPECT_EQ(clip.rawAnimation->tracks[0].translations[0].value, (Keyframe::Float3{0.5f, 1.5f, 2.5f}));
 }
 
 TEST(MakeAdditive, RefusalLeavesTheClipUnchanged) {
@@ -302,7 +302,7 @@ TEST(MakeAdditive, RefusalLeavesTheClipUnchanged) {
 
     auto repeated = ConstantClip({1.0f, 2.0f, 3.0f});
     repeated.rawAnimation->tracks[0].rotations[2].time = 0.5f;
-    const keyframe::RawAnimation* before = repeated.rawAnimation.get();
+    const Keyframe::RawAnimation* before = repeated.rawAnimation.get();
     EXPECT_FALSE(Animation::MakeAdditive(repeated, skeleton));
     EXPECT_EQ(repeated.rawAnimation.get(), before);
 

@@ -84,12 +84,12 @@ protected:
     Entry::ClipOptions settings{.level = 4};
 
     // The heap the batch takes at its peak, above what was held before it.
-    std::size_t BatchPeak(const std::vector<cli::FileJob>& jobs, unsigned threads, std::uint64_t allowance,
-                          std::vector<cli::FileOutcome>& outcomes) {
+    std::size_t BatchPeak(const std::vector<Cli::FileJob>& jobs, unsigned threads, std::uint64_t allowance,
+                          std::vector<Cli::FileOutcome>& outcomes) {
         outcomes.assign(jobs.size(), {});
         const heap_meter::PeakHeapMeter meter;
-        cli::RunBatch(*skeleton.skeleton, jobs, settings, threads, allowance,
-                      [&outcomes](std::size_t index, const cli::FileOutcome& outcome) { outcomes[index] = outcome; });
+        Cli::RunBatch(*skeleton.skeleton, jobs, settings, threads, allowance,
+                      [&outcomes](std::size_t index, const Cli::FileOutcome& outcome) { outcomes[index] = outcome; });
         return meter.PeakAbove(meter.StartBytes());
     }
 };
@@ -110,11 +110,11 @@ TEST_F(BatchMemoryTest, EachJobStaysWithinTheBoundOfItsFile) {
     for (Case& test : cases) {
         const std::filesystem::path file = test.clip.WriteFile(dir.File(test.name), Container::Glb, test.storage);
         test.clip = {};
-        std::vector<cli::FileOutcome> outcomes;
+        std::vector<Cli::FileOutcome> outcomes;
         const std::size_t peak = BatchPeak({{file, dir.File(std::string(test.name) + ".out")}}, 1,
-                                           cli::JobMemoryBound(file), outcomes);
+                                           Cli::JobMemoryBound(file), outcomes);
         EXPECT_EQ(outcomes[0].ok, test.ok) << test.name << ": " << outcomes[0].error;
-        EXPECT_LE(peak, cli::JobMemoryBound(file)) << test.name;
+        EXPECT_LE(peak, Cli::JobMemoryBound(file)) << test.name;
     }
 }
 
@@ -123,7 +123,7 @@ TEST_F(BatchMemoryTest, JobsTogetherStayWithinTheAllowanceWhateverTheirCount) {
     constexpr std::size_t kFiles = 10;
     // About 8 MiB of plain content: a bound of about 56 MiB.
     const std::filesystem::path first = RepetitiveClip(500).WriteFile(dir.File("clip0.glb"), Container::Glb);
-    std::vector<cli::FileJob> jobs;
+    std::vector<Cli::FileJob> jobs;
     for (std::size_t index = 0; index < kFiles; ++index) {
         const std::filesystem::path input = dir.File("clip" + std::to_string(index) + ".glb");
         if (index > 0) {
@@ -132,22 +132,22 @@ TEST_F(BatchMemoryTest, JobsTogetherStayWithinTheAllowanceWhateverTheirCount) {
         jobs.push_back({input, dir.File("out" + std::to_string(index) + ".glb")});
     }
     settings.write = false;
-    std::vector<cli::FileOutcome> outcomes;
-    const std::size_t onePeak = BatchPeak({jobs.front()}, 1, cli::JobMemoryBound(first), outcomes);
+    std::vector<Cli::FileOutcome> outcomes;
+    const std::size_t onePeak = BatchPeak({jobs.front()}, 1, Cli::JobMemoryBound(first), outcomes);
 
     // Room for two files' bounds: without it the ten jobs would hold far more at once.
-    const std::uint64_t allowance = 2 * cli::JobMemoryBound(first);
+    const std::uint64_t allowance = 2 * Cli::JobMemoryBound(first);
     ASSERT_GT(kFiles * onePeak, allowance);
     const std::size_t peak = BatchPeak(jobs, kFiles, allowance, outcomes);
     EXPECT_LE(peak, allowance);
-    for (const cli::FileOutcome& outcome : outcomes) {
+    for (const Cli::FileOutcome& outcome : outcomes) {
         EXPECT_TRUE(outcome.ok) << outcome.error;
     }
 
     // An allowance smaller than one file's bound runs the files one at a time, and still runs them all.
     const std::size_t alonePeak = BatchPeak(jobs, kFiles, 1, outcomes);
     EXPECT_LT(alonePeak, 2 * onePeak);
-    for (const cli::FileOutcome& outcome : outcomes) {
+    for (const Cli::FileOutcome& outcome : outcomes) {
         EXPECT_TRUE(outcome.ok) << outcome.error;
     }
 }

@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 
 TEST(ProgressTextTest, CountsShareTimeLeftAndFilesInWork) {
     struct Case {
-        cli::Progress progress;
+        Cli::Progress progress;
         std::string text;
     };
     const std::vector<Case> cases{
@@ -40,24 +40,24 @@ TEST(ProgressTextTest, CountsShareTimeLeftAndFilesInWork) {
          "[5/10] 50%, 30s left: a.glb, b.glb, c.glb, +2 more"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(cli::ProgressText(c.progress, 80), c.text);
+        EXPECT_EQ(Cli::ProgressText(c.progress, 80), c.text);
     }
 }
 
 TEST(ProgressTextTest, IsCutToTheTerminalsWidthAtACharacter) {
-    const cli::Progress progress{.finished = 0, .total = 2, .inWork = 1, .namesInWork = {"アニメーション.glb"}};
+    const Cli::Progress progress{.finished = 0, .total = 2, .inWork = 1, .namesInWork = {"アニメーション.glb"}};
     // "[0/2] 0%: " takes 10 columns, each of these characters two, and the last column stays free: a
     // character that would take one column more than is left is left out whole.
-    EXPECT_EQ(cli::ProgressText(progress, 20), "[0/2] 0%: アニメー");
-    EXPECT_EQ(cli::ProgressText(progress, 21), "[0/2] 0%: アニメーシ");
-    EXPECT_EQ(cli::ProgressText(progress, 22), "[0/2] 0%: アニメーシ");
+    EXPECT_EQ(Cli::ProgressText(progress, 20), "[0/2] 0%: アニメー");
+    EXPECT_EQ(Cli::ProgressText(progress, 21), "[0/2] 0%: アニメーシ");
+    EXPECT_EQ(Cli::ProgressText(progress, 22), "[0/2] 0%: アニメーシ");
 }
 
 TEST(ProgressLineTest, RedrawsOverWhatWasThereWithOrWithoutTheEraseSequence) {
-    const cli::Progress longer{.finished = 0, .total = 2, .inWork = 1, .namesInWork = {"walking.glb"}};
-    const cli::Progress shorter{.finished = 1, .total = 2};
+    const Cli::Progress longer{.finished = 0, .total = 2, .inWork = 1, .namesInWork = {"walking.glb"}};
+    const Cli::Progress shorter{.finished = 1, .total = 2};
     std::ostringstream sequences;
-    cli::ProgressLine erasing(sequences, 80, true);
+    Cli::ProgressLine erasing(sequences, 80, true);
     erasing.Show(longer);
     erasing.Show(shorter);
     erasing.Clear();
@@ -65,7 +65,7 @@ TEST(ProgressLineTest, RedrawsOverWhatWasThereWithOrWithoutTheEraseSequence) {
     EXPECT_EQ(sequences.str(), "\r[0/2] 0%: walking.glb\x1b[K\r[1/2] 50%\x1b[K\r\x1b[K");
 
     std::ostringstream spaces;
-    cli::ProgressLine overwriting(spaces, 80, false);
+    Cli::ProgressLine overwriting(spaces, 80, false);
     overwriting.Show(longer);
     overwriting.Show(shorter);
     overwriting.Clear();
@@ -76,23 +76,23 @@ TEST(ProgressLineTest, RedrawsOverWhatWasThereWithOrWithoutTheEraseSequence) {
 // The report times the run from its own start by the clock it is given, and weighs files by size.
 TEST(BatchReportProgressTest, TheTimeLeftFollowsTheBytesDoneOnTheInjectedClock) {
     const fixture::TempDir dir;
-    std::vector<cli::FileJob> jobs;
+    std::vector<Cli::FileJob> jobs;
     for (const auto& [name, size] : {std::pair{"small.glb", 100}, std::pair{"large.glb", 300}}) {
         fixture::WriteFileBytes(dir.File(name), fixture::AsBytes(std::string(static_cast<std::size_t>(size), 'x')));
         jobs.push_back({dir.File(name), dir.File(name)});
     }
     auto now = std::chrono::steady_clock::time_point{};
-    cli::ReportStyle style;
+    Cli::ReportStyle style;
     style.json = true;
     style.progress = true;
     style.progressTerminal = {.terminal = true, .sequences = true, .colour = false, .columns = 80};
     std::ostringstream out;
     std::ostringstream err;
-    cli::BatchReport report(jobs, style, out, err, [&now] { return now; });
+    Cli::BatchReport report(jobs, style, out, err, [&now] { return now; });
     report.Start(0);
     report.Start(1);
     now += 2s;
-    cli::FileOutcome failed;
+    Cli::FileOutcome failed;
     failed.error = "not a clip";
     report.Add(0, failed);
     EXPECT_EQ(err.str(), "\r[0/2] 0%: small.glb\x1b[K\r[0/2] 0%: small.glb, large.glb\x1b[K\r\x1b[K"

@@ -15,13 +15,13 @@
 
 namespace {
 
-using compressed_file::ReadError;
+using CompressedFile::ReadError;
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 // Every file here stores in at most a megabyte, so its content limit is the floor. The output never
 // grows past the limit, and growing it holds the old and the new buffer at once: twice the limit,
 // plus the stored bytes read from the file and small change.
-constexpr std::size_t kPeakLimit = 2 * compressed_file::kContentFloorBytes + 2 * kMiB;
+constexpr std::size_t kPeakLimit = 2 * CompressedFile::kContentFloorBytes + 2 * kMiB;
 // A file refused by its size is refused before its content is read or any room is made for it.
 constexpr std::size_t kUnreadFilePeakLimit = 64 * 1024;
 
@@ -37,7 +37,7 @@ struct Bomb {
 // decodes within the same bound, the final copy that trims spare room included.
 TEST(CompressedContentBound, ExpansionPastTheLimitStaysWithinTwiceTheLimit) {
     const std::vector<std::byte> sixteenMiB(16 * kMiB, std::byte{0});
-    const std::vector<std::byte> limit(compressed_file::kContentFloorBytes, std::byte{0});
+    const std::vector<std::byte> limit(CompressedFile::kContentFloorBytes, std::byte{0});
     const std::vector<Bomb> bombs = {
         {"gzip members", fixture::Repeated(fixture::GzipBytes(sixteenMiB), 64), ReadError::TooLarge},
         {"zlib streams", fixture::Repeated(fixture::ZlibBytes(sixteenMiB), 64), ReadError::TooLarge},
@@ -48,8 +48,8 @@ TEST(CompressedContentBound, ExpansionPastTheLimitStaysWithinTwiceTheLimit) {
         ASSERT_LE(bomb.stored.size(), kMiB) << bomb.name;
         fixture::WriteFileBytes(dir.File("bomb.gz"), bomb.stored);
         const heap_meter::PeakHeapMeter meter;
-        const compressed_file::ReadResult result = compressed_file::ReadFile(dir.File("bomb.gz"));
-        EXPECT_EQ(result.error, bomb.expected) << bomb.name << ": " << compressed_file::ErrorName(result.error);
+        const CompressedFile::ReadResult result = CompressedFile::ReadFile(dir.File("bomb.gz"));
+        EXPECT_EQ(result.error, bomb.expected) << bomb.name << ": " << CompressedFile::ErrorName(result.error);
         EXPECT_LE(meter.PeakAbove(meter.StartBytes()), kPeakLimit) << bomb.name;
     }
 }
@@ -59,9 +59,9 @@ TEST(CompressedContentBound, FileLargerThanTheCeilingIsRefusedUnread) {
     const std::filesystem::path huge = dir.File("huge.glb");
     fixture::WriteFileBytes(huge, {});
     // Sparse: the file takes no disk space.
-    std::filesystem::resize_file(huge, compressed_file::kContentCeilingBytes + 1);
+    std::filesystem::resize_file(huge, CompressedFile::kContentCeilingBytes + 1);
     const heap_meter::PeakHeapMeter meter;
-    const compressed_file::ReadResult result = compressed_file::ReadFile(huge);
+    const CompressedFile::ReadResult result = CompressedFile::ReadFile(huge);
     EXPECT_EQ(result.error, ReadError::TooLarge);
     EXPECT_LE(meter.PeakAbove(meter.StartBytes()), kUnreadFilePeakLimit);
 }

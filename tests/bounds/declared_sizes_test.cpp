@@ -32,10 +32,10 @@ TEST(DeclaredSizes, HugeDeclaredSizesAllocateNothing) {
     for (const std::string& member : members) {
         std::vector<std::byte> bytes = fixture::AsBytes(WithAsset(member));
         const heap_meter::PeakHeapMeter meter;
-        const gltf::ParseResult result = gltf::Parse(std::move(bytes));
+        const Gltf::ParseResult result = Gltf::Parse(std::move(bytes));
         for (std::size_t accessor = 0; accessor < result.asset.accessors.size(); ++accessor) {
             for (const std::size_t components : {1u, 3u, 4u}) {
-                EXPECT_FALSE(gltf::AccessorReader::Create(result.asset, accessor, components)) << member;
+                EXPECT_FALSE(Gltf::AccessorReader::Create(result.asset, accessor, components)) << member;
             }
         }
         EXPECT_LT(meter.PeakAbove(meter.StartBytes()), kHeapLimit) << member;

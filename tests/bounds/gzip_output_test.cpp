@@ -42,8 +42,8 @@ TEST(GzipOutputBound, TheWriteHoldsOneBufferOfTheMembersBound) {
         std::function<bool()> call;
     } calls[] = {
         {"ReplaceWithGzip",
-         [&] { return compressed_file::ReplaceWithGzip(dir.File("clip.glb"), content) == compressed_file::WriteError::None; }},
-        {"GzipCompressedSize", [&] { return compressed_file::GzipCompressedSize(content) > kContentBytes; }},
+         [&] { return CompressedFile::ReplaceWithGzip(dir.File("clip.glb"), content) == CompressedFile::WriteError::None; }},
+        {"GzipCompressedSize", [&] { return CompressedFile::GzipCompressedSize(content) > kContentBytes; }},
     };
     for (const auto& c : calls) {
         const heap_meter::PeakHeapMeter meter;

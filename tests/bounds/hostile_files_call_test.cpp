@@ -23,7 +23,7 @@ namespace {
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 // The content of a file of at most 1 MB never passes the content floor; growing it holds the old and
 // the new buffer at once, beside the stored bytes and the other file of the call.
-constexpr std::size_t kPeakLimit = 2 * compressed_file::kContentFloorBytes + 4 * kMiB;
+constexpr std::size_t kPeakLimit = 2 * CompressedFile::kContentFloorBytes + 4 * kMiB;
 
 // A small valid file of the other role, so that only the hostile file can fail the call.
 fixture::GltfBuilder Rig() {

@@ -17,7 +17,7 @@ using Serialization::GLTFImport;
 
 constexpr std::size_t kChannels = 4'000;
 constexpr std::size_t kKeys = 100;
-constexpr std::size_t kTrackBytes = kChannels * kKeys * sizeof(keyframe::RotationKey);
+constexpr std::size_t kTrackBytes = kChannels * kKeys * sizeof(Keyframe::RotationKey);
 // Beside the one track: the rest keys, the key plan and the readers. A list that grows by copying
 // holds its old and its new block at once, which would take the peak to twice the track or more.
 constexpr std::size_t kImportHeapLimit = kTrackBytes + (std::size_t{1} << 20);
@@ -61,7 +61,7 @@ TEST(ImportJointChannels, AJointTrackIsAllocatedOnceForAllItsChannels) {
     for (const std::size_t key : {std::size_t{0}, kKeys - 1, kKeys, kChannels * kKeys - 1}) {
         const float i = static_cast<float>(key % kKeys);
         EXPECT_EQ(rotations[key].time, i) << key;
-        EXPECT_EQ(rotations[key].value, (keyframe::Quaternion{i, 0, 0, 1})) << key;
+        EXPECT_EQ(rotations[key].value, (Keyframe::Quaternion{i, 0, 0, 1})) << key;
     }
     EXPECT_EQ(clip->rawAnimation->duration, static_cast<float>(kKeys - 1));
 }

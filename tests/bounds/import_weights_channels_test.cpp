@@ -63,7 +63,7 @@ TEST(ImportWeightsChannels, ChannelsReusingAHugeAccessorAreRefusedBeforeAllocati
         GLTFImport::LoadGLTFFromMemory(WeightsChannelsSharingAnAccessor().Bytes(fixture::Container::Glb));
     ASSERT_TRUE(file);
     ASSERT_EQ(std::count_if(file->asset.meshes.begin(), file->asset.meshes.end(),
-                            [](const gltf::Mesh& mesh) { return mesh.targetNames.has_value(); }),
+                            [](const Gltf::Mesh& mesh) { return mesh.targetNames.has_value(); }),
               static_cast<std::ptrdiff_t>(Animation::kMorphTrackCount));
     const auto skeleton = GLTFImport::CreateSkeleton(*file);
     ASSERT_TRUE(skeleton->skeleton);

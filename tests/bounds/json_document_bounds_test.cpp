@@ -53,11 +53,11 @@ TEST(JsonDocumentBounds, ADocumentFarLargerThanItsTextIsRefusedWithinTheBudget) 
     for (HostileText& hostile : HostileTexts()) {
         std::vector<std::byte> bytes = fixture::AsBytes(hostile.text);
         hostile.text = std::string();
-        const std::size_t limit = budget::ResourceBudget::ForContent(bytes.size()).Limit();
+        const std::size_t limit = Budget::ResourceBudget::ForContent(bytes.size()).Limit();
         const heap_meter::PeakHeapMeter meter;
         const std::size_t textBytes = bytes.size();
-        const gltf::ParseResult result = gltf::Parse(std::move(bytes));
-        EXPECT_EQ(result.error, gltf::ParseError::TooLarge) << hostile.name;
+        const Gltf::ParseResult result = Gltf::Parse(std::move(bytes));
+        EXPECT_EQ(result.error, Gltf::ParseError::TooLarge) << hostile.name;
         EXPECT_LT(meter.PeakAbove(meter.StartBytes()), textBytes + limit + kUnchargedSlack) << hostile.name;
     }
 }
@@ -68,14 +68,14 @@ TEST(JsonDocumentBounds, TheDocumentIsGivenBackAndOnlyTheModelStaysCharged) {
         builder.AddNode({.name = "joint" + std::to_string(i)});
     }
     const std::vector<std::byte> text = fixture::AsBytes(builder.JsonText());
-    budget::ResourceBudget budget = budget::ResourceBudget::ForContent(text.size());
-    const gltf::ParseResult result = gltf::Parse(text, budget);
-    ASSERT_EQ(result.error, gltf::ParseError::None);
-    EXPECT_GE(budget.Used(), 1000 * sizeof(gltf::Node));
-    EXPECT_LT(budget.Used(), 1000 * (sizeof(gltf::Node) + 16) + text.size());
+    Budget::ResourceBudget budget = Budget::ResourceBudget::ForContent(text.size());
+    const Gltf::ParseResult result = Gltf::Parse(text, budget);
+    ASSERT_EQ(result.error, Gltf::ParseError::None);
+    EXPECT_GE(budget.Used(), 1000 * sizeof(Gltf::Node));
+    EXPECT_LT(budget.Used(), 1000 * (sizeof(Gltf::Node) + 16) + text.size());
 
-    budget::ResourceBudget tight(budget.Used() - 1);
-    EXPECT_EQ(gltf::Parse(text, tight).error, gltf::ParseError::TooLarge);
+    Budget::ResourceBudget tight(budget.Used() - 1);
+    EXPECT_EQ(Gltf::Parse(text, tight).error, Gltf::ParseError::TooLarge);
     EXPECT_EQ(tight.Used(), 0u) << "a refused parse gives back what it charged";
 }
 

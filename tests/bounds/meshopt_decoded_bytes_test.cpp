@@ -28,9 +28,9 @@ int CountedDecode(void*, std::size_t, std::size_t, const unsigned char*, std::si
     return 0;
 }
 void NoFilter(void*, std::size_t, std::size_t) {}
-constexpr gltf::meshopt::MeshoptCodec kCountingCodec{CountedDecode, CountedDecode, CountedDecode,
+constexpr Gltf::meshopt::MeshoptCodec kCountingCodec{CountedDecode, CountedDecode, CountedDecode,
                                                      NoFilter,      NoFilter,      NoFilter};
-const gltf::BufferViewDecoder kCountingDecoder = gltf::meshopt::ViewDecoder(kCountingCodec);
+const Gltf::BufferViewDecoder kCountingDecoder = Gltf::meshopt::ViewDecoder(kCountingCodec);
 
 // One animation sampler reading a view of `count` 16-byte elements, compressed into 8 bytes of a data URI.
 std::vector<std::byte> FileDeclaring(std::size_t count) {
@@ -47,11 +47,11 @@ std::vector<std::byte> FileDeclaring(std::size_t count) {
 
 TEST(MeshoptDecodedBytes, AGigabyteDeclaredByATinyFileIsRefusedBeforeDecoding) {
     std::vector<std::byte> bytes = FileDeclaring(std::size_t{1} << 26);
-    budget::ResourceBudget budget = budget::ResourceBudget::ForContent(bytes.size());
+    Budget::ResourceBudget budget = Budget::ResourceBudget::ForContent(bytes.size());
     decodeCalls = 0;
     const heap_meter::PeakHeapMeter meter;
-    const gltf::ParseResult result = gltf::Parse(std::move(bytes), budget, {}, {.viewDecoder = &kCountingDecoder});
-    EXPECT_EQ(result.error, gltf::ParseError::TooLarge);
+    const Gltf::ParseResult result = Gltf::Parse(std::move(bytes), budget, {}, {.viewDecoder = &kCountingDecoder});
+    EXPECT_EQ(result.error, Gltf::ParseError::TooLarge);
     EXPECT_EQ(decodeCalls, 0u);
     EXPECT_LT(meter.PeakAbove(meter.StartBytes()), kSmallDocumentHeap);
 }
@@ -59,11 +59,11 @@ TEST(MeshoptDecodedBytes, AGigabyteDeclaredByATinyFileIsRefusedBeforeDecoding) {
 TEST(MeshoptDecodedBytes, AViewThatFitsAddsItsDecodedBytesToBudgetAndHeap) {
     constexpr std::size_t kDecoded = kMiB;
     std::vector<std::byte> bytes = FileDeclaring(kDecoded / 16);
-    budget::ResourceBudget budget = budget::ResourceBudget::ForContent(bytes.size());
+    Budget::ResourceBudget budget = Budget::ResourceBudget::ForContent(bytes.size());
     decodeCalls = 0;
     const heap_meter::PeakHeapMeter meter;
-    const gltf::ParseResult result = gltf::Parse(std::move(bytes), budget, {}, {.viewDecoder = &kCountingDecoder});
-    ASSERT_EQ(result.error, gltf::ParseError::None);
+    const Gltf::ParseResult result = Gltf::Parse(std::move(bytes), budget, {}, {.viewDecoder = &kCountingDecoder});
+    ASSERT_EQ(result.error, Gltf::ParseError::None);
     EXPECT_EQ(decodeCalls, 1u);
     EXPECT_GE(budget.Used(), kDecoded);
     EXPECT_GE(meter.PeakAbove(meter.StartBytes()), kDecoded);

@@ -84,12 +84,12 @@ std::vector<rapidjson::Document> JsonLines(const std::string& text) {
 
 KeyCounts CountKeys(const Serialization::LoadedGLTF& file) {
     KeyCounts counts;
-    const gltf::Animation& animation = file.asset.animations.at(0);
-    for (const gltf::AnimationChannel& channel : animation.channels) {
+    const Gltf::Animation& animation = file.asset.animations.at(0);
+    for (const Gltf::AnimationChannel& channel : animation.channels) {
         const std::size_t keys = file.asset.accessors.at(animation.samplers.at(channel.samplerIndex).inputAccessor).count;
-        if (channel.path == gltf::AnimationPath::Translation) {
+        if (channel.path == Gltf::AnimationPath::Translation) {
             counts.translation += keys;
-        } else if (channel.path == gltf::AnimationPath::Rotation) {
+        } else if (channel.path == Gltf::AnimationPath::Rotation) {
             counts.rotation += keys;
         }
     }

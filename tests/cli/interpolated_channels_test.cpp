@@ -79,15 +79,15 @@ protected:
 // x of the file's Hips translation at `time`, interpolated linearly as its sampler says.
 double HipsXAt(const std::string& file, double time) {
     const auto loaded = cli_test::Load(file);
-    const gltf::Asset& asset = loaded->asset;
-    for (const gltf::AnimationChannel& channel : asset.animations.at(0).channels) {
-        if (asset.nodes[*channel.nodeIndex].name != "Hips" || channel.path != gltf::AnimationPath::Translation) {
+    const Gltf::Asset& asset = loaded->asset;
+    for (const Gltf::AnimationChannel& channel : asset.animations.at(0).channels) {
+        if (asset.nodes[*channel.nodeIndex].name != "Hips" || channel.path != Gltf::AnimationPath::Translation) {
             continue;
         }
-        const gltf::AnimationSampler& sampler = asset.animations[0].samplers[channel.samplerIndex];
-        EXPECT_EQ(sampler.interpolation, gltf::AnimationInterpolation::Linear);
-        const auto times = gltf::AccessorReader::Create(asset, sampler.inputAccessor, 1);
-        const auto values = gltf::AccessorReader::Create(asset, sampler.outputAccessor, 3);
+        const Gltf::AnimationSampler& sampler = asset.animations[0].samplers[channel.samplerIndex];
+        EXPECT_EQ(sampler.interpolation, Gltf::AnimationInterpolation::Linear);
+        const auto times = Gltf::AccessorReader::Create(asset, sampler.inputAccessor, 1);
+        const auto values = Gltf::AccessorReader::Create(asset, sampler.outputAccessor, 3);
         std::vector<float> t(times->Count());
         std::vector<float> v(values->Count() * 3);
         times->ReadRange(0, t.size(), t.data());

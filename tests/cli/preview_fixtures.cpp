@@ -97,19 +97,19 @@ Preview RunPreview(const std::vector<std::string>& arguments, const std::filesys
     return preview;
 }
 
-std::optional<Keys> ChannelKeys(const Serialization::LoadedGLTF& file, std::size_t node, gltf::AnimationPath path,
+std::optional<Keys> ChannelKeys(const Serialization::LoadedGLTF& file, std::size_t node, Gltf::AnimationPath path,
                                 std::size_t animation) {
-    const gltf::Animation& clip = file.asset.animations.at(animation);
-    for (const gltf::AnimationChannel& channel : clip.channels) {
+    const Gltf::Animation& clip = file.asset.animations.at(animation);
+    for (const Gltf::AnimationChannel& channel : clip.channels) {
         if (channel.nodeIndex != node || channel.path != path) {
             continue;
         }
-        const gltf::AnimationSampler& sampler = clip.samplers.at(channel.samplerIndex);
-        const std::size_t width = path == gltf::AnimationPath::Rotation  ? 4
-                                  : path == gltf::AnimationPath::Weights ? 1
+        const Gltf::AnimationSampler& sampler = clip.samplers.at(channel.samplerIndex);
+        const std::size_t width = path == Gltf::AnimationPath::Rotation  ? 4
+                                  : path == Gltf::AnimationPath::Weights ? 1
                                                                          : 3;
-        const auto input = gltf::AccessorReader::Create(file.asset, sampler.inputAccessor, 1);
-        const auto output = gltf::AccessorReader::Create(file.asset, sampler.outputAccessor, width);
+        const auto input = Gltf::AccessorReader::Create(file.asset, sampler.inputAccessor, 1);
+        const auto output = Gltf::AccessorReader::Create(file.asset, sampler.outputAccessor, width);
         EXPECT_TRUE(input && output);
         if (!input || !output) {
             return std::nullopt;

@@ -60,7 +60,7 @@ struct Keys {
 };
 
 // The keys of the first animation's channel on `node` and `path`; empty when there is none.
-std::optional<Keys> ChannelKeys(const Serialization::LoadedGLTF& file, std::size_t node, gltf::AnimationPath path,
+std::optional<Keys> ChannelKeys(const Serialization::LoadedGLTF& file, std::size_t node, Gltf::AnimationPath path,
                                 std::size_t animation = 0);
 
 // The JSON chunk of a GLB; one that does not parse, or is not valid UTF-8, fails the test.

@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using fixture::Container;
-using gltf::AnimationPath;
+using Gltf::AnimationPath;
 using preview_test::ChannelKeys;
 using preview_test::RunPreview;
 
@@ -93,7 +93,7 @@ TEST(PreviewModel, AGltfModelsExternalFilesAreEmbeddedInTheOneBinaryChunk) {
     EXPECT_FALSE(image.HasMember("uri"));
     EXPECT_STREQ(image["mimeType"].GetString(), "image/png");
     const auto& view = json["bufferViews"][image["bufferView"].GetUint()];
-    const auto bytes = gltf::BufferBytes(preview.loaded->asset, 0);
+    const auto bytes = Gltf::BufferBytes(preview.loaded->asset, 0);
     ASSERT_TRUE(bytes);
     const auto embedded = bytes->subspan(view["byteOffset"].GetUint64(), view["byteLength"].GetUint64());
     EXPECT_EQ(std::vector<std::byte>(embedded.begin(), embedded.end()), kImage);
@@ -180,7 +180,7 @@ TEST(PreviewModel, AnUnreadableModelIsNamedAsAnUnreadableClipIs) {
     std::vector<std::byte> cut = fixture::GzipBytes(preview_test::Model().Bytes(Container::Glb));
     cut.resize(cut.size() / 2);
     fixture::WriteFileBytes(dir.File("cut.glb.gz"), cut);
-    const std::vector<std::byte> zeros(compressed_file::kContentFloorBytes + 1);
+    const std::vector<std::byte> zeros(CompressedFile::kContentFloorBytes + 1);
     fixture::WriteFileBytes(dir.File("bomb.glb.gz"), fixture::GzipBytes(zeros));
     fs::create_directories(dir.File("folder.glb"));
     const struct {

@@ -9,7 +9,7 @@
 namespace {
 
 using fixture::Container;
-using gltf::AnimationPath;
+using Gltf::AnimationPath;
 using preview_test::ChannelKeys;
 using preview_test::RunPreview;
 

@@ -277,7 +277,7 @@ TEST_F(ReadThroughMapTest, PreviewDrivesTheModelsFaceTargetsThroughTheMap) {
     const preview_test::Preview preview =
         preview_test::RunPreview({"--rename", map.string(), modelFile, clip.string()}, output);
     ASSERT_EQ(preview.exitCode, 0) << preview.err;
-    const auto weights = preview_test::ChannelKeys(*preview.loaded, 1, gltf::AnimationPath::Weights);
+    const auto weights = preview_test::ChannelKeys(*preview.loaded, 1, Gltf::AnimationPath::Weights);
     ASSERT_TRUE(weights);
     EXPECT_EQ(weights->times, (std::vector<float>{0.0f, 1.0f}));
     // browInnerUp 0.25 → 1 feeds innerBrowRaiseR as it is and innerBrowRaiseL at half.

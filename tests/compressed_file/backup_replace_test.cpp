@@ -16,7 +16,7 @@
 #include "support/compression.h"
 #include "support/temp_files.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 namespace {
 
 namespace fs = std::filesystem;
@@ -158,4 +158,4 @@ TEST(ReplaceThroughBackup, EveryReportedStopEndsWithOneWholeCopyUnderTheTargetOr
 }
 
 }  // namespace
-}  // namespace compressed_file
+}  // namespace CompressedFile

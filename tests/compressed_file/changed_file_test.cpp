@@ -13,7 +13,7 @@
 #include "support/temp_files.h"
 #include "write_fixtures.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 namespace {
 
 namespace fs = std::filesystem;
@@ -132,4 +132,4 @@ TEST(ReplaceReadFile, LinksAreResolvedOnceWhenTheFileIsRead) {
 }
 
 }  // namespace
-}  // namespace compressed_file
+}  // namespace CompressedFile

@@ -9,7 +9,7 @@
 #include "support/bytes.h"
 #include "support/temp_files.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 namespace {
 
 using compressed_file_test::Concatenated;
@@ -112,4 +112,4 @@ TEST(ReadFile, CompressedContentFarPastTheLimitIsTooLarge) {
 }
 
 }  // namespace
-}  // namespace compressed_file
+}  // namespace CompressedFile

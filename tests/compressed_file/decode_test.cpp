@@ -14,7 +14,7 @@
 #include "support/bytes.h"
 #include "support/compression.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 namespace {
 
 using compressed_file_test::Concatenated;
@@ -210,4 +210,4 @@ TEST(Decode, ContentManyTimesLargerThanItsStreamRoundTrips) {
 }
 
 }  // namespace
-}  // namespace compressed_file
+}  // namespace CompressedFile

@@ -7,7 +7,7 @@
 #include "stream_fixtures.h"
 #include "support/bytes.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 namespace {
 
 using compressed_file_test::Concatenated;
@@ -52,4 +52,4 @@ TEST(Decode, ForgedTrailerSizeFailsTheRead) {
 }
 
 }  // namespace
-}  // namespace compressed_file
+}  // namespace CompressedFile

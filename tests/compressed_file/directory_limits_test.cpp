@@ -18,7 +18,7 @@
 #include "support/temp_files.h"
 #include "write_fixtures.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 namespace {
 
 namespace fs = std::filesystem;
@@ -100,6 +100,6 @@ TEST(DirectoryLimits, AnAppendOnlyDirectoryIsRefusedBeforeAnythingIsCreated) {
 }
 
 }  // namespace
-}  // namespace compressed_file
+}  // namespace CompressedFile
 
 #endif

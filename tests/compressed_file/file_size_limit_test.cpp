@@ -17,7 +17,7 @@
 #include "support/temp_files.h"
 #include "write_fixtures.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 namespace {
 
 namespace fs = std::filesystem;
@@ -74,6 +74,6 @@ TEST(ReplaceWithGzipFileSizeLimit, AWritePastTheLimitLeavesOnlyTheOriginal) {
 }
 
 }  // namespace
-}  // namespace compressed_file
+}  // namespace CompressedFile
 
 #endif

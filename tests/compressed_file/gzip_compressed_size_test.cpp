@@ -6,7 +6,7 @@
 #include "compressed_file/gzip_file_writer.h"
 #include "stream_fixtures.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 namespace {
 
 // Counting must agree with the member itself, also when deflate hands it on in several blocks.
@@ -25,4 +25,4 @@ TEST(GzipCompressedSize, IsTheLengthOfTheMember) {
 }
 
 }  // namespace
-}  // namespace compressed_file
+}  // namespace CompressedFile

@@ -13,7 +13,7 @@
 #include "support/temp_files.h"
 #include "write_fixtures.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 namespace {
 
 namespace fs = std::filesystem;
@@ -113,4 +113,4 @@ TEST(ReplaceWithGzipFailure, EachWriteInTurn) {
 }
 
 }  // namespace
-}  // namespace compressed_file
+}  // namespace CompressedFile

@@ -24,7 +24,7 @@
 #include "support/temp_files.h"
 #include "write_fixtures.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 namespace {
 
 namespace fs = std::filesystem;
@@ -218,7 +218,7 @@ TEST_F(ReplaceWithGzipInterrupted, KilledAfterEachStepOnlyTheStepsBetweenPersist
 }
 
 }  // namespace
-}  // namespace compressed_file
+}  // namespace CompressedFile
 
 #else
 

@@ -10,7 +10,7 @@
 #include "stream_fixtures.h"
 #include "support/bytes.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 namespace {
 
 using compressed_file_test::Concatenated;
@@ -107,4 +107,4 @@ TEST(Decode, AnyChangedByteOfTheDataOrTrailerFailsTheRead) {
 }
 
 }  // namespace
-}  // namespace compressed_file
+}  // namespace CompressedFile

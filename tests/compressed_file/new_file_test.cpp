@@ -10,7 +10,7 @@
 #include "support/temp_files.h"
 #include "write_fixtures.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 namespace {
 
 namespace fs = std::filesystem;
@@ -51,4 +51,4 @@ TEST(NewFile, PersistedItOutlivesItsCloseBesideTheTarget) {
 }
 
 }  // namespace
-}  // namespace compressed_file
+}  // namespace CompressedFile

@@ -27,7 +27,7 @@
 #include "support/temp_files.h"
 #include "write_fixtures.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 namespace {
 
 namespace fs = std::filesystem;
@@ -172,6 +172,6 @@ TEST(ReplaceWithGzipOwnership, AFileSystemWithoutOwnersStillReplaces) {
 #endif
 
 }  // namespace
-}  // namespace compressed_file
+}  // namespace CompressedFile
 
 #endif

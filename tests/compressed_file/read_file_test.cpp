@@ -21,7 +21,7 @@
 #include "support/bytes.h"
 #include "support/temp_files.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 namespace {
 
 TEST(ReadFile, DecodesTheFileByItsContentNotItsName) {
@@ -173,4 +173,4 @@ TEST(ReadFile, DamagedFileFails) {
 }
 
 }  // namespace
-}  // namespace compressed_file
+}  // namespace CompressedFile

@@ -9,7 +9,7 @@
 #include "support/temp_files.h"
 #include "write_fixtures.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 namespace {
 
 namespace fs = std::filesystem;
@@ -58,4 +58,4 @@ TEST(ReplaceWithBytes, AFailedWriteLeavesTheTargetAsItWas) {
 }
 
 }  // namespace
-}  // namespace compressed_file
+}  // namespace CompressedFile

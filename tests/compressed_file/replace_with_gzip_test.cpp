@@ -14,7 +14,7 @@
 #include "support/compression.h"
 #include "support/temp_files.h"
 
-namespace compressed_file {
+namespace CompressedFile {
 namespace {
 
 namespace fs = std::filesystem;
@@ -178,4 +178,4 @@ TEST(ReplaceWithGzip, RefusedTargetsLeaveTheDirectoryAsItWas) {
 }
 
 }  // namespace
-}  // namespace compressed_file
+}  // namespace CompressedFile

@@ -10,15 +10,15 @@
 namespace compressed_file_test {
 
 #ifndef _WIN32
-compressed_file::FileOperations NamedFileOperations() {
-    compressed_file::FileOperations named = compressed_file::SystemFileOperations();
-    named.createBeside = compressed_file::CreateNamedFileBeside;
+CompressedFile::FileOperations NamedFileOperations() {
+    CompressedFile::FileOperations named = CompressedFile::SystemFileOperations();
+    named.createBeside = CompressedFile::CreateNamedFileBeside;
     return named;
 }
 #endif
 
 std::vector<Writer> Writers() {
-    std::vector<Writer> writers = {{"system", compressed_file::SystemFileOperations()}};
+    std::vector<Writer> writers = {{"system", CompressedFile::SystemFileOperations()}};
 #ifndef _WIN32
     writers.push_back({"named", NamedFileOperations()});
 #endif

@@ -11,13 +11,13 @@ namespace compressed_file_test {
 
 struct Writer {
     std::string name;
-    compressed_file::FileOperations operations;
+    CompressedFile::FileOperations operations;
 };
 
 #ifndef _WIN32
 // The system's operations with the named new file they fall back to where the file system refuses
 // unnamed ones.
-compressed_file::FileOperations NamedFileOperations();
+CompressedFile::FileOperations NamedFileOperations();
 #endif
 
 // The system's operations and, on POSIX, the same with the named new file they fall back to where the

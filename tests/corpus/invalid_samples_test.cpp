@@ -19,10 +19,10 @@ namespace {
 
 using Serialization::GLTFImport;
 
-void ReadEveryElement(const gltf::Asset& asset) {
+void ReadEveryElement(const Gltf::Asset& asset) {
     for (std::size_t accessor = 0; accessor < asset.accessors.size(); ++accessor) {
         for (const std::size_t components : {1u, 3u, 4u, 16u}) {
-            const auto reader = gltf::AccessorReader::Create(asset, accessor, components);
+            const auto reader = Gltf::AccessorReader::Create(asset, accessor, components);
             std::array<float, 16> element{};
             for (std::size_t i = 0; reader && i < reader->Count(); ++i) {
                 reader->Read(i, element.data());

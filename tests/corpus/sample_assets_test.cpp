@@ -29,9 +29,9 @@ using Serialization::GLTFImport;
 bool ListsRequiredExtensions(const RawGltf& file) { return !ArrayMember(file.json, "extensionsRequired").Empty(); }
 
 // Our accessor reader's elements, flattened at the accessor's own width; empty when it refuses.
-std::optional<std::vector<float>> OurElements(const gltf::Asset& asset, std::size_t accessor) {
-    const std::size_t width = gltf::ComponentCount(asset.accessors.at(accessor).type);
-    const std::optional<gltf::AccessorReader> reader = gltf::AccessorReader::Create(asset, accessor, width);
+std::optional<std::vector<float>> OurElements(const Gltf::Asset& asset, std::size_t accessor) {
+    const std::size_t width = Gltf::ComponentCount(asset.accessors.at(accessor).type);
+    const std::optional<Gltf::AccessorReader> reader = Gltf::AccessorReader::Create(asset, accessor, width);
     if (!reader) {
         return std::nullopt;
     }
@@ -88,7 +88,7 @@ std::vector<std::string> FileTargetNames(const RawGltf& file) {
 // Renames the loaded file's target names: names[k] becomes face target k, any other name one that no
 // face target has.
 void RenameOntoFaceTargets(Serialization::LoadedGLTF& loaded, const std::vector<std::string>& names) {
-    for (gltf::Mesh& mesh : loaded.asset.meshes) {
+    for (Gltf::Mesh& mesh : loaded.asset.meshes) {
         if (!mesh.targetNames) {
             continue;
         }
@@ -153,8 +153,8 @@ enum class Reading {
 };
 
 // The joint tracks; a clip read back from an output has only the key times as its duration.
-void ExpectImported(const ExpectedClip& expected, const Animation::RawOzzAnimation& clip, Reading reading) {
-    const keyframe::RawAnimation& raw = *clip.rawAnimation;
+void ExpectImported(const ExpectedClip& expected, const Animation::ClipData& clip, Reading reading) {
+    const Keyframe::RawAnimation& raw = *clip.rawAnimation;
     ASSERT_EQ(raw.tracks.size(), expected.joints.size());
     if (reading == Reading::Import) {
         EXPECT_EQ(raw.duration, expected.duration);
@@ -194,10 +194,10 @@ TEST(SampleAssets, ChannelDataMatchesTheFile) {
         const rapidjson::Value& animations = ArrayMember(raw->json, "animations");
         ASSERT_EQ(loaded->asset.animations.size(), animations.Size());
         for (std::size_t a = 0; a < loaded->asset.animations.size(); ++a) {
-            const gltf::Animation& animation = loaded->asset.animations[a];
+            const Gltf::Animation& animation = loaded->asset.animations[a];
             for (std::size_t c = 0; c < animation.channels.size(); ++c) {
                 const std::string where = "animation " + std::to_string(a) + " channel " + std::to_string(c);
-                const gltf::AnimationSampler& sampler = animation.samplers.at(animation.channels[c].samplerIndex);
+                const Gltf::AnimationSampler& sampler = animation.samplers.at(animation.channels[c].samplerIndex);
                 const auto times = OurElements(loaded->asset, sampler.inputAccessor);
                 const auto values = OurElements(loaded->asset, sampler.outputAccessor);
                 const auto expected = std::find_if(channels.begin(), channels.end(),
@@ -301,9 +301,9 @@ TEST(SampleAssets, OptimizeEachModelAsItsOwnSkeleton) {
 
                 const auto output = GLTFImport::LoadGLTF(copy);
                 ASSERT_TRUE(output);
-                EXPECT_EQ(output->compression, compressed_file::Compression::Gzip);
+                EXPECT_EQ(output->compression, CompressedFile::Compression::Gzip);
                 // One node per joint, then the morph holder when facial targets move.
-                const std::vector<gltf::Node>& nodes = output->asset.nodes;
+                const std::vector<Gltf::Node>& nodes = output->asset.nodes;
                 const std::size_t joints = expected->joints.size();
                 ASSERT_TRUE(nodes.size() == joints || nodes.size() == joints + 1) << nodes.size();
                 for (std::size_t joint = 0; joint < joints; ++joint) {

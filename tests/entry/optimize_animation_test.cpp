@@ -52,7 +52,7 @@ protected:
 };
 
 // The clip's joint tracks as import makes them from `file`, against the test skeleton.
-std::unique_ptr<Animation::RawOzzAnimation> ImportClip(const std::filesystem::path& file,
+std::unique_ptr<Animation::ClipData> ImportClip(const std::filesystem::path& file,
                                                        const std::filesystem::path& skeletonFile) {
     const auto skeletonAsset = GLTFImport::LoadGLTF(skeletonFile);
     const auto skeleton = GLTFImport::CreateSkeleton(*skeletonAsset);
@@ -73,23 +73,23 @@ TEST_F(OptimizeAnimationTest, OutputHoldsOneNodePerJointAndTheFirstAnimation) {
             fixture::KeepForValidation(clip, "clip-level" + std::to_string(level) + (additive ? "-additive" : ""));
             const auto output = ReadOutput(clip);
             ASSERT_TRUE(output);
-            const gltf::Asset& asset = output->asset;
+            const Gltf::Asset& asset = output->asset;
             ASSERT_EQ(asset.nodes.size(), 4u);
             EXPECT_EQ(asset.nodes[0].name, "Hips");
             EXPECT_EQ(asset.nodes[1].name, "Spine");
             EXPECT_EQ(asset.nodes[2].name, "Head");
             EXPECT_EQ(asset.nodes[3].name, "_MorphTarget_");
             ASSERT_EQ(asset.animations.size(), 1u);
-            const gltf::Animation& animation = asset.animations[0];
+            const Gltf::Animation& animation = asset.animations[0];
             EXPECT_EQ(animation.name, "Animation");
             ASSERT_EQ(animation.channels.size(), 7u);
             for (std::size_t j = 0; j < 3; ++j) {
                 EXPECT_EQ(animation.channels[2 * j].nodeIndex, j);
-                EXPECT_EQ(animation.channels[2 * j].path, gltf::AnimationPath::Rotation);
+                EXPECT_EQ(animation.channels[2 * j].path, Gltf::AnimationPath::Rotation);
                 EXPECT_EQ(animation.channels[2 * j + 1].nodeIndex, j);
-                EXPECT_EQ(animation.channels[2 * j + 1].path, gltf::AnimationPath::Translation);
+                EXPECT_EQ(animation.channels[2 * j + 1].path, Gltf::AnimationPath::Translation);
             }
-            EXPECT_EQ(animation.channels[6].path, gltf::AnimationPath::Weights);
+            EXPECT_EQ(animation.channels[6].path, Gltf::AnimationPath::Weights);
             EXPECT_EQ(animation.channels[6].nodeIndex, 3u);
             // Spine and Head hold the same single rest rotation key only without the additive flag
             // (Spine's rest rotation differs); the weights sampler is never shared.
@@ -165,12 +165,12 @@ TEST_F(OptimizeAnimationTest, NoJointsAndNoMovingMorphsGiveAnEmptyBuffer) {
     ASSERT_EQ(output->asset.buffers.size(), 1u);
     ASSERT_EQ(output->asset.bufferViews.size(), 1u);
     EXPECT_EQ(output->asset.bufferViews[0].byteLength, 0u);
-    EXPECT_EQ(gltf::BufferBytes(output->asset, 0)->size(), 0u);
+    EXPECT_EQ(Gltf::BufferBytes(output->asset, 0)->size(), 0u);
 }
 
 // Every element of an accessor of the output, one float each.
-std::vector<float> Elements(const gltf::Asset& asset, std::size_t accessor) {
-    const auto reader = gltf::AccessorReader::Create(asset, accessor, 1);
+std::vector<float> Elements(const Gltf::Asset& asset, std::size_t accessor) {
+    const auto reader = Gltf::AccessorReader::Create(asset, accessor, 1);
     std::vector<float> values(reader ? reader->Count() : 0);
     for (std::size_t i = 0; i < values.size(); ++i) {
         reader->Read(i, &values[i]);
@@ -194,9 +194,9 @@ TEST_F(OptimizeAnimationTest, AFaceNameListedTwiceIsWrittenFromItsFirstColumn) {
     const auto output = ReadOutput(clip);
     ASSERT_TRUE(output);
     EXPECT_EQ(output->asset.meshes.at(0).targetNames, (std::vector<std::string>{"jawOpen"}));
-    const gltf::Animation& animation = output->asset.animations.at(0);
-    ASSERT_EQ(animation.channels.back().path, gltf::AnimationPath::Weights);
-    const gltf::AnimationSampler& sampler = animation.samplers.at(animation.channels.back().samplerIndex);
+    const Gltf::Animation& animation = output->asset.animations.at(0);
+    ASSERT_EQ(animation.channels.back().path, Gltf::AnimationPath::Weights);
+    const Gltf::AnimationSampler& sampler = animation.samplers.at(animation.channels.back().samplerIndex);
     EXPECT_EQ(Elements(output->asset, sampler.inputAccessor), (std::vector<float>{0.0f, 0.5f, 1.0f}));
     EXPECT_EQ(Elements(output->asset, sampler.outputAccessor), (std::vector<float>{0.2f, 0.6f, 1.0f}));
 }
@@ -317,7 +317,7 @@ TEST_F(OptimizeAnimationTest, FailuresLeaveTheAnimationFileUntouched) {
 TEST_F(OptimizeAnimationTest, FailedWriteReportsTheStageAndKeepsTheFile) {
     const auto clip = WriteClip("clip.gltf");
     const auto original = fixture::ReadFileBytes(clip);
-    compressed_file::FileOperations failing = compressed_file::SystemFileOperations();
+    CompressedFile::FileOperations failing = CompressedFile::SystemFileOperations();
     failing.replace = [](const std::filesystem::path&, const std::filesystem::path&) { return false; };
     Entry::SkeletonLoad loaded = Entry::LoadSkeleton(skeleton);
     ASSERT_TRUE(loaded.skeleton);
@@ -357,11 +357,11 @@ protected:
         Entry::ClipOptions options;
         options.level = 4;
         options.output = output;
-        operations = compressed_file::SystemFileOperations();
+        operations = CompressedFile::SystemFileOperations();
         if (when == When::AfterTheRead) {
             options.afterRead = change;
         } else {
-            operations.persist = [change, persist = operations.persist](compressed_file::NewFile& file,
+            operations.persist = [change, persist = operations.persist](CompressedFile::NewFile& file,
                                                                         const std::filesystem::path& target) {
                 const bool persisted = persist(file, target);
                 change();
@@ -372,7 +372,7 @@ protected:
         return Entry::OptimizeClip(*loaded.skeleton, clip, options);
     }
 
-    compressed_file::FileOperations operations;
+    CompressedFile::FileOperations operations;
 };
 
 TEST_F(ChangedDuringTheRun, AVersionSavedMeanwhileIsKept) {
@@ -388,7 +388,7 @@ TEST_F(ChangedDuringTheRun, AVersionSavedMeanwhileIsKept) {
                 OptimizeChanging(clip, commandForm ? clip : std::filesystem::path(), when, saveNewVersion);
             const std::string context = std::to_string(static_cast<int>(when)) + (commandForm ? " command" : " library");
             EXPECT_EQ(result.failure, Entry::Failure::WriteFailed) << context;
-            EXPECT_EQ(result.writeError, compressed_file::WriteError::FileChanged) << context;
+            EXPECT_EQ(result.writeError, CompressedFile::WriteError::FileChanged) << context;
             EXPECT_EQ(fixture::ReadFileBytes(clip), saved) << context;
             EXPECT_EQ(fixture::EntryNames(dir.Path()), (std::vector<std::string>{"clip.gltf", "skeleton.glb"}))
                 << context << ": the new bytes are not left behind";

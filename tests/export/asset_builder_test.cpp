@@ -10,7 +10,7 @@
 
 namespace {
 
-using gltf::AccessorType;
+using Gltf::AccessorType;
 using Serialization::AddAccessor;
 using Serialization::AssetBuilder;
 using Serialization::ElementsOf;
@@ -19,7 +19,7 @@ using Serialization::ReusePool;
 
 std::size_t AddFloats(AssetBuilder& builder, ReusePool pool, AccessorType type, const std::vector<float>& values,
                       double bound = 0.0) {
-    const std::size_t components = gltf::ComponentCount(type);
+    const std::size_t components = Gltf::ComponentCount(type);
     return AddAccessor(builder, bound, bound, type, values.size() / components, pool, ElementsOf(values, components));
 }
 
@@ -60,23 +60,23 @@ TEST(AddAccessor, SharesIdenticalBytesOnlyWithinOnePool) {
         EXPECT_EQ(builder.asset.buffers.size(), distinct) << s.what;
     }
     // A shared accessor keeps what the call that made it gave: type, count and bounds.
-    const gltf::Accessor& quaternion = builder.asset.accessors[8];
+    const Gltf::Accessor& quaternion = builder.asset.accessors[8];
     EXPECT_EQ(quaternion.type, AccessorType::Vec4);
     EXPECT_EQ(quaternion.count, 1u);
     EXPECT_EQ(quaternion.min, std::vector<double>{11.0});
     EXPECT_EQ(quaternion.max, std::vector<double>{11.0});
-    EXPECT_EQ(quaternion.componentType, gltf::ComponentType::Float);
+    EXPECT_EQ(quaternion.componentType, Gltf::ComponentType::Float);
     EXPECT_FALSE(quaternion.normalized);
     EXPECT_FALSE(quaternion.sparse);
 }
 
 TEST(AddAccessor, GathersOneFieldOfEveryKey) {
-    const std::vector<keyframe::RotationKey> keys = {{0.25f, {1.0f, 2.0f, 3.0f, 4.0f}}, {0.75f, {5.0f, 6.0f, 7.0f, 8.0f}}};
+    const std::vector<Keyframe::RotationKey> keys = {{0.25f, {1.0f, 2.0f, 3.0f, 4.0f}}, {0.75f, {5.0f, 6.0f, 7.0f, 8.0f}}};
     AssetBuilder builder;
     const std::size_t times =
-        AddAccessor(builder, 0.25, 0.75, AccessorType::Scalar, keys.size(), ReusePool::KeyTimes, FieldOf(keys, &keyframe::RotationKey::time));
+        AddAccessor(builder, 0.25, 0.75, AccessorType::Scalar, keys.size(), ReusePool::KeyTimes, FieldOf(keys, &Keyframe::RotationKey::time));
     const std::size_t values = AddAccessor(builder, 0.0, 0.0, AccessorType::Vec4, keys.size(), ReusePool::RotationValues,
-                                           FieldOf(keys, &keyframe::RotationKey::value));
+                                           FieldOf(keys, &Keyframe::RotationKey::value));
     EXPECT_EQ(exporttest::AccessorFloats(builder.asset, times), (std::vector<float>{0.25f, 0.75f}));
     EXPECT_EQ(exporttest::AccessorFloats(builder.asset, values),
               (std::vector<float>{1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f}));
@@ -93,11 +93,11 @@ TEST(FindSharedBuffer, AHashMatchAloneDoesNotShare) {
 
     // A second array appended the way AddAccessor stages it, presented under the first one's hash.
     const std::vector<std::byte> other = exporttest::FloatBytes({1.0f, 3.0f});
-    gltf::Asset& asset = builder.asset;
+    Gltf::Asset& asset = builder.asset;
     const std::size_t offset = asset.sourceBytes.size();
     asset.sourceBytes.insert(asset.sourceBytes.end(), other.begin(), other.end());
-    gltf::Buffer staged;
-    staged.data = gltf::SourceRange{offset, other.size()};
+    Gltf::Buffer staged;
+    staged.data = Gltf::SourceRange{offset, other.size()};
     asset.buffers.push_back(staged);
     EXPECT_EQ(Serialization::FindSharedBuffer(builder, ReusePool::KeyTimes, firstHash), 1u);
     EXPECT_EQ(asset.buffers.size(), 2u);
@@ -114,14 +114,14 @@ TEST(MergeBuffers, PacksEveryArrayBackToBackBehindOneView) {
     ASSERT_EQ(AddFloats(builder, ReusePool::KeyTimes, AccessorType::Scalar, arrays[0]), 0u);
     Serialization::MergeBuffers(builder);
 
-    const gltf::Asset& asset = builder.asset;
+    const Gltf::Asset& asset = builder.asset;
     ASSERT_EQ(asset.buffers.size(), 1u);
     ASSERT_EQ(asset.bufferViews.size(), 1u);
     const auto* merged = std::get_if<std::vector<std::byte>>(&asset.buffers[0].data);
     ASSERT_NE(merged, nullptr);
     EXPECT_EQ(merged->size(), 56u);
     EXPECT_EQ(asset.buffers[0].byteLength, 56u);
-    const gltf::BufferView& view = asset.bufferViews[0];
+    const Gltf::BufferView& view = asset.bufferViews[0];
     EXPECT_EQ(view.bufferIndex, 0u);
     EXPECT_EQ(view.byteOffset, 0u);
     EXPECT_EQ(view.byteLength, 56u);

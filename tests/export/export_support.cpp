@@ -9,21 +9,21 @@
 
 namespace exporttest {
 
-std::unique_ptr<keyframe::Skeleton> FlatSkeleton(const std::vector<std::string>& names) {
-    return keyframe::SkeletonBuilder()(names);
+std::unique_ptr<Keyframe::Skeleton> FlatSkeleton(const std::vector<std::string>& names) {
+    return Keyframe::SkeletonBuilder()(names);
 }
 
-Animation::RawOzzAnimation JointClip(std::vector<keyframe::JointTrack> tracks, float duration) {
-    Animation::RawOzzAnimation clip;
-    clip.rawAnimation = std::make_unique<keyframe::RawAnimation>();
+Animation::ClipData JointClip(std::vector<Keyframe::JointTrack> tracks, float duration) {
+    Animation::ClipData clip;
+    clip.rawAnimation = std::make_unique<Keyframe::RawAnimation>();
     clip.rawAnimation->tracks = std::move(tracks);
     clip.rawAnimation->duration = duration;
     return clip;
 }
 
-keyframe::JointTrack TrackAt(const std::vector<float>& times, keyframe::Quaternion rotation,
-                             keyframe::Float3 translation) {
-    keyframe::JointTrack track;
+Keyframe::JointTrack TrackAt(const std::vector<float>& times, Keyframe::Quaternion rotation,
+                             Keyframe::Float3 translation) {
+    Keyframe::JointTrack track;
     for (float time : times) {
         track.rotations.push_back({time, rotation});
         track.translations.push_back({time, translation});
@@ -34,7 +34,7 @@ keyframe::JointTrack TrackAt(const std::vector<float>& times, keyframe::Quaterni
 std::unique_ptr<Animation::MorphTracks> RestMorphTracks(float duration) {
     auto tracks = std::make_unique<Animation::MorphTracks>();
     tracks->duration = duration;
-    for (keyframe::RawFloatTrack& track : tracks->tracks) {
+    for (Keyframe::RawFloatTrack& track : tracks->tracks) {
         track.keyframes = {{0.0f, 0.0f}};
     }
     return tracks;
@@ -45,26 +45,26 @@ void SetMorphTrack(Animation::MorphTracks& tracks, const std::string& name,
     const auto& index = Animation::MorphTargetNames().index;
     const auto slot = index.find(name);
     ASSERT_NE(slot, index.end()) << name;
-    std::vector<keyframe::RawFloatKeyframe>& keyframes = tracks.tracks.at(slot->second).keyframes;
+    std::vector<Keyframe::RawFloatKeyframe>& keyframes = tracks.tracks.at(slot->second).keyframes;
     keyframes.clear();
     for (const auto& [ratio, value] : ratioValues) {
         keyframes.push_back({ratio, value});
     }
 }
 
-std::span<const std::byte> AccessorBytes(const gltf::Asset& asset, std::size_t accessorIndex) {
+std::span<const std::byte> AccessorBytes(const Gltf::Asset& asset, std::size_t accessorIndex) {
     if (accessorIndex >= asset.accessors.size()) {
         ADD_FAILURE() << "no accessor " << accessorIndex;
         return {};
     }
-    const gltf::Accessor& accessor = asset.accessors[accessorIndex];
+    const Gltf::Accessor& accessor = asset.accessors[accessorIndex];
     if (!accessor.bufferViewIndex || *accessor.bufferViewIndex >= asset.bufferViews.size()) {
         ADD_FAILURE() << "accessor " << accessorIndex << " has no buffer view";
         return {};
     }
-    const gltf::BufferView& view = asset.bufferViews[*accessor.bufferViewIndex];
-    const std::optional<std::span<const std::byte>> buffer = gltf::BufferBytes(asset, view.bufferIndex);
-    const std::size_t length = accessor.count * gltf::ComponentCount(accessor.type) * sizeof(float);
+    const Gltf::BufferView& view = asset.bufferViews[*accessor.bufferViewIndex];
+    const std::optional<std::span<const std::byte>> buffer = Gltf::BufferBytes(asset, view.bufferIndex);
+    const std::size_t length = accessor.count * Gltf::ComponentCount(accessor.type) * sizeof(float);
     const std::size_t offset = view.byteOffset + accessor.byteOffset;
     if (!buffer || offset > buffer->size() || length > buffer->size() - offset) {
         ADD_FAILURE() << "accessor " << accessorIndex << " runs past its buffer";
@@ -73,7 +73,7 @@ std::span<const std::byte> AccessorBytes(const gltf::Asset& asset, std::size_t a
     return buffer->subspan(offset, length);
 }
 
-std::vector<float> AccessorFloats(const gltf::Asset& asset, std::size_t accessor) {
+std::vector<float> AccessorFloats(const Gltf::Asset& asset, std::size_t accessor) {
     const std::span<const std::byte> bytes = AccessorBytes(asset, accessor);
     std::vector<float> values(bytes.size() / sizeof(float));
     if (!values.empty()) {
@@ -105,9 +105,9 @@ std::string GlbJsonText(std::span<const std::byte> glb) {
 
 std::optional<WrittenFile> ReadBack(std::vector<std::byte> glb) {
     std::string json = GlbJsonText(glb);
-    gltf::ParseResult parsed = gltf::Parse(std::move(glb));
-    if (parsed.error != gltf::ParseError::None) {
-        ADD_FAILURE() << "the written file does not parse: " << gltf::ErrorName(parsed.error);
+    Gltf::ParseResult parsed = Gltf::Parse(std::move(glb));
+    if (parsed.error != Gltf::ParseError::None) {
+        ADD_FAILURE() << "the written file does not parse: " << Gltf::ErrorName(parsed.error);
         return std::nullopt;
     }
     return WrittenFile{std::move(parsed.asset), std::move(json)};

@@ -15,14 +15,14 @@
 namespace exporttest {
 
 // Every joint a root, in the order given.
-std::unique_ptr<keyframe::Skeleton> FlatSkeleton(const std::vector<std::string>& names);
+std::unique_ptr<Keyframe::Skeleton> FlatSkeleton(const std::vector<std::string>& names);
 
 // A clip of the given joint tracks without morph tracks.
-Animation::RawOzzAnimation JointClip(std::vector<keyframe::JointTrack> tracks, float duration = 1.0f);
+Animation::ClipData JointClip(std::vector<Keyframe::JointTrack> tracks, float duration = 1.0f);
 
 // A joint track with one rotation and one translation key per time.
-keyframe::JointTrack TrackAt(const std::vector<float>& times, keyframe::Quaternion rotation = {},
-                             keyframe::Float3 translation = {});
+Keyframe::JointTrack TrackAt(const std::vector<float>& times, Keyframe::Quaternion rotation = {},
+                             Keyframe::Float3 translation = {});
 
 // 104 tracks at rest: one keyframe {linear, 0, 0} each.
 std::unique_ptr<Animation::MorphTracks> RestMorphTracks(float duration);
@@ -33,8 +33,8 @@ void SetMorphTrack(Animation::MorphTracks& tracks, const std::string& name,
 
 // The bytes an accessor of float components covers, read through its buffer view; empty (and a
 // failed test) when they do not lie inside the buffer.
-std::span<const std::byte> AccessorBytes(const gltf::Asset& asset, std::size_t accessor);
-std::vector<float> AccessorFloats(const gltf::Asset& asset, std::size_t accessor);
+std::span<const std::byte> AccessorBytes(const Gltf::Asset& asset, std::size_t accessor);
+std::vector<float> AccessorFloats(const Gltf::Asset& asset, std::size_t accessor);
 
 // The bytes of a list of floats, as an accessor holds them.
 std::vector<std::byte> FloatBytes(const std::vector<float>& values);
@@ -44,7 +44,7 @@ std::string GlbJsonText(std::span<const std::byte> glb);
 
 // A written GLB read back: the parsed document and the JSON chunk's text.
 struct WrittenFile {
-    gltf::Asset asset;
+    Gltf::Asset asset;
     std::string json;
 };
 std::optional<WrittenFile> ReadBack(std::vector<std::byte> glb);

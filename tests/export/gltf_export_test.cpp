@@ -16,15 +16,15 @@ using exporttest::AccessorFloats;
 using exporttest::FloatBytes;
 using exporttest::JointClip;
 using exporttest::TrackAt;
-using gltf::AnimationPath;
+using Gltf::AnimationPath;
 
 class CreateOptimizedAsset : public testing::Test {
 protected:
     // Reduces at `level` as the pipeline does before the export, then exports: empty when the
     // reduction refuses the clip or the export fails.
-    static std::vector<std::byte> Export(Animation::RawOzzAnimation& clip, const std::vector<std::string>& joints,
+    static std::vector<std::byte> Export(Animation::ClipData& clip, const std::vector<std::string>& joints,
                                          unsigned char level = 0) {
-        const std::unique_ptr<keyframe::Skeleton> skeleton = exporttest::FlatSkeleton(joints);
+        const std::unique_ptr<Keyframe::Skeleton> skeleton = exporttest::FlatSkeleton(joints);
         const float morphEnd =
             Serialization::MorphChannelEnd(clip).value_or(-std::numeric_limits<float>::infinity());
         if (Animation::ReduceKeyframes(clip, *skeleton, level, morphEnd) == Animation::ReductionResult::Refused) {
@@ -34,7 +34,7 @@ protected:
         EXPECT_EQ(exported.error == Serialization::ExportError::None, !exported.bytes.empty());
         return std::move(exported.bytes);
     }
-    static std::optional<exporttest::WrittenFile> ExportAndRead(Animation::RawOzzAnimation& clip,
+    static std::optional<exporttest::WrittenFile> ExportAndRead(Animation::ClipData& clip,
                                                                 const std::vector<std::string>& joints) {
         std::vector<std::byte> glb = Export(clip, joints);
         if (glb.empty()) {
@@ -51,31 +51,31 @@ struct SamplerPair {
     friend bool operator==(const SamplerPair&, const SamplerPair&) = default;
 };
 
-std::vector<SamplerPair> Samplers(const gltf::Animation& animation) {
+std::vector<SamplerPair> Samplers(const Gltf::Animation& animation) {
     std::vector<SamplerPair> pairs;
-    for (const gltf::AnimationSampler& sampler : animation.samplers) {
+    for (const Gltf::AnimationSampler& sampler : animation.samplers) {
         pairs.push_back({sampler.inputAccessor, sampler.outputAccessor});
     }
     return pairs;
 }
 
 TEST_F(CreateOptimizedAsset, OneNodePerJointTwoChannelsEachAndSharedSamplers) {
-    const keyframe::Quaternion turned{0.0f, 0.6f, 0.0f, 0.8f};
-    keyframe::JointTrack hips = TrackAt({0.0f, 0.5f, 1.0f}, turned, {1.0f, 2.0f, 3.0f});
-    keyframe::JointTrack spine = hips;  // same rotation keys as hips
+    const Keyframe::Quaternion turned{0.0f, 0.6f, 0.0f, 0.8f};
+    Keyframe::JointTrack hips = TrackAt({0.0f, 0.5f, 1.0f}, turned, {1.0f, 2.0f, 3.0f});
+    Keyframe::JointTrack spine = hips;  // same rotation keys as hips
     spine.translations = {{0.0f, {4.0f, 5.0f, 6.0f}}, {1.0f, {4.0f, 5.0f, 6.0f}}};
-    keyframe::JointTrack head = hips;  // same translation keys as hips
+    Keyframe::JointTrack head = hips;  // same translation keys as hips
     head.rotations = {{0.0f, {}}, {0.25f, turned}};
-    Animation::RawOzzAnimation clip = JointClip({hips, spine, head});
+    Animation::ClipData clip = JointClip({hips, spine, head});
 
     const auto file = ExportAndRead(clip, {"hips", "spine", "head"});
     ASSERT_TRUE(file);
-    const gltf::Asset& asset = file->asset;
+    const Gltf::Asset& asset = file->asset;
     ASSERT_EQ(asset.nodes.size(), 3u);
     EXPECT_EQ(asset.nodes[0].name, "hips");
     EXPECT_EQ(asset.nodes[1].name, "spine");
     EXPECT_EQ(asset.nodes[2].name, "head");
-    for (const gltf::Node& node : asset.nodes) {
+    for (const Gltf::Node& node : asset.nodes) {
         EXPECT_FALSE(node.meshIndex) << node.name;
     }
     EXPECT_TRUE(asset.meshes.empty());
@@ -83,40 +83,40 @@ TEST_F(CreateOptimizedAsset, OneNodePerJointTwoChannelsEachAndSharedSamplers) {
     EXPECT_EQ(file->json.find("scene"), std::string::npos);
 
     ASSERT_EQ(asset.animations.size(), 1u);
-    const gltf::Animation& animation = asset.animations[0];
+    const Gltf::Animation& animation = asset.animations[0];
     EXPECT_EQ(animation.name, "Animation");
     // Accessors in order of first appearance: the hips times serve its rotations and translations.
     EXPECT_EQ(Samplers(animation), (std::vector<SamplerPair>{{0, 1}, {0, 2}, {3, 4}, {5, 6}}));
-    for (const gltf::AnimationSampler& sampler : animation.samplers) {
-        EXPECT_EQ(sampler.interpolation, gltf::AnimationInterpolation::Linear);
+    for (const Gltf::AnimationSampler& sampler : animation.samplers) {
+        EXPECT_EQ(sampler.interpolation, Gltf::AnimationInterpolation::Linear);
     }
     const std::size_t channelSamplers[] = {0, 1, 0, 2, 3, 1};
     ASSERT_EQ(animation.channels.size(), 6u);
     for (std::size_t c = 0; c < animation.channels.size(); ++c) {
-        const gltf::AnimationChannel& channel = animation.channels[c];
+        const Gltf::AnimationChannel& channel = animation.channels[c];
         EXPECT_EQ(channel.nodeIndex, c / 2) << c;
         EXPECT_EQ(channel.path, c % 2 == 0 ? AnimationPath::Rotation : AnimationPath::Translation) << c;
         EXPECT_EQ(channel.samplerIndex, channelSamplers[c]) << c;
     }
 
     struct Expected {
-        gltf::AccessorType type;
+        Gltf::AccessorType type;
         std::size_t count;
         double min;
         double max;
     };
     const Expected accessors[] = {
-        {gltf::AccessorType::Scalar, 3, 0.0, 1.0}, {gltf::AccessorType::Vec4, 3, 0.0, 0.0},
-        {gltf::AccessorType::Vec3, 3, 0.0, 0.0},   {gltf::AccessorType::Scalar, 2, 0.0, 1.0},
-        {gltf::AccessorType::Vec3, 2, 0.0, 0.0},   {gltf::AccessorType::Scalar, 2, 0.0, 0.25},
-        {gltf::AccessorType::Vec4, 2, 0.0, 0.0},
+        {Gltf::AccessorType::Scalar, 3, 0.0, 1.0}, {Gltf::AccessorType::Vec4, 3, 0.0, 0.0},
+        {Gltf::AccessorType::Vec3, 3, 0.0, 0.0},   {Gltf::AccessorType::Scalar, 2, 0.0, 1.0},
+        {Gltf::AccessorType::Vec3, 2, 0.0, 0.0},   {Gltf::AccessorType::Scalar, 2, 0.0, 0.25},
+        {Gltf::AccessorType::Vec4, 2, 0.0, 0.0},
     };
     ASSERT_EQ(asset.accessors.size(), std::size(accessors));
     for (std::size_t a = 0; a < asset.accessors.size(); ++a) {
-        const gltf::Accessor& accessor = asset.accessors[a];
+        const Gltf::Accessor& accessor = asset.accessors[a];
         EXPECT_EQ(accessor.type, accessors[a].type) << a;
         EXPECT_EQ(accessor.count, accessors[a].count) << a;
-        EXPECT_EQ(accessor.componentType, gltf::ComponentType::Float) << a;
+        EXPECT_EQ(accessor.componentType, Gltf::ComponentType::Float) << a;
         EXPECT_EQ(accessor.min, std::vector<double>{accessors[a].min}) << a;
         EXPECT_EQ(accessor.max, std::vector<double>{accessors[a].max}) << a;
     }
@@ -125,17 +125,17 @@ TEST_F(CreateOptimizedAsset, OneNodePerJointTwoChannelsEachAndSharedSamplers) {
 
 TEST_F(CreateOptimizedAsset, LevelZeroWritesTheKeysBitForBitIntoOnePackedBuffer) {
     const float tiny = std::numeric_limits<float>::denorm_min();
-    keyframe::JointTrack first;
+    Keyframe::JointTrack first;
     first.rotations = {{0.0f, {0.1f, 0.2f, 0.3f, 0.4f}}, {0.1f, {-0.0f, tiny, 1.0f, 0.0f}}, {0.30000001f, {}}};
     first.translations = {{0.0f, {-0.0f, 1.0e-30f, 3.0f}}, {0.7f, {tiny, -2.5f, 1.0e30f}}};
-    keyframe::JointTrack second;
+    Keyframe::JointTrack second;
     second.rotations = {{0.2f, {0.0f, 0.0f, 0.7071068f, 0.7071068f}}};
     second.translations = {{0.2f, {7.0f, 8.0f, 9.0f}}};
-    Animation::RawOzzAnimation clip = JointClip({first, second});
+    Animation::ClipData clip = JointClip({first, second});
 
     const auto file = ExportAndRead(clip, {"a", "b"});
     ASSERT_TRUE(file);
-    const gltf::Asset& asset = file->asset;
+    const Gltf::Asset& asset = file->asset;
     const std::vector<std::vector<float>> expected = {
         {0.0f, 0.1f, 0.30000001f},
         {0.1f, 0.2f, 0.3f, 0.4f, -0.0f, tiny, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f},
@@ -163,8 +163,8 @@ TEST_F(CreateOptimizedAsset, LevelZeroWritesTheKeysBitForBitIntoOnePackedBuffer)
 }
 
 // A clip with slight noise the reduction removes.
-Animation::RawOzzAnimation NoisyClip() {
-    keyframe::JointTrack track;
+Animation::ClipData NoisyClip() {
+    Keyframe::JointTrack track;
     for (int k = 0; k <= 20; ++k) {
         const float time = static_cast<float>(k) / 20.0f;
         const float wobble = (k % 2 == 0 ? 1.0f : -1.0f) * 2.0e-6f;
@@ -176,14 +176,14 @@ Animation::RawOzzAnimation NoisyClip() {
 }
 
 TEST_F(CreateOptimizedAsset, LevelsFromFourUpGiveTheSameBytes) {
-    Animation::RawOzzAnimation unreduced = NoisyClip();
+    Animation::ClipData unreduced = NoisyClip();
     const std::vector<std::byte> levelZero = Export(unreduced, {"a", "b"}, 0);
-    Animation::RawOzzAnimation atFour = NoisyClip();
+    Animation::ClipData atFour = NoisyClip();
     const std::vector<std::byte> levelFour = Export(atFour, {"a", "b"}, 4);
     ASSERT_FALSE(levelFour.empty());
     EXPECT_NE(levelFour, levelZero);
     for (unsigned char level : {100, 255}) {
-        Animation::RawOzzAnimation clip = NoisyClip();
+        Animation::ClipData clip = NoisyClip();
         EXPECT_EQ(Export(clip, {"a", "b"}, level), levelFour) << int(level);
     }
 }
@@ -206,7 +206,7 @@ TEST_F(CreateOptimizedAsset, UnwritableClipsGiveAnEmptyResult) {
         {"more tracks than joints", {0.0f, 1.0f}, 0, 0, 0.0f},
     };
     for (const Case& c : cases) {
-        Animation::RawOzzAnimation clip = JointClip({TrackAt(c.times)});
+        Animation::ClipData clip = JointClip({TrackAt(c.times)});
         if (c.morphDuration != 0.0f) {
             clip.morphTracks = exporttest::RestMorphTracks(c.morphDuration);
             exporttest::SetMorphTrack(*clip.morphTracks, "jawOpen", {{0.0f, 0.5f}, {1.0f, 0.25f}});
@@ -235,12 +235,12 @@ TEST_F(CreateOptimizedAsset, ItsErrorNamesTheFailure) {
         {"fewer tracks than joints", {0.0f, 1.0f}, 2, 0.0f, Serialization::ExportError::TracksUnpaired},
     };
     for (const Case& c : cases) {
-        Animation::RawOzzAnimation clip = JointClip({TrackAt(c.times)});
+        Animation::ClipData clip = JointClip({TrackAt(c.times)});
         if (c.morphDuration != 0.0f) {
             clip.morphTracks = exporttest::RestMorphTracks(c.morphDuration);
             exporttest::SetMorphTrack(*clip.morphTracks, "jawOpen", {{0.0f, 0.5f}, {1.0f, 0.25f}});
         }
-        const std::unique_ptr<keyframe::Skeleton> skeleton =
+        const std::unique_ptr<Keyframe::Skeleton> skeleton =
             exporttest::FlatSkeleton(std::vector<std::string>(c.joints, "joint"));
         const Serialization::ExportResult exported = Serialization::GLTFExport::CreateOptimizedAsset(clip, *skeleton);
         EXPECT_EQ(exported.error, c.error) << c.what;
@@ -249,11 +249,11 @@ TEST_F(CreateOptimizedAsset, ItsErrorNamesTheFailure) {
 }
 
 TEST_F(CreateOptimizedAsset, NoJointsAndNoMorphsGiveAnEmptyAnimationAndBuffer) {
-    Animation::RawOzzAnimation clip = JointClip({});
+    Animation::ClipData clip = JointClip({});
     clip.morphTracks = exporttest::RestMorphTracks(1.0f);
     const auto file = ExportAndRead(clip, {});
     ASSERT_TRUE(file);
-    const gltf::Asset& asset = file->asset;
+    const Gltf::Asset& asset = file->asset;
     EXPECT_TRUE(asset.nodes.empty());
     EXPECT_TRUE(asset.meshes.empty());
     EXPECT_TRUE(asset.accessors.empty());
@@ -270,33 +270,33 @@ TEST_F(CreateOptimizedAsset, NoJointsAndNoMorphsGiveAnEmptyAnimationAndBuffer) {
 
 // Import never makes an empty key list; one still gets its channel, with an empty accessor.
 TEST_F(CreateOptimizedAsset, EmptyKeyListGetsAnEmptyAccessor) {
-    keyframe::JointTrack track;
+    Keyframe::JointTrack track;
     track.translations = {{0.5f, {1.0f, 2.0f, 3.0f}}};
-    Animation::RawOzzAnimation clip = JointClip({track});
+    Animation::ClipData clip = JointClip({track});
     const auto file = ExportAndRead(clip, {"root"});
     ASSERT_TRUE(file);
-    const gltf::Animation& animation = file->asset.animations.at(0);
+    const Gltf::Animation& animation = file->asset.animations.at(0);
     ASSERT_EQ(animation.channels.size(), 2u);
-    const gltf::AnimationSampler& rotation = animation.samplers.at(animation.channels[0].samplerIndex);
+    const Gltf::AnimationSampler& rotation = animation.samplers.at(animation.channels[0].samplerIndex);
     for (std::size_t accessor : {rotation.inputAccessor, rotation.outputAccessor}) {
         EXPECT_EQ(file->asset.accessors.at(accessor).count, 0u);
         EXPECT_EQ(file->asset.accessors[accessor].min, std::vector<double>{0.0});
         EXPECT_EQ(file->asset.accessors[accessor].max, std::vector<double>{0.0});
     }
-    const gltf::AnimationSampler& translation = animation.samplers.at(animation.channels[1].samplerIndex);
+    const Gltf::AnimationSampler& translation = animation.samplers.at(animation.channels[1].samplerIndex);
     EXPECT_EQ(AccessorFloats(file->asset, translation.outputAccessor), (std::vector<float>{1.0f, 2.0f, 3.0f}));
 }
 
 TEST_F(CreateOptimizedAsset, MorphTimesEqualToAJointTimeListShareItsAccessorAndBounds) {
     const std::vector<float> times = {0.25f, 0.5f, 0.75f};
-    Animation::RawOzzAnimation clip = JointClip({TrackAt(times)});
+    Animation::ClipData clip = JointClip({TrackAt(times)});
     clip.morphTracks = exporttest::RestMorphTracks(1.0f);
     // Weights with the same bytes as the times: another pool, so another accessor.
     exporttest::SetMorphTrack(*clip.morphTracks, "jawOpen", {{0.25f, 0.25f}, {0.5f, 0.5f}, {0.75f, 0.75f}});
 
     const auto file = ExportAndRead(clip, {"root"});
     ASSERT_TRUE(file);
-    const gltf::Asset& asset = file->asset;
+    const Gltf::Asset& asset = file->asset;
     ASSERT_EQ(asset.nodes.size(), 2u);
     EXPECT_EQ(asset.nodes[1].name, "_MorphTarget_");
     EXPECT_EQ(asset.nodes[1].meshIndex, 0u);
@@ -305,9 +305,9 @@ TEST_F(CreateOptimizedAsset, MorphTimesEqualToAJointTimeListShareItsAccessorAndB
     EXPECT_EQ(asset.meshes[0].primitives[0].attributes, (std::vector<std::pair<std::string, std::size_t>>{{"POSITION", 0}}));
     EXPECT_NE(file->json.find(R"("extras":{"targetNames":["jawOpen"]})"), std::string::npos) << file->json;
 
-    const gltf::Animation& animation = asset.animations.at(0);
+    const Gltf::Animation& animation = asset.animations.at(0);
     ASSERT_EQ(animation.channels.size(), 3u);
-    const gltf::AnimationChannel& weights = animation.channels[2];
+    const Gltf::AnimationChannel& weights = animation.channels[2];
     EXPECT_EQ(weights.nodeIndex, 1u);
     EXPECT_EQ(weights.path, AnimationPath::Weights);
     // The joint samplers are one (the times are shared) plus one per value list; the weights come after.
@@ -319,16 +319,16 @@ TEST_F(CreateOptimizedAsset, MorphTimesEqualToAJointTimeListShareItsAccessorAndB
 }
 
 TEST_F(CreateOptimizedAsset, WithoutJointsThePositionAttributeNamesTheWeightTimes) {
-    Animation::RawOzzAnimation clip = JointClip({});
+    Animation::ClipData clip = JointClip({});
     clip.morphTracks = exporttest::RestMorphTracks(2.0f);
     exporttest::SetMorphTrack(*clip.morphTracks, "Hat", {{0.25f, 0.5f}});
 
     const auto file = ExportAndRead(clip, {});
     ASSERT_TRUE(file);
-    const gltf::Asset& asset = file->asset;
+    const Gltf::Asset& asset = file->asset;
     ASSERT_EQ(asset.nodes.size(), 1u);
     EXPECT_EQ(asset.nodes[0].name, "_MorphTarget_");
-    const gltf::Animation& animation = asset.animations.at(0);
+    const Gltf::Animation& animation = asset.animations.at(0);
     ASSERT_EQ(animation.samplers.size(), 1u);
     EXPECT_EQ(Samplers(animation), (std::vector<SamplerPair>{{0, 1}}));
     EXPECT_EQ(asset.meshes.at(0).primitives.at(0).attributes, (std::vector<std::pair<std::string, std::size_t>>{{"POSITION", 0}}));
@@ -358,7 +358,7 @@ TEST_F(CreateOptimizedAsset, HeldJointsKeepTheClipsEndUnlessTheWeightsReachIt) {
         {"held target first, moving one to the end", true, {{0.0f, 0.5f}}, {{0.0f, 0.0f}, {1.0f, 0.5f}}, {0.0f}},
     };
     for (const Case& c : cases) {
-        Animation::RawOzzAnimation clip = JointClip({TrackAt({0.0f, 0.5f, 1.0f}), TrackAt({0.0f, 1.0f})});
+        Animation::ClipData clip = JointClip({TrackAt({0.0f, 0.5f, 1.0f}), TrackAt({0.0f, 1.0f})});
         if (c.withWeights) {
             clip.morphTracks = exporttest::RestMorphTracks(1.0f);
             if (!c.browLowererL.empty()) {
@@ -368,9 +368,9 @@ TEST_F(CreateOptimizedAsset, HeldJointsKeepTheClipsEndUnlessTheWeightsReachIt) {
         }
         const auto file = exporttest::ReadBack(Export(clip, {"root", "other"}, 4));
         ASSERT_TRUE(file) << c.what;
-        const gltf::Animation& animation = file->asset.animations.at(0);
+        const Gltf::Animation& animation = file->asset.animations.at(0);
         float end = 0.0f;
-        for (const gltf::AnimationSampler& sampler : animation.samplers) {
+        for (const Gltf::AnimationSampler& sampler : animation.samplers) {
             for (const float time : AccessorFloats(file->asset, sampler.inputAccessor)) {
                 end = std::max(end, time);
             }

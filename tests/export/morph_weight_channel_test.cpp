@@ -17,12 +17,12 @@ struct MorphExport {
     AssetBuilder builder;
     std::vector<std::string> names;
 
-    explicit MorphExport(Animation::RawOzzAnimation& clip) {
-        gltf::Animation& animation = builder.asset.animations.emplace_back();
+    explicit MorphExport(Animation::ClipData& clip) {
+        Gltf::Animation& animation = builder.asset.animations.emplace_back();
         names = AddMorphWeightChannel(builder, animation, clip);
     }
-    const gltf::Asset& Asset() const { return builder.asset; }
-    const gltf::Animation& Animation() const { return builder.asset.animations[0]; }
+    const Gltf::Asset& Asset() const { return builder.asset; }
+    const Gltf::Animation& Animation() const { return builder.asset.animations[0]; }
     // The sampler's key times and weight table.
     std::vector<float> Times() const { return exporttest::AccessorFloats(Asset(), Animation().samplers.at(0).inputAccessor); }
     std::vector<float> Weights() const { return exporttest::AccessorFloats(Asset(), Animation().samplers.at(0).outputAccessor); }
@@ -30,15 +30,15 @@ struct MorphExport {
 
 class MorphWeightChannel : public testing::Test {
 protected:
-    static Animation::RawOzzAnimation Clip(const std::vector<std::pair<std::string, MorphKeys>>& moving, float duration = 1.0f) {
-        Animation::RawOzzAnimation clip = exporttest::JointClip({});
+    static Animation::ClipData Clip(const std::vector<std::pair<std::string, MorphKeys>>& moving, float duration = 1.0f) {
+        Animation::ClipData clip = exporttest::JointClip({});
         clip.morphTracks = exporttest::RestMorphTracks(duration);
         for (const auto& [name, keys] : moving) {
             exporttest::SetMorphTrack(*clip.morphTracks, name, keys);
         }
         return clip;
     }
-    static const keyframe::RawFloatTrack& Track(const Animation::RawOzzAnimation& clip, const std::string& name) {
+    static const Keyframe::RawFloatTrack& Track(const Animation::ClipData& clip, const std::string& name) {
         return clip.morphTracks->tracks.at(Animation::MorphTargetNames().index.at(name));
     }
 };
@@ -61,7 +61,7 @@ TEST_F(MorphWeightChannel, ExportsTheTracksThatMoveInTrackOrder) {
         {"two zero keyframes move", {{"jawOpen", {{0.0f, 0.0f}, {1.0f, 0.0f}}}}, {"jawOpen"}},
     };
     for (const Case& c : cases) {
-        Animation::RawOzzAnimation clip = Clip(c.moving);
+        Animation::ClipData clip = Clip(c.moving);
         const MorphExport out(clip);
         EXPECT_EQ(out.names, c.names) << c.what;
         if (c.names.empty()) {
@@ -77,7 +77,7 @@ TEST_F(MorphWeightChannel, ExportsTheTracksThatMoveInTrackOrder) {
 }
 
 TEST_F(MorphWeightChannel, WithoutMorphTracksAddsNothing) {
-    Animation::RawOzzAnimation clip = exporttest::JointClip({});
+    Animation::ClipData clip = exporttest::JointClip({});
     const MorphExport out(clip);
     EXPECT_TRUE(out.names.empty());
     EXPECT_TRUE(out.Asset().nodes.empty());
@@ -86,35 +86,35 @@ TEST_F(MorphWeightChannel, WithoutMorphTracksAddsNothing) {
 }
 
 TEST_F(MorphWeightChannel, HolderNodeMeshAndKeyMajorTable) {
-    Animation::RawOzzAnimation clip =
+    Animation::ClipData clip =
         Clip({{"browLowererL", {{0.5f, 0.5f}}}, {"jawOpen", {{0.0f, 0.1f}, {0.25f, 0.7f}, {1.0f, 0.2f}}}}, 2.0f);
     const MorphExport out(clip);
     EXPECT_EQ(out.names, (std::vector<std::string>{"browLowererL", "jawOpen"}));
 
-    const gltf::Asset& asset = out.Asset();
+    const Gltf::Asset& asset = out.Asset();
     ASSERT_EQ(asset.nodes.size(), 1u);
     EXPECT_EQ(asset.nodes[0].name, "_MorphTarget_");
     EXPECT_EQ(asset.nodes[0].meshIndex, 0u);
     ASSERT_EQ(asset.meshes.size(), 1u);
     EXPECT_EQ(asset.meshes[0].name, "_MorphTarget_");
     ASSERT_EQ(asset.meshes[0].primitives.size(), 1u);
-    const gltf::Primitive& primitive = asset.meshes[0].primitives[0];
+    const Gltf::Primitive& primitive = asset.meshes[0].primitives[0];
     EXPECT_EQ(primitive.attributes, (std::vector<std::pair<std::string, std::size_t>>{{"POSITION", 0}}));
 
     ASSERT_EQ(out.Animation().samplers.size(), 1u);
     ASSERT_EQ(out.Animation().channels.size(), 1u);
-    const gltf::AnimationChannel& channel = out.Animation().channels[0];
+    const Gltf::AnimationChannel& channel = out.Animation().channels[0];
     EXPECT_EQ(channel.nodeIndex, 0u);
-    EXPECT_EQ(channel.path, gltf::AnimationPath::Weights);
+    EXPECT_EQ(channel.path, Gltf::AnimationPath::Weights);
     EXPECT_EQ(channel.samplerIndex, 0u);
 
     // jawOpen is the first track with more than one keyframe: its ratios × duration are the times.
     EXPECT_EQ(out.Times(), (std::vector<float>{0.0f, 0.5f, 2.0f}));
     EXPECT_EQ(out.Weights(), (std::vector<float>{0.5f, 0.1f, 0.5f, 0.7f, 0.5f, 0.2f}));
-    const gltf::Accessor& input = asset.accessors[out.Animation().samplers[0].inputAccessor];
+    const Gltf::Accessor& input = asset.accessors[out.Animation().samplers[0].inputAccessor];
     EXPECT_EQ(input.min, std::vector<double>{0.0});
     EXPECT_EQ(input.max, std::vector<double>{2.0});
-    const gltf::Accessor& output = asset.accessors[out.Animation().samplers[0].outputAccessor];
+    const Gltf::Accessor& output = asset.accessors[out.Animation().samplers[0].outputAccessor];
     EXPECT_EQ(output.min, std::vector<double>{0.0});
     EXPECT_EQ(output.max, std::vector<double>{0.0});
 
@@ -126,7 +126,7 @@ TEST_F(MorphWeightChannel, HolderNodeMeshAndKeyMajorTable) {
 }
 
 TEST_F(MorphWeightChannel, RowsFollowTheChosenTracksKeyframesByIndex) {
-    Animation::RawOzzAnimation clip = Clip({
+    Animation::ClipData clip = Clip({
         {"browLowererL", {{0.9f, 0.5f}}},
         {"jawOpen", {{0.0f, 0.1f}, {0.5f, 0.2f}, {1.0f, 0.3f}}},
         {"lipPress", {{0.0f, 1.0f}, {0.1f, 2.0f}, {0.2f, 3.0f}, {0.3f, 4.0f}, {0.4f, 5.0f}}},
@@ -142,7 +142,7 @@ TEST_F(MorphWeightChannel, RowsFollowTheChosenTracksKeyframesByIndex) {
 }
 
 TEST_F(MorphWeightChannel, HeldExpressionHasOneKey) {
-    Animation::RawOzzAnimation clip = Clip({{"jawOpen", {{0.25f, 0.5f}}}, {"Mask", {{0.75f, 0.25f}}}}, 2.0f);
+    Animation::ClipData clip = Clip({{"jawOpen", {{0.25f, 0.5f}}}, {"Mask", {{0.75f, 0.25f}}}}, 2.0f);
     const MorphExport out(clip);
     EXPECT_EQ(out.Times(), std::vector<float>{0.5f});
     EXPECT_EQ(out.Weights(), (std::vector<float>{0.5f, 0.25f}));

@@ -14,20 +14,20 @@
 
 namespace {
 
-using gltf::AccessorReader;
-using gltf::AccessorType;
-using gltf::ComponentType;
+using Gltf::AccessorReader;
+using Gltf::AccessorType;
+using Gltf::ComponentType;
 
 // Buffer 0 owns `bytes`; view 0 covers all of it; accessor 0 reads `count` elements from view 0.
-gltf::Asset OneAccessor(std::vector<std::byte> bytes, ComponentType componentType, AccessorType type, std::size_t count,
+Gltf::Asset OneAccessor(std::vector<std::byte> bytes, ComponentType componentType, AccessorType type, std::size_t count,
                         bool normalized = false) {
-    gltf::Asset asset;
-    gltf::Buffer& buffer = asset.buffers.emplace_back();
+    Gltf::Asset asset;
+    Gltf::Buffer& buffer = asset.buffers.emplace_back();
     buffer.byteLength = bytes.size();
-    gltf::BufferView& view = asset.bufferViews.emplace_back();
+    Gltf::BufferView& view = asset.bufferViews.emplace_back();
     view.byteLength = bytes.size();
     buffer.data = std::move(bytes);
-    gltf::Accessor& accessor = asset.accessors.emplace_back();
+    Gltf::Accessor& accessor = asset.accessors.emplace_back();
     accessor.bufferViewIndex = 0;
     accessor.componentType = componentType;
     accessor.type = type;
@@ -49,7 +49,7 @@ std::vector<float> ReadAll(const AccessorReader& reader, std::size_t components)
     return values;
 }
 
-std::vector<float> ReadAll(const gltf::Asset& asset, std::size_t components) {
+std::vector<float> ReadAll(const Gltf::Asset& asset, std::size_t components) {
     const std::optional<AccessorReader> reader = AccessorReader::Create(asset, 0, components);
     EXPECT_TRUE(reader);
     return reader ? ReadAll(*reader, components) : std::vector<float>{};
@@ -97,7 +97,7 @@ TEST(AccessorReader, ConvertsEveryComponentType) {
 TEST(AccessorReader, FollowsByteStrideAndOffset) {
     // Interleaved: each 16-byte record holds a VEC3 and one float of something else.
     const std::vector<float> records = {9, 9, 1, 2, 3, 9, 4, 5, 6, 9, 7, 8, 9, 9};
-    gltf::Asset asset = OneAccessor(fixture::ToBytes(records), ComponentType::Float, AccessorType::Vec3, 3);
+    Gltf::Asset asset = OneAccessor(fixture::ToBytes(records), ComponentType::Float, AccessorType::Vec3, 3);
     asset.accessors[0].byteOffset = 8;
     asset.bufferViews[0].byteStride = 16;
     EXPECT_EQ(ReadAll(asset, 3), (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
@@ -107,44 +107,44 @@ TEST(AccessorReader, FollowsByteStrideAndOffset) {
 }
 
 TEST(AccessorReader, ViewOffsetSelectsBytesInsideTheBuffer) {
-    gltf::Asset asset = OneAccessor(fixture::ToBytes<float>({0, 0, 10, 20}), ComponentType::Float, AccessorType::Scalar, 2);
+    Gltf::Asset asset = OneAccessor(fixture::ToBytes<float>({0, 0, 10, 20}), ComponentType::Float, AccessorType::Scalar, 2);
     asset.bufferViews[0].byteOffset = 8;
     asset.bufferViews[0].byteLength = 8;
     EXPECT_EQ(ReadAll(asset, 1), (std::vector<float>{10, 20}));
 }
 
 TEST(AccessorReader, RequestedComponentsNeedNotMatchTheType) {
-    const gltf::Asset vec4 = OneAccessor(fixture::ToBytes<float>({1, 2, 3, 4, 5, 6, 7, 8}), ComponentType::Float,
+    const Gltf::Asset vec4 = OneAccessor(fixture::ToBytes<float>({1, 2, 3, 4, 5, 6, 7, 8}), ComponentType::Float,
                                          AccessorType::Vec4, 2);
     EXPECT_EQ(ReadAll(vec4, 3), (std::vector<float>{1, 2, 3, 5, 6, 7})) << "the stride still follows the stored type";
-    const gltf::Asset scalar = OneAccessor(fixture::ToBytes<float>({1, 2}), ComponentType::Float, AccessorType::Scalar, 2);
+    const Gltf::Asset scalar = OneAccessor(fixture::ToBytes<float>({1, 2}), ComponentType::Float, AccessorType::Scalar, 2);
     EXPECT_EQ(ReadAll(scalar, 4), (std::vector<float>{1, 0, 0, 0, 2, 0, 0, 0}));
     EXPECT_FALSE(AccessorReader::Create(scalar, 0, 0));
     EXPECT_FALSE(AccessorReader::Create(scalar, 0, 17));
 }
 
 // Accessor 0 has no view or a float view of {10, 20, 30, 40}; sparse indices in view 1, values in view 2.
-gltf::Asset SparseAsset(bool withView, ComponentType indexType, std::vector<std::byte> indices) {
-    gltf::Asset asset = OneAccessor(fixture::ToBytes<float>({10, 20, 30, 40}), ComponentType::Float, AccessorType::Scalar, 4);
+Gltf::Asset SparseAsset(bool withView, ComponentType indexType, std::vector<std::byte> indices) {
+    Gltf::Asset asset = OneAccessor(fixture::ToBytes<float>({10, 20, 30, 40}), ComponentType::Float, AccessorType::Scalar, 4);
     if (!withView) {
         asset.accessors[0].bufferViewIndex.reset();
     }
     const std::vector<std::byte> values = fixture::ToBytes<float>({-1, -2});
     auto& data = std::get<std::vector<std::byte>>(asset.buffers[0].data);
-    gltf::BufferView indexView{0, data.size(), indices.size(), {}, {}, {}};
+    Gltf::BufferView indexView{0, data.size(), indices.size(), {}, {}, {}};
     data.insert(data.end(), indices.begin(), indices.end());
-    gltf::BufferView valueView{0, data.size(), values.size(), {}, {}, {}};
+    Gltf::BufferView valueView{0, data.size(), values.size(), {}, {}, {}};
     data.insert(data.end(), values.begin(), values.end());
     asset.buffers[0].byteLength = data.size();
     asset.bufferViews.push_back(indexView);
     asset.bufferViews.push_back(valueView);
-    asset.accessors[0].sparse = gltf::SparseAccessor{2, 1, 0, indexType, 2, 0};
+    asset.accessors[0].sparse = Gltf::SparseAccessor{2, 1, 0, indexType, 2, 0};
     return asset;
 }
 
 TEST(AccessorReader, WithoutAViewElementsAreZeros) {
     // Two bytes in the buffers allow two view-less elements.
-    gltf::Asset asset = OneAccessor(std::vector<std::byte>(2), ComponentType::Float, AccessorType::Vec3, 2);
+    Gltf::Asset asset = OneAccessor(std::vector<std::byte>(2), ComponentType::Float, AccessorType::Vec3, 2);
     asset.accessors[0].bufferViewIndex.reset();
     EXPECT_EQ(ReadAll(asset, 3), std::vector<float>(6, 0.0f));
 }
@@ -169,7 +169,7 @@ TEST(AccessorReader, SparseValuesReplaceElements) {
 
 struct UnreadableCase {
     const char* name;
-    std::function<void(gltf::Asset&)> damage;
+    std::function<void(Gltf::Asset&)> damage;
 };
 
 TEST(AccessorReader, ReportsEveryOutOfBoundsLayoutAsUnreadable) {
@@ -177,27 +177,27 @@ TEST(AccessorReader, ReportsEveryOutOfBoundsLayoutAsUnreadable) {
     const auto sparse = [] { return SparseAsset(true, ComponentType::UnsignedShort, fixture::ToBytes<std::uint16_t>({1, 3})); };
     // Each case starts from the sparse asset, which reads fine as it is.
     const std::vector<UnreadableCase> cases = {
-        {"view index dangling", [](gltf::Asset& a) { a.accessors[0].bufferViewIndex = 3; }},
-        {"buffer index dangling", [](gltf::Asset& a) { a.bufferViews[0].bufferIndex = 1; }},
-        {"buffer without bytes", [](gltf::Asset& a) { a.buffers[0].data = std::monostate{}; }},
-        {"binary chunk range outside the file", [](gltf::Asset& a) { a.buffers[0].data = gltf::SourceRange{0, 4}; }},
-        {"view offset past the buffer", [](gltf::Asset& a) { a.bufferViews[0].byteOffset = 29; }},
-        {"view offset that wraps", [=](gltf::Asset& a) { a.bufferViews[0].byteOffset = kHuge; }},
-        {"view longer than the buffer", [](gltf::Asset& a) { a.bufferViews[0].byteLength = 29; }},
-        {"last element one byte past the view", [](gltf::Asset& a) { a.accessors[0].byteOffset = 1; }},
-        {"count past the view", [](gltf::Asset& a) { a.accessors[0].count = 8; }},
-        {"count that wraps", [=](gltf::Asset& a) { a.accessors[0].count = kHuge; }},
-        {"stride that wraps", [=](gltf::Asset& a) { a.bufferViews[0].byteStride = kHuge / 2; }},
-        {"unknown component type", [](gltf::Asset& a) { a.accessors[0].componentType = static_cast<ComponentType>(5124); }},
-        {"unknown element type", [](gltf::Asset& a) { a.accessors[0].type = static_cast<AccessorType>(42); }},
-        {"sparse index type float", [](gltf::Asset& a) { a.accessors[0].sparse->indexComponentType = ComponentType::Float; }},
-        {"sparse indices view dangling", [](gltf::Asset& a) { a.accessors[0].sparse->indicesBufferView = 9; }},
-        {"sparse indices past their view", [](gltf::Asset& a) { a.accessors[0].sparse->indicesByteOffset = 2; }},
-        {"sparse values past their view", [](gltf::Asset& a) { a.accessors[0].sparse->valuesByteOffset = 4; }},
-        {"sparse count that wraps", [=](gltf::Asset& a) { a.accessors[0].sparse->count = kHuge; }},
-        {"sparse index not below count", [](gltf::Asset& a) { a.accessors[0].count = 3; }},
+        {"view index dangling", [](Gltf::Asset& a) { a.accessors[0].bufferViewIndex = 3; }},
+        {"buffer index dangling", [](Gltf::Asset& a) { a.bufferViews[0].bufferIndex = 1; }},
+        {"buffer without bytes", [](Gltf::Asset& a) { a.buffers[0].data = std::monostate{}; }},
+        {"binary chunk range outside the file", [](Gltf::Asset& a) { a.buffers[0].data = Gltf::SourceRange{0, 4}; }},
+        {"view offset past the buffer", [](Gltf::Asset& a) { a.bufferViews[0].byteOffset = 29; }},
+        {"view offset that wraps", [=](Gltf::Asset& a) { a.bufferViews[0].byteOffset = kHuge; }},
+        {"view longer than the buffer", [](Gltf::Asset& a) { a.bufferViews[0].byteLength = 29; }},
+        {"last element one byte past the view", [](Gltf::Asset& a) { a.accessors[0].byteOffset = 1; }},
+        {"count past the view", [](Gltf::Asset& a) { a.accessors[0].count = 8; }},
+        {"count that wraps", [=](Gltf::Asset& a) { a.accessors[0].count = kHuge; }},
+        {"stride that wraps", [=](Gltf::Asset& a) { a.bufferViews[0].byteStride = kHuge / 2; }},
+        {"unknown component type", [](Gltf::Asset& a) { a.accessors[0].componentType = static_cast<ComponentType>(5124); }},
+        {"unknown element type", [](Gltf::Asset& a) { a.accessors[0].type = static_cast<AccessorType>(42); }},
+        {"sparse index type float", [](Gltf::Asset& a) { a.accessors[0].sparse->indexComponentType = ComponentType::Float; }},
+        {"sparse indices view dangling", [](Gltf::Asset& a) { a.accessors[0].sparse->indicesBufferView = 9; }},
+        {"sparse indices past their view", [](Gltf::Asset& a) { a.accessors[0].sparse->indicesByteOffset = 2; }},
+        {"sparse values past their view", [](Gltf::Asset& a) { a.accessors[0].sparse->valuesByteOffset = 4; }},
+        {"sparse count that wraps", [=](Gltf::Asset& a) { a.accessors[0].sparse->count = kHuge; }},
+        {"sparse index not below count", [](Gltf::Asset& a) { a.accessors[0].count = 3; }},
         {"sparse indices not increasing",
-         [](gltf::Asset& a) {
+         [](Gltf::Asset& a) {
              auto& data = std::get<std::vector<std::byte>>(a.buffers[0].data);
              data[a.bufferViews[1].byteOffset] = std::byte{3};  // indices {3, 3}
          }},
@@ -205,24 +205,24 @@ TEST(AccessorReader, ReportsEveryOutOfBoundsLayoutAsUnreadable) {
     ASSERT_TRUE(AccessorReader::Create(sparse(), 0, 1));
     EXPECT_FALSE(AccessorReader::Create(sparse(), 1, 1)) << "accessor index out of range";
     for (const UnreadableCase& c : cases) {
-        gltf::Asset asset = sparse();
+        Gltf::Asset asset = sparse();
         c.damage(asset);
         EXPECT_FALSE(AccessorReader::Create(asset, 0, 1)) << c.name;
     }
 }
 
 TEST(AccessorReader, ElementsEndingExactlyAtTheViewEndAreReadable) {
-    gltf::Asset asset = OneAccessor(fixture::ToBytes<float>({0, 1, 2, 3, 4}), ComponentType::Float, AccessorType::Scalar, 4);
+    Gltf::Asset asset = OneAccessor(fixture::ToBytes<float>({0, 1, 2, 3, 4}), ComponentType::Float, AccessorType::Scalar, 4);
     asset.accessors[0].byteOffset = 4;
     EXPECT_EQ(ReadAll(asset, 1), (std::vector<float>{1, 2, 3, 4}));
     // With a stride the last element needs only its own size, not a whole stride.
-    gltf::Asset strided = OneAccessor(fixture::ToBytes<float>({1, 9, 2, 9, 3}), ComponentType::Float, AccessorType::Scalar, 3);
+    Gltf::Asset strided = OneAccessor(fixture::ToBytes<float>({1, 9, 2, 9, 3}), ComponentType::Float, AccessorType::Scalar, 3);
     strided.bufferViews[0].byteStride = 8;
     EXPECT_EQ(ReadAll(strided, 1), (std::vector<float>{1, 2, 3}));
 }
 
 TEST(AccessorReader, EmptyAccessorAndIndicesPastTheEnd) {
-    const gltf::Asset empty = OneAccessor({}, ComponentType::Float, AccessorType::Vec3, 0);
+    const Gltf::Asset empty = OneAccessor({}, ComponentType::Float, AccessorType::Vec3, 0);
     const std::optional<AccessorReader> reader = AccessorReader::Create(empty, 0, 3);
     ASSERT_TRUE(reader);
     EXPECT_EQ(reader->Count(), 0u);
@@ -238,7 +238,7 @@ TEST(AccessorReader, RangesStartAnywhereAndReadZerosPastTheEnd) {
         const float value = static_cast<float>(i) + 0.5f;
         std::memcpy(bytes.data() + i * sizeof(float), &value, sizeof(float));
     }
-    const gltf::Asset asset = OneAccessor(bytes, ComponentType::Float, AccessorType::Vec3, 4);
+    const Gltf::Asset asset = OneAccessor(bytes, ComponentType::Float, AccessorType::Vec3, 4);
     const std::optional<AccessorReader> reader = AccessorReader::Create(asset, 0, 4);
     ASSERT_TRUE(reader);
     std::vector<float> inside(2 * 4, 7.0f);
@@ -250,9 +250,9 @@ TEST(AccessorReader, RangesStartAnywhereAndReadZerosPastTheEnd) {
 }
 
 TEST(AccessorReader, ReadsBinaryChunkRanges) {
-    gltf::Asset asset = OneAccessor({}, ComponentType::Float, AccessorType::Scalar, 2);
+    Gltf::Asset asset = OneAccessor({}, ComponentType::Float, AccessorType::Scalar, 2);
     asset.sourceBytes = fixture::ToBytes<float>({0, 0, 3, 4});
-    asset.buffers[0].data = gltf::SourceRange{8, 8};
+    asset.buffers[0].data = Gltf::SourceRange{8, 8};
     asset.buffers[0].byteLength = 8;
     asset.bufferViews[0].byteLength = 8;
     EXPECT_EQ(ReadAll(asset, 1), (std::vector<float>{3, 4}));

@@ -14,7 +14,7 @@ TEST(Base64, DecodesWithOrWithoutPadding) {
         {"", ""}, {"TWFu", "Man"}, {"TWE=", "Ma"}, {"TWE", "Ma"}, {"TQ==", "M"}, {"TQ", "M"}, {"+/8=", "\xFB\xFF"},
     };
     for (const auto& [text, decoded] : cases) {
-        const std::optional<std::vector<std::byte>> bytes = gltf::DecodeBase64(text);
+        const std::optional<std::vector<std::byte>> bytes = Gltf::DecodeBase64(text);
         ASSERT_TRUE(bytes) << text;
         EXPECT_EQ(*bytes, fixture::AsBytes(decoded)) << text;
     }
@@ -22,7 +22,7 @@ TEST(Base64, DecodesWithOrWithoutPadding) {
 
 TEST(Base64, RejectsMalformedText) {
     for (const char* text : {"T", "TWFuT", "TQ=", "T===", "TW!u", "TQ==TQ==", "TWFu\n", "TW-_"}) {
-        EXPECT_FALSE(gltf::DecodeBase64(text)) << text;
+        EXPECT_FALSE(Gltf::DecodeBase64(text)) << text;
     }
 }
 
@@ -31,7 +31,7 @@ TEST(Base64, RoundTripsEveryByteValue) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         bytes[i] = static_cast<std::byte>(i);
     }
-    EXPECT_EQ(gltf::DecodeBase64(fixture::Base64(bytes)), bytes);
+    EXPECT_EQ(Gltf::DecodeBase64(fixture::Base64(bytes)), bytes);
 }
 
 }  // namespace

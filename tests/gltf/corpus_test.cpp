@@ -21,19 +21,19 @@
 
 namespace {
 
-using gltf::ParseError;
+using Gltf::ParseError;
 
 // Every float accessor with bounds of its own width reads inside those bounds: the bounds were written
 // by the exporter, independently of the bytes.
-void ExpectValuesWithinBounds(const gltf::Asset& asset) {
+void ExpectValuesWithinBounds(const Gltf::Asset& asset) {
     for (std::size_t index = 0; index < asset.accessors.size(); ++index) {
-        const gltf::Accessor& accessor = asset.accessors[index];
-        const std::size_t width = gltf::ComponentCount(accessor.type);
-        if (accessor.componentType != gltf::ComponentType::Float || width > 4 || !accessor.min || !accessor.max ||
+        const Gltf::Accessor& accessor = asset.accessors[index];
+        const std::size_t width = Gltf::ComponentCount(accessor.type);
+        if (accessor.componentType != Gltf::ComponentType::Float || width > 4 || !accessor.min || !accessor.max ||
             accessor.min->size() != width || accessor.max->size() != width) {
             continue;
         }
-        const auto reader = gltf::AccessorReader::Create(asset, index, width);
+        const auto reader = Gltf::AccessorReader::Create(asset, index, width);
         ASSERT_TRUE(reader) << "accessor " << index;
         std::vector<float> element(width);
         for (std::size_t i = 0; i < reader->Count(); ++i) {
@@ -48,12 +48,12 @@ void ExpectValuesWithinBounds(const gltf::Asset& asset) {
 }
 
 // The GLB's JSON with buffer 0 turned into a data URI of its binary chunk.
-std::string EmbeddedEquivalent(const std::vector<std::byte>& glb, const gltf::Asset& parsed) {
+std::string EmbeddedEquivalent(const std::vector<std::byte>& glb, const Gltf::Asset& parsed) {
     std::uint32_t jsonLength = 0;
     std::memcpy(&jsonLength, glb.data() + 12, 4);
     rapidjson::Document json;
     json.Parse(reinterpret_cast<const char*>(glb.data()) + 20, jsonLength);
-    const auto chunk = gltf::BufferBytes(parsed, 0);
+    const auto chunk = Gltf::BufferBytes(parsed, 0);
     rapidjson::Value uri(fixture::DataUri(*chunk).c_str(), json.GetAllocator());
     json["buffers"][0].AddMember("uri", uri, json.GetAllocator());
     rapidjson::StringBuffer text;
@@ -62,10 +62,10 @@ std::string EmbeddedEquivalent(const std::vector<std::byte>& glb, const gltf::As
     return text.GetString();
 }
 
-std::vector<float> EveryValue(const gltf::Asset& asset) {
+std::vector<float> EveryValue(const Gltf::Asset& asset) {
     std::vector<float> values;
     for (std::size_t index = 0; index < asset.accessors.size(); ++index) {
-        const auto reader = gltf::AccessorReader::Create(asset, index, 4);
+        const auto reader = Gltf::AccessorReader::Create(asset, index, 4);
         if (!reader) {
             continue;
         }
@@ -87,7 +87,7 @@ TEST(Corpus, SampleModelsParse) {
         SCOPED_TRACE(file.string());
         const std::string variant = file.parent_path().filename().string();
         const std::vector<std::byte> bytes = fixture::ReadFileBytes(file);
-        const gltf::ParseResult result = gltf::Parse(bytes);
+        const Gltf::ParseResult result = Gltf::Parse(bytes);
         if (variant == "glTF-Draco" || variant == "glTF-Quantized") {
             EXPECT_EQ(result.error, ParseError::MissingExtension);
             continue;
@@ -96,14 +96,14 @@ TEST(Corpus, SampleModelsParse) {
         if (variant == "glTF") {
             // External buffer files are never read.
             for (std::size_t buffer = 0; buffer < result.asset.buffers.size(); ++buffer) {
-                EXPECT_FALSE(gltf::BufferBytes(result.asset, buffer));
+                EXPECT_FALSE(Gltf::BufferBytes(result.asset, buffer));
             }
             continue;
         }
         EXPECT_EQ(gltf_test::ReadSampleElements(result.asset), result.asset.accessors.size());
         ExpectValuesWithinBounds(result.asset);
         if (file.extension() == ".glb") {
-            const gltf::ParseResult embedded = gltf::Parse(fixture::AsBytes(EmbeddedEquivalent(bytes, result.asset)));
+            const Gltf::ParseResult embedded = Gltf::Parse(fixture::AsBytes(EmbeddedEquivalent(bytes, result.asset)));
             ASSERT_EQ(embedded.error, ParseError::None);
             EXPECT_EQ(EveryValue(embedded.asset), EveryValue(result.asset)) << "the binary chunk and a data URI read alike";
         }
@@ -117,7 +117,7 @@ TEST(Corpus, ValidatorSamplesNeverFault) {
     }
     std::size_t parsed = 0;
     for (const std::filesystem::path& file : fixture::CorpusFiles(directory.filename().string())) {
-        const gltf::ParseResult result = gltf::Parse(fixture::ReadFileBytes(file));
+        const Gltf::ParseResult result = Gltf::Parse(fixture::ReadFileBytes(file));
         if (result.error == ParseError::None) {
             gltf_test::ReadSampleElements(result.asset);
             ++parsed;

@@ -14,7 +14,7 @@
 
 namespace {
 
-using gltf::ParseError;
+using Gltf::ParseError;
 
 // A little of everything the parser reads, a sparse accessor among it.
 fixture::GltfBuilder RichDocument() {
@@ -33,7 +33,7 @@ fixture::GltfBuilder RichDocument() {
 }
 
 void ParseAndRead(std::vector<std::byte> bytes) {
-    const gltf::ParseResult result = gltf::Parse(std::move(bytes));
+    const Gltf::ParseResult result = Gltf::Parse(std::move(bytes));
     if (result.error == ParseError::None) {
         gltf_test::ReadSampleElements(result.asset);
     }
@@ -42,7 +42,7 @@ void ParseAndRead(std::vector<std::byte> bytes) {
 TEST(HostileInput, BaselineParsesAndReads) {
     const fixture::GltfBuilder builder = RichDocument();
     for (const auto container : {fixture::Container::Json, fixture::Container::Glb}) {
-        const gltf::ParseResult result = gltf::Parse(builder.Bytes(container));
+        const Gltf::ParseResult result = Gltf::Parse(builder.Bytes(container));
         ASSERT_EQ(result.error, ParseError::None);
         EXPECT_EQ(gltf_test::ReadSampleElements(result.asset), result.asset.accessors.size());
     }

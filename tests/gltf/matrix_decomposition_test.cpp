@@ -14,7 +14,7 @@ namespace {
 using Matrix = std::array<float, 16>;  // column-major
 
 // T * R * S, the composition the decomposition must undo.
-Matrix Compose(const gltf::DecomposedTransform& t) {
+Matrix Compose(const Gltf::DecomposedTransform& t) {
     const auto [x, y, z, w] = t.rotation;
     const float r[3][3] = {
         {1 - 2 * (y * y + z * z), 2 * (x * y - z * w), 2 * (x * z + y * w)},
@@ -37,12 +37,12 @@ Matrix Compose(const gltf::DecomposedTransform& t) {
 struct KnownCase {
     const char* name;
     Matrix matrix;
-    gltf::DecomposedTransform expected;
+    Gltf::DecomposedTransform expected;
 };
 
 constexpr float kHalfSqrt2 = 0.70710678f;
 
-void ExpectNear(const gltf::DecomposedTransform& actual, const gltf::DecomposedTransform& expected, const char* name) {
+void ExpectNear(const Gltf::DecomposedTransform& actual, const Gltf::DecomposedTransform& expected, const char* name) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(actual.translation[i], expected.translation[i], 1e-5f) << name << " translation " << i;
         EXPECT_NEAR(actual.scale[i], expected.scale[i], 1e-5f) << name << " scale " << i;
@@ -72,7 +72,7 @@ TEST(MatrixDecomposition, KnownTransforms) {
         {"mirror in x", {-2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, {{0, 0, 0}, {0, 0, 0, 1}, {-2, 1, 1}}},
     };
     for (const KnownCase& c : cases) {
-        ExpectNear(gltf::DecomposeMatrix(c.matrix), c.expected, c.name);
+        ExpectNear(Gltf::DecomposeMatrix(c.matrix), c.expected, c.name);
     }
 }
 
@@ -94,7 +94,7 @@ float Sqrt(float a) { return static_cast<float>(std::sqrt(static_cast<double>(a)
 
 // The single-precision decomposition of an unmirrored matrix, step by step; e[c * 4 + r] is column c,
 // row r.
-gltf::DecomposedTransform ExpectedInFloats(const Matrix& e) {
+Gltf::DecomposedTransform ExpectedInFloats(const Matrix& e) {
     const float s0 = Sqrt(Add(Add(Add(Mul(e[0], e[0]), Mul(e[1], e[1])), Mul(e[2], e[2])), Mul(e[3], e[3])));
     const float s1 = Sqrt(Add(Add(Add(Mul(e[4], e[4]), Mul(e[5], e[5])), Mul(e[6], e[6])), Mul(e[7], e[7])));
     const float s2 = Sqrt(Add(Add(Add(Mul(e[8], e[8]), Mul(e[9], e[9])), Mul(e[10], e[10])), Mul(e[11], e[11])));
@@ -113,7 +113,7 @@ gltf::DecomposedTransform ExpectedInFloats(const Matrix& e) {
 }
 
 // Translation, rotation and scale as bit patterns, so -0 differs from 0 and nothing is rounded away.
-std::array<std::uint32_t, 10> Bits(const gltf::DecomposedTransform& t) {
+std::array<std::uint32_t, 10> Bits(const Gltf::DecomposedTransform& t) {
     const std::array<float, 10> values = {t.translation[0], t.translation[1], t.translation[2], t.rotation[0],
                                           t.rotation[1],    t.rotation[2],    t.rotation[3],    t.scale[0],
                                           t.scale[1],       t.scale[2]};
@@ -142,7 +142,7 @@ TEST(MatrixDecomposition, UnmirroredMatricesDecomposeBitForBitInSinglePrecision)
     };
     for (const Case& c : cases) {
         const Matrix matrix = FromJson(c.written);
-        EXPECT_EQ(Bits(gltf::DecomposeMatrix(matrix)), Bits(ExpectedInFloats(matrix))) << c.name;
+        EXPECT_EQ(Bits(Gltf::DecomposeMatrix(matrix)), Bits(ExpectedInFloats(matrix))) << c.name;
     }
 }
 
@@ -151,17 +151,17 @@ TEST(MatrixDecomposition, UnmirroredMatricesDecomposeBitForBitInSinglePrecision)
 TEST(MatrixDecomposition, MirroredMatrixKeepsItsNormalisedRotation) {
     const Matrix mirroredLamp = FromJson({0.29086, -0.95517, 0.05519, 0, -0.7711, -0.19988, 0.60452, 0, 0.56639,
                                           0.21839, 0.79467, 0, 4.07625, 1.00545, 5.90386, 1});
-    const gltf::DecomposedTransform expected{{0x1.04e148p+2f, 0x1.01652cp+0f, 0x1.79d8d8p+2f},
+    const Gltf::DecomposedTransform expected{{0x1.04e148p+2f, 0x1.01652cp+0f, 0x1.79d8d8p+2f},
                                              {0x1.5a43b6p-3f, 0x1.16b3e4p-2f, 0x1.8302aap-1f, 0x1.24537p-1f},
                                              {-0x1.ffffaep-1f, 0x1.ffff74p-1f, 0x1.ffff7cp-1f}};
-    EXPECT_EQ(Bits(gltf::DecomposeMatrix(mirroredLamp)), Bits(expected));
+    EXPECT_EQ(Bits(Gltf::DecomposeMatrix(mirroredLamp)), Bits(expected));
 }
 
 TEST(MatrixDecomposition, RecomposesToTheOriginalMatrix) {
     // 30 degrees about (1, 1, 1) / sqrt(3), with unequal scales and a translation.
     const float half = 0.2617994f;
     const float axis = std::sin(half) / std::sqrt(3.0f);
-    const gltf::DecomposedTransform oblique{{7, 8, 9}, {axis, axis, axis, std::cos(half)}, {1, 2, 0.5f}};
+    const Gltf::DecomposedTransform oblique{{7, 8, 9}, {axis, axis, axis, std::cos(half)}, {1, 2, 0.5f}};
     const std::vector<Matrix> matrices = {
         Compose(oblique),
         // mirror in y combined with 90 degrees about z
@@ -169,9 +169,9 @@ TEST(MatrixDecomposition, RecomposesToTheOriginalMatrix) {
         // mirror in all three axes
         {-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1},
     };
-    ExpectNear(gltf::DecomposeMatrix(matrices[0]), oblique, "oblique");
+    ExpectNear(Gltf::DecomposeMatrix(matrices[0]), oblique, "oblique");
     for (const Matrix& matrix : matrices) {
-        const gltf::DecomposedTransform t = gltf::DecomposeMatrix(matrix);
+        const Gltf::DecomposedTransform t = Gltf::DecomposeMatrix(matrix);
         const float length = std::hypot(std::hypot(t.rotation[0], t.rotation[1]), std::hypot(t.rotation[2], t.rotation[3]));
         EXPECT_NEAR(length, 1.0f, 1e-6f);
         const Matrix recomposed = Compose(t);
@@ -189,7 +189,7 @@ TEST(MatrixDecomposition, DegenerateMatricesStayFinite) {
         {3e38f, 3e38f, 3e38f, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
     };
     for (const Matrix& matrix : matrices) {
-        const gltf::DecomposedTransform t = gltf::DecomposeMatrix(matrix);
+        const Gltf::DecomposedTransform t = Gltf::DecomposeMatrix(matrix);
         for (const float v : t.rotation) {
             EXPECT_TRUE(std::isfinite(v));
         }
@@ -197,7 +197,7 @@ TEST(MatrixDecomposition, DegenerateMatricesStayFinite) {
             EXPECT_TRUE(std::isfinite(v));
         }
     }
-    EXPECT_EQ(gltf::DecomposeMatrix(matrices[1]).rotation, (std::array<float, 4>{0, 0, 0, 1}));
+    EXPECT_EQ(Gltf::DecomposeMatrix(matrices[1]).rotation, (std::array<float, 4>{0, 0, 0, 1}));
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 
 namespace {
 
-using gltf::FaultKind;
+using Gltf::FaultKind;
 using gltf_test::WithAsset;
 
 struct FaultCase {
@@ -99,23 +99,23 @@ TEST(ParseFault, NamesWhatIsWrongAndWhere) {
          "\"uri\" of buffer 0 is not data as long as its byteLength (it decodes to fewer bytes)"},
     };
     for (const FaultCase& c : cases) {
-        const gltf::ParseResult result = gltf::Parse(c.bytes);
-        EXPECT_NE(result.error, gltf::ParseError::None) << c.name;
+        const Gltf::ParseResult result = Gltf::Parse(c.bytes);
+        EXPECT_NE(result.error, Gltf::ParseError::None) << c.name;
         EXPECT_EQ(result.fault.kind, c.kind) << c.name;
         EXPECT_EQ(result.fault.text, c.text) << c.name;
     }
 }
 
 TEST(ParseFault, NoneForADocumentThatParses) {
-    const gltf::ParseResult result = gltf::Parse(Text(WithAsset(R"("nodes":[{"name":"a"}])")));
-    EXPECT_EQ(result.error, gltf::ParseError::None);
+    const Gltf::ParseResult result = Gltf::Parse(Text(WithAsset(R"("nodes":[{"name":"a"}])")));
+    EXPECT_EQ(result.error, Gltf::ParseError::None);
     EXPECT_EQ(result.fault.kind, FaultKind::None);
     EXPECT_TRUE(result.fault.text.empty());
 }
 
 // A key the file writes appears in the phrase only as printable ASCII.
 TEST(ParseFault, QuotesTheFilesKeysAsPlainText) {
-    const gltf::ParseResult result = gltf::Parse(Text(WithAsset("\"x\\u001b[2J\":[0,1e999]")));
+    const Gltf::ParseResult result = Gltf::Parse(Text(WithAsset("\"x\\u001b[2J\":[0,1e999]")));
     EXPECT_EQ(result.fault.text, "a non-finite number in element 1 of \"x?[2J\" at line 1 column 44");
 }
 
@@ -129,8 +129,8 @@ TEST(ParseFault, EveryRefusedValidatorSampleSaysWhy) {
     std::set<std::string> phrases;
     std::size_t refused = 0;
     for (const std::filesystem::path& file : files) {
-        const gltf::ParseResult result = gltf::Parse(fixture::ReadFileBytes(file));
-        if (result.error == gltf::ParseError::None || result.error == gltf::ParseError::MissingExtension) {
+        const Gltf::ParseResult result = Gltf::Parse(fixture::ReadFileBytes(file));
+        if (result.error == Gltf::ParseError::None || result.error == Gltf::ParseError::MissingExtension) {
             continue;
         }
         ++refused;
@@ -152,7 +152,7 @@ TEST(ParseFault, EveryRefusedValidatorSampleSaysWhy) {
         {"/accessor/empty_object.gltf", "accessor 0 lacks \"componentType\""},
     };
     for (const auto& [file, text] : known) {
-        EXPECT_EQ(gltf::Parse(fixture::ReadFileBytes(base + file)).fault.text, text) << file;
+        EXPECT_EQ(Gltf::Parse(fixture::ReadFileBytes(base + file)).fault.text, text) << file;
     }
 }
 

@@ -10,9 +10,9 @@
 namespace gltf_test {
 
 // With the budget the library gives content of this size.
-inline gltf::ParseResult ParseText(std::string_view text, const gltf::ExtrasParseCallback& extras = {}) {
-    budget::ResourceBudget budget = budget::ResourceBudget::ForContent(text.size());
-    return gltf::Parse(fixture::AsBytes(text), budget, extras);
+inline Gltf::ParseResult ParseText(std::string_view text, const Gltf::ExtrasParseCallback& extras = {}) {
+    Budget::ResourceBudget budget = Budget::ResourceBudget::ForContent(text.size());
+    return Gltf::Parse(fixture::AsBytes(text), budget, extras);
 }
 
 // A document holding the given members after a valid "asset", e.g. R"("nodes":[{}])".

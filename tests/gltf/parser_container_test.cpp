@@ -12,7 +12,7 @@
 
 namespace {
 
-using gltf::ParseError;
+using Gltf::ParseError;
 using gltf_test::ParseText;
 
 constexpr const char* kMinimal = R"({"asset":{"version":"2.0"}})";
@@ -43,7 +43,7 @@ TEST(ContentDetection, DecidesByTheFirstBytes) {
 TEST(ContentDetection, GlbMagicWinsOverBraces) {
     fixture::GltfBuilder builder;
     builder.AddFloatAccessor({1, 2, 3}, "SCALAR");
-    const gltf::ParseResult result = gltf::Parse(builder.Glb());
+    const Gltf::ParseResult result = Gltf::Parse(builder.Glb());
     ASSERT_EQ(result.error, ParseError::None);
     ASSERT_EQ(result.asset.accessors.size(), 1u);
 }
@@ -104,36 +104,36 @@ TEST(GlbContainer, RejectsBrokenHeadersAndChunks) {
     };
     for (const ContainerCase& c : cases) {
         Container container = ValidGlb();
-        ASSERT_EQ(gltf::Parse(container.bytes).error, ParseError::None) << "baseline for " << c.name;
+        ASSERT_EQ(Gltf::Parse(container.bytes).error, ParseError::None) << "baseline for " << c.name;
         c.damage(container);
-        EXPECT_EQ(gltf::Parse(container.bytes).error, c.expected) << c.name;
+        EXPECT_EQ(Gltf::Parse(container.bytes).error, c.expected) << c.name;
     }
 }
 
 TEST(GlbContainer, BinaryChunkBecomesBufferZeroInPlace) {
     const Container container = ValidGlb(6, 8);
-    const gltf::ParseResult result = gltf::Parse(container.bytes);
+    const Gltf::ParseResult result = Gltf::Parse(container.bytes);
     ASSERT_EQ(result.error, ParseError::None);
     ASSERT_EQ(result.asset.buffers.size(), 1u);
-    const auto* range = std::get_if<gltf::SourceRange>(&result.asset.buffers[0].data);
+    const auto* range = std::get_if<Gltf::SourceRange>(&result.asset.buffers[0].data);
     ASSERT_NE(range, nullptr);
     EXPECT_EQ(range->offset, container.binaryHeader + 8);
     EXPECT_EQ(range->length, 6u) << "the chunk's padding is not part of the buffer";
     EXPECT_EQ(result.asset.sourceBytes, container.bytes);
-    const auto bytes = gltf::BufferBytes(result.asset, 0);
+    const auto bytes = Gltf::BufferBytes(result.asset, 0);
     ASSERT_TRUE(bytes);
     EXPECT_EQ(std::vector<std::byte>(bytes->begin(), bytes->end()), std::vector<std::byte>(6, std::byte{0x5A}));
 }
 
 TEST(GlbContainer, BinaryChunkShorterThanBufferIsRejected) {
-    EXPECT_EQ(gltf::Parse(ValidGlb(12, 8).bytes).error, ParseError::InvalidGlb);
+    EXPECT_EQ(Gltf::Parse(ValidGlb(12, 8).bytes).error, ParseError::InvalidGlb);
 }
 
 TEST(GlbContainer, EmptyBinaryChunkGivesAnEmptyBuffer) {
     const Container container = ValidGlb(0, 0);
-    const gltf::ParseResult result = gltf::Parse(container.bytes);
+    const Gltf::ParseResult result = Gltf::Parse(container.bytes);
     ASSERT_EQ(result.error, ParseError::None);
-    const auto bytes = gltf::BufferBytes(result.asset, 0);
+    const auto bytes = Gltf::BufferBytes(result.asset, 0);
     ASSERT_TRUE(bytes) << "a zero-length chunk still gives buffer 0 its (empty) bytes";
     EXPECT_TRUE(bytes->empty());
 }
@@ -148,24 +148,24 @@ TEST(GlbContainer, SkipsUnknownChunksAndBytesPastTheTotalLength) {
     fixture::SetU32(container.bytes, kTotalLengthOffset, static_cast<std::uint32_t>(container.bytes.size()));
     // Bytes after the declared total length are not part of the container.
     container.bytes.resize(container.bytes.size() + 5, std::byte{0xFF});
-    const gltf::ParseResult result = gltf::Parse(container.bytes);
+    const Gltf::ParseResult result = Gltf::Parse(container.bytes);
     ASSERT_EQ(result.error, ParseError::None);
-    EXPECT_TRUE(gltf::BufferBytes(result.asset, 0));
+    EXPECT_TRUE(Gltf::BufferBytes(result.asset, 0));
 }
 
 TEST(GlbContainer, BufferWithUriIgnoresTheBinaryChunk) {
     const std::string json = gltf_test::WithAsset(R"("buffers":[{"byteLength":8,"uri":"other.bin"}])");
     const std::vector<std::byte> binary(8, std::byte{1});
-    const gltf::ParseResult result = gltf::Parse(fixture::AssembleGlb(json, std::span<const std::byte>(binary)));
+    const Gltf::ParseResult result = Gltf::Parse(fixture::AssembleGlb(json, std::span<const std::byte>(binary)));
     ASSERT_EQ(result.error, ParseError::None);
-    EXPECT_FALSE(gltf::BufferBytes(result.asset, 0));
+    EXPECT_FALSE(Gltf::BufferBytes(result.asset, 0));
     EXPECT_TRUE(result.asset.sourceBytes.empty()) << "the file is not kept when nothing refers to it";
 }
 
 TEST(GlbContainer, NoBinaryChunkLeavesBufferWithoutBytes) {
-    const gltf::ParseResult result = gltf::Parse(fixture::AssembleGlb(gltf_test::WithAsset(R"("buffers":[{"byteLength":4}])")));
+    const Gltf::ParseResult result = Gltf::Parse(fixture::AssembleGlb(gltf_test::WithAsset(R"("buffers":[{"byteLength":4}])")));
     ASSERT_EQ(result.error, ParseError::None);
-    EXPECT_FALSE(gltf::BufferBytes(result.asset, 0));
+    EXPECT_FALSE(Gltf::BufferBytes(result.asset, 0));
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 
 namespace {
 
-using gltf::ParseError;
+using Gltf::ParseError;
 using gltf_test::ParseText;
 using gltf_test::WithAsset;
 
@@ -32,9 +32,9 @@ TEST_P(ParsedContent, ObjectsArriveWithTheirMembers) {
     builder.AddChannel(animation, 1, "rotation", {0, 1}, {0, 0, 0, 1, 0, 0, 0, 1}, "STEP");
     builder.AddChannel(animation, std::nullopt, "weights", {0}, {0.5f, 0.25f}, "CUBICSPLINE");
 
-    const gltf::ParseResult result = gltf::Parse(builder.Bytes(GetParam()));
+    const Gltf::ParseResult result = Gltf::Parse(builder.Bytes(GetParam()));
     ASSERT_EQ(result.error, ParseError::None);
-    const gltf::Asset& asset = result.asset;
+    const Gltf::Asset& asset = result.asset;
 
     ASSERT_EQ(asset.nodes.size(), 2u);
     EXPECT_EQ(asset.nodes[0].name, "Hips");
@@ -48,37 +48,37 @@ TEST_P(ParsedContent, ObjectsArriveWithTheirMembers) {
     ASSERT_EQ(asset.meshes.size(), 1u);
     EXPECT_EQ(asset.meshes[0].name, "face");
     ASSERT_EQ(asset.meshes[0].primitives.size(), 1u);
-    const gltf::Primitive& primitive = asset.meshes[0].primitives[0];
+    const Gltf::Primitive& primitive = asset.meshes[0].primitives[0];
     ASSERT_EQ(primitive.attributes.size(), 1u);
     EXPECT_EQ(primitive.attributes[0].first, "POSITION");
 
     ASSERT_EQ(asset.animations.size(), 1u);
-    const gltf::Animation& walk = asset.animations[0];
+    const Gltf::Animation& walk = asset.animations[0];
     EXPECT_EQ(walk.name, "walk");
     ASSERT_EQ(walk.channels.size(), 3u);
     ASSERT_EQ(walk.samplers.size(), 3u);
-    EXPECT_EQ(walk.channels[0].path, gltf::AnimationPath::Translation);
-    EXPECT_EQ(walk.channels[1].path, gltf::AnimationPath::Rotation);
+    EXPECT_EQ(walk.channels[0].path, Gltf::AnimationPath::Translation);
+    EXPECT_EQ(walk.channels[1].path, Gltf::AnimationPath::Rotation);
     EXPECT_EQ(walk.channels[1].nodeIndex, 1u);
-    EXPECT_EQ(walk.channels[2].path, gltf::AnimationPath::Weights);
+    EXPECT_EQ(walk.channels[2].path, Gltf::AnimationPath::Weights);
     EXPECT_FALSE(walk.channels[2].nodeIndex);
     EXPECT_EQ(walk.channels[2].samplerIndex, 2u);
-    EXPECT_EQ(walk.samplers[0].interpolation, gltf::AnimationInterpolation::Linear);
-    EXPECT_EQ(walk.samplers[1].interpolation, gltf::AnimationInterpolation::Step);
-    EXPECT_EQ(walk.samplers[2].interpolation, gltf::AnimationInterpolation::CubicSpline);
+    EXPECT_EQ(walk.samplers[0].interpolation, Gltf::AnimationInterpolation::Linear);
+    EXPECT_EQ(walk.samplers[1].interpolation, Gltf::AnimationInterpolation::Step);
+    EXPECT_EQ(walk.samplers[2].interpolation, Gltf::AnimationInterpolation::CubicSpline);
 
-    const gltf::Accessor& times = asset.accessors[walk.samplers[0].inputAccessor];
+    const Gltf::Accessor& times = asset.accessors[walk.samplers[0].inputAccessor];
     EXPECT_EQ(times.count, 2u);
-    EXPECT_EQ(times.type, gltf::AccessorType::Scalar);
-    EXPECT_EQ(times.componentType, gltf::ComponentType::Float);
+    EXPECT_EQ(times.type, Gltf::AccessorType::Scalar);
+    EXPECT_EQ(times.componentType, Gltf::ComponentType::Float);
     EXPECT_EQ(times.max, (std::vector<double>{1.0}));
     EXPECT_EQ(times.min, (std::vector<double>{0.0}));
-    const gltf::Accessor& rotations = asset.accessors[walk.samplers[1].outputAccessor];
-    EXPECT_EQ(rotations.type, gltf::AccessorType::Vec4);
+    const Gltf::Accessor& rotations = asset.accessors[walk.samplers[1].outputAccessor];
+    EXPECT_EQ(rotations.type, Gltf::AccessorType::Vec4);
     EXPECT_FALSE(rotations.max);
 
     ASSERT_EQ(asset.buffers.size(), 1u);
-    const auto bytes = gltf::BufferBytes(asset, 0);
+    const auto bytes = Gltf::BufferBytes(asset, 0);
     ASSERT_TRUE(bytes);
     const auto expected = builder.BinaryData();
     EXPECT_TRUE(std::equal(bytes->begin(), bytes->end(), expected.begin(), expected.end()));
@@ -93,17 +93,17 @@ INSTANTIATE_TEST_SUITE_P(BothContainers, ParsedContent,
                          [](const auto& info) { return info.param == fixture::Container::Json ? "Json" : "Glb"; });
 
 TEST(ParsedAccessor, OptionalMembersAndSparse) {
-    const gltf::ParseResult result = ParseText(WithAsset(
+    const Gltf::ParseResult result = ParseText(WithAsset(
         R"("accessors":[{"componentType":5123,"normalized":true,"count":5,"type":"VEC3","byteOffset":8,"name":"n",)"
         R"("min":[0,1.5],"max":[],"sparse":{"count":2,"indices":{"bufferView":1,"byteOffset":4,"componentType":5121},)"
         R"("values":{"bufferView":2}}}],)"
         R"("bufferViews":[{"buffer":0,"byteLength":4,"byteStride":12,"target":34962,"name":"v"}])"));
     ASSERT_EQ(result.error, ParseError::None);
-    const gltf::Accessor& accessor = result.asset.accessors[0];
-    EXPECT_EQ(accessor.componentType, gltf::ComponentType::UnsignedShort);
+    const Gltf::Accessor& accessor = result.asset.accessors[0];
+    EXPECT_EQ(accessor.componentType, Gltf::ComponentType::UnsignedShort);
     EXPECT_TRUE(accessor.normalized);
     EXPECT_EQ(accessor.count, 5u);
-    EXPECT_EQ(accessor.type, gltf::AccessorType::Vec3);
+    EXPECT_EQ(accessor.type, Gltf::AccessorType::Vec3);
     EXPECT_EQ(accessor.byteOffset, 8u);
     EXPECT_FALSE(accessor.bufferViewIndex);
     EXPECT_EQ(accessor.min, (std::vector<double>{0.0, 1.5}));
@@ -112,30 +112,30 @@ TEST(ParsedAccessor, OptionalMembersAndSparse) {
     EXPECT_EQ(accessor.sparse->count, 2u);
     EXPECT_EQ(accessor.sparse->indicesBufferView, 1u);
     EXPECT_EQ(accessor.sparse->indicesByteOffset, 4u);
-    EXPECT_EQ(accessor.sparse->indexComponentType, gltf::ComponentType::UnsignedByte);
+    EXPECT_EQ(accessor.sparse->indexComponentType, Gltf::ComponentType::UnsignedByte);
     EXPECT_EQ(accessor.sparse->valuesBufferView, 2u);
     EXPECT_EQ(accessor.sparse->valuesByteOffset, 0u);
     EXPECT_EQ(accessor.name, "n");
 
-    const gltf::BufferView& view = result.asset.bufferViews[0];
+    const Gltf::BufferView& view = result.asset.bufferViews[0];
     EXPECT_EQ(view.byteStride, 12u);
     EXPECT_EQ(view.target, 34962u);
     EXPECT_EQ(view.name, "v");
 }
 
 TEST(ParsedMesh, PrimitiveModeIndicesAndMaterialAreAccepted) {
-    const gltf::ParseResult result = ParseText(WithAsset(
+    const Gltf::ParseResult result = ParseText(WithAsset(
         R"("meshes":[{"primitives":[{"attributes":{"POSITION":0},"mode":0,"indices":2,"material":0},)"
         R"({"attributes":{},"mode":6}]}])"));
     ASSERT_EQ(result.error, ParseError::None);
-    const std::vector<gltf::Primitive>& primitives = result.asset.meshes.at(0).primitives;
+    const std::vector<Gltf::Primitive>& primitives = result.asset.meshes.at(0).primitives;
     ASSERT_EQ(primitives.size(), 2u);
     EXPECT_EQ(primitives[0].attributes.size(), 1u);
     EXPECT_TRUE(primitives[1].attributes.empty());
 }
 
 TEST(ParsedAccessor, CountAndByteLengthZeroAreAccepted) {
-    const gltf::ParseResult result = ParseText(WithAsset(
+    const Gltf::ParseResult result = ParseText(WithAsset(
         R"("buffers":[{"byteLength":0}],"bufferViews":[{"buffer":0,"byteLength":0}],)"
         R"("accessors":[{"bufferView":0,"componentType":5126,"count":0,"type":"SCALAR"}])"));
     ASSERT_EQ(result.error, ParseError::None);
@@ -143,10 +143,10 @@ TEST(ParsedAccessor, CountAndByteLengthZeroAreAccepted) {
 }
 
 TEST(ParsedNode, MatrixIsDecomposed) {
-    const gltf::ParseResult result = ParseText(WithAsset(
+    const Gltf::ParseResult result = ParseText(WithAsset(
         R"("nodes":[{"matrix":[0,2,0,0, -2,0,0,0, 0,0,2,0, 5,6,7,1],"translation":[9,9,9]}])"));
     ASSERT_EQ(result.error, ParseError::None);
-    const gltf::Node& node = result.asset.nodes[0];
+    const Gltf::Node& node = result.asset.nodes[0];
     EXPECT_EQ(node.translation, (std::array<float, 3>{5, 6, 7})) << "the matrix wins over TRS written beside it";
     EXPECT_NEAR(node.scale[0], 2.0f, 1e-6f);
     EXPECT_NEAR(node.scale[1], 2.0f, 1e-6f);
@@ -160,18 +160,18 @@ TEST(ParsedBuffers, DataUriCarriesBytesAndExternalFilesDoNot) {
     fixture::GltfBuilder builder;
     builder.AddFloatAccessor({1, 2, 3}, "SCALAR");
 
-    const gltf::ParseResult embedded = ParseText(builder.JsonText(fixture::BufferStorage::DataUri));
+    const Gltf::ParseResult embedded = ParseText(builder.JsonText(fixture::BufferStorage::DataUri));
     ASSERT_EQ(embedded.error, ParseError::None);
     const auto* owned = std::get_if<std::vector<std::byte>>(&embedded.asset.buffers[0].data);
     ASSERT_NE(owned, nullptr);
     EXPECT_EQ(*owned, std::vector<std::byte>(builder.BinaryData().begin(), builder.BinaryData().end()));
 
-    const gltf::ParseResult external = ParseText(builder.JsonText(fixture::BufferStorage::External));
+    const Gltf::ParseResult external = ParseText(builder.JsonText(fixture::BufferStorage::External));
     ASSERT_EQ(external.error, ParseError::None);
     EXPECT_TRUE(std::holds_alternative<std::monostate>(external.asset.buffers[0].data));
     EXPECT_EQ(external.asset.buffers[0].uri, fixture::kExternalBufferUri);
     EXPECT_EQ(external.asset.buffers[0].byteLength, 12u);
-    EXPECT_FALSE(gltf::BufferBytes(external.asset, 0));
+    EXPECT_FALSE(Gltf::BufferBytes(external.asset, 0));
 }
 
 TEST(ParsedBuffers, DataUriRules) {
@@ -194,11 +194,11 @@ TEST(ParsedBuffers, DataUriRules) {
         {"no comma", "0", "data:application/octet-stream;base64", ParseError::InvalidGltf, 0},
     };
     for (const Case& c : cases) {
-        const gltf::ParseResult result =
+        const Gltf::ParseResult result =
             ParseText(WithAsset(R"("buffers":[{"byteLength":)" + c.byteLength + R"(,"uri":")" + c.uri + R"("}])"));
         EXPECT_EQ(result.error, c.expected) << c.name;
         if (c.expected == ParseError::None && result.error == ParseError::None) {
-            const auto bytes = gltf::BufferBytes(result.asset, 0);
+            const auto bytes = Gltf::BufferBytes(result.asset, 0);
             ASSERT_TRUE(bytes) << c.name;
             EXPECT_EQ(bytes->size(), c.bytes) << c.name;
         }
@@ -207,7 +207,7 @@ TEST(ParsedBuffers, DataUriRules) {
 
 struct ExtrasCall {
     std::size_t index;
-    gltf::Category category;
+    Gltf::Category category;
     rapidjson::Type type;
     bool operator==(const ExtrasCall&) const = default;
 };
@@ -223,22 +223,22 @@ TEST(ParserExtras, CallbackSeesEveryObjectWithExtras) {
         R"("scenes":[{"extras":{}}],"materials":[{"extras":{}}])");
     std::vector<ExtrasCall> calls;
     std::string originalName;
-    const gltf::ParseResult result = ParseText(text, [&](const gltf::JsonValue& extras, std::size_t index, gltf::Category category) {
+    const Gltf::ParseResult result = ParseText(text, [&](const Gltf::JsonValue& extras, std::size_t index, Gltf::Category category) {
         calls.push_back({index, category, extras.GetType()});
-        if (category == gltf::Category::Nodes && extras.IsObject() && extras.HasMember("original_name")) {
+        if (category == Gltf::Category::Nodes && extras.IsObject() && extras.HasMember("original_name")) {
             originalName = extras["original_name"].GetString();
         }
     });
     ASSERT_EQ(result.error, ParseError::None);
     const std::vector<ExtrasCall> expected = {
-        {0, gltf::Category::Buffers, rapidjson::kNumberType},
-        {0, gltf::Category::BufferViews, rapidjson::kArrayType},
-        {0, gltf::Category::Accessors, rapidjson::kStringType},
-        {0, gltf::Category::Animations, rapidjson::kObjectType},
-        {1, gltf::Category::Meshes, rapidjson::kObjectType},
-        {0, gltf::Category::Nodes, rapidjson::kObjectType},
-        {2, gltf::Category::Nodes, rapidjson::kNumberType},
-        {3, gltf::Category::Nodes, rapidjson::kNullType},
+        {0, Gltf::Category::Buffers, rapidjson::kNumberType},
+        {0, Gltf::Category::BufferViews, rapidjson::kArrayType},
+        {0, Gltf::Category::Accessors, rapidjson::kStringType},
+        {0, Gltf::Category::Animations, rapidjson::kObjectType},
+        {1, Gltf::Category::Meshes, rapidjson::kObjectType},
+        {0, Gltf::Category::Nodes, rapidjson::kObjectType},
+        {2, Gltf::Category::Nodes, rapidjson::kNumberType},
+        {3, Gltf::Category::Nodes, rapidjson::kNullType},
     };
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(originalName, "Hips");
@@ -246,9 +246,9 @@ TEST(ParserExtras, CallbackSeesEveryObjectWithExtras) {
 
 TEST(ParserExtras, ThrowingCallbackBecomesAnError) {
     const std::string text = WithAsset(R"("nodes":[{"extras":{}}])");
-    EXPECT_EQ(ParseText(text, [](const gltf::JsonValue&, std::size_t, gltf::Category) { throw std::runtime_error("x"); }).error,
+    EXPECT_EQ(ParseText(text, [](const Gltf::JsonValue&, std::size_t, Gltf::Category) { throw std::runtime_error("x"); }).error,
               ParseError::CallbackFailed);
-    EXPECT_EQ(ParseText(text, [](const gltf::JsonValue&, std::size_t, gltf::Category) { throw std::bad_alloc(); }).error,
+    EXPECT_EQ(ParseText(text, [](const Gltf::JsonValue&, std::size_t, Gltf::Category) { throw std::bad_alloc(); }).error,
               ParseError::OutOfMemory);
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-using gltf::ParseError;
+using Gltf::ParseError;
 using gltf_test::ParseText;
 using gltf_test::WithAsset;
 
@@ -143,7 +143,7 @@ TEST(ParserCategories, WrongTypesAndValuesAreInvalid) {
 }
 
 TEST(ParserCategories, IndicesBetweenObjectsAreNotCrossChecked) {
-    const gltf::ParseResult result = ParseText(WithAsset(
+    const Gltf::ParseResult result = ParseText(WithAsset(
         R"("nodes":[{"mesh":7}],"accessors":[{"bufferView":9,"componentType":5126,"count":1,"type":"SCALAR"}],)"
         R"("animations":[{"channels":[{"sampler":4,"target":{"node":3,"path":"scale"}}],"samplers":[]}])"));
     ASSERT_EQ(result.error, ParseError::None);

@@ -16,13 +16,13 @@ namespace gltf_test {
 // Whether `count` entries of `size` bytes, `stride` apart, starting `offset` bytes into view
 // `viewIndex`, lie inside that view and the view inside its buffer's bytes. A sum or product that
 // wraps counts as outside.
-inline bool EntriesInsideTheirView(const gltf::Asset& asset, std::size_t viewIndex, std::size_t offset,
+inline bool EntriesInsideTheirView(const Gltf::Asset& asset, std::size_t viewIndex, std::size_t offset,
                                    std::size_t count, std::size_t size, std::size_t stride) {
     if (viewIndex >= asset.bufferViews.size()) {
         return false;
     }
-    const gltf::BufferView& view = asset.bufferViews[viewIndex];
-    const std::optional<std::span<const std::byte>> buffer = gltf::BufferBytes(asset, view.bufferIndex);
+    const Gltf::BufferView& view = asset.bufferViews[viewIndex];
+    const std::optional<std::span<const std::byte>> buffer = Gltf::BufferBytes(asset, view.bufferIndex);
     std::size_t viewEnd = 0;
     if (!buffer || __builtin_add_overflow(view.byteOffset, view.byteLength, &viewEnd) || viewEnd > buffer->size()) {
         return false;
@@ -38,10 +38,10 @@ inline bool EntriesInsideTheirView(const gltf::Asset& asset, std::size_t viewInd
 
 // An accessor the reader accepted: its elements (and its sparse indices and values) lie inside the
 // asset's bytes, element layout as the reader takes it from the accessor's own type.
-inline void ExpectInsideItsBytes(const gltf::Asset& asset, std::size_t index) {
-    const gltf::Accessor& accessor = asset.accessors[index];
-    const std::size_t components = gltf::ComponentCount(accessor.type);
-    const std::size_t elementSize = gltf::ComponentByteSize(accessor.componentType) * components;
+inline void ExpectInsideItsBytes(const Gltf::Asset& asset, std::size_t index) {
+    const Gltf::Accessor& accessor = asset.accessors[index];
+    const std::size_t components = Gltf::ComponentCount(accessor.type);
+    const std::size_t elementSize = Gltf::ComponentByteSize(accessor.componentType) * components;
     if (accessor.bufferViewIndex) {
         const std::size_t stride = asset.bufferViews[*accessor.bufferViewIndex].byteStride.value_or(elementSize);
         EXPECT_TRUE(EntriesInsideTheirView(asset, *accessor.bufferViewIndex, accessor.byteOffset, accessor.count,
@@ -49,8 +49,8 @@ inline void ExpectInsideItsBytes(const gltf::Asset& asset, std::size_t index) {
             << "accessor " << index;
     }
     if (accessor.sparse) {
-        const gltf::SparseAccessor& sparse = *accessor.sparse;
-        const std::size_t indexSize = gltf::ComponentByteSize(sparse.indexComponentType);
+        const Gltf::SparseAccessor& sparse = *accessor.sparse;
+        const std::size_t indexSize = Gltf::ComponentByteSize(sparse.indexComponentType);
         EXPECT_TRUE(EntriesInsideTheirView(asset, sparse.indicesBufferView, sparse.indicesByteOffset, sparse.count,
                                            indexSize, indexSize))
             << "sparse indices of accessor " << index;
@@ -62,11 +62,11 @@ inline void ExpectInsideItsBytes(const gltf::Asset& asset, std::size_t index) {
 
 // Returns how many of the asset's accessors were readable. Reads the first, middle and last
 // element only: a view-less accessor may declare any count.
-inline std::size_t ReadSampleElements(const gltf::Asset& asset) {
+inline std::size_t ReadSampleElements(const Gltf::Asset& asset) {
     std::size_t readable = 0;
     for (std::size_t accessor = 0; accessor < asset.accessors.size(); ++accessor) {
         for (const std::size_t components : {1u, 3u, 4u}) {
-            const auto reader = gltf::AccessorReader::Create(asset, accessor, components);
+            const auto reader = Gltf::AccessorReader::Create(asset, accessor, components);
             if (!reader) {
                 continue;
             }

@@ -42,7 +42,7 @@ TEST(GlbTotalLength, PadsChunksAndRefusesLengthsPastThe32BitField) {
         {kMax - 2, kMax - 2, std::nullopt},
     };
     for (const LengthCase& c : cases) {
-        EXPECT_EQ(gltf::GlbTotalLength(c.json, c.binary), c.total)
+        EXPECT_EQ(Gltf::GlbTotalLength(c.json, c.binary), c.total)
             << "json " << c.json << ", binary " << (c.binary ? std::to_string(*c.binary) : "none");
     }
 }
@@ -53,9 +53,9 @@ TEST(AssembleGlb, PadsJsonWithSpacesAndBinaryWithZeros) {
             SCOPED_TRACE("json " + std::to_string(jsonLength) + ", binary " + std::to_string(binaryLength));
             const std::string json(jsonLength, '{');
             const std::vector<std::byte> binary(binaryLength, std::byte{0xAB});
-            const std::optional<std::uint32_t> total = gltf::GlbTotalLength(json.size(), binary.size());
+            const std::optional<std::uint32_t> total = Gltf::GlbTotalLength(json.size(), binary.size());
             ASSERT_TRUE(total);
-            const std::vector<std::byte> glb = gltf::AssembleGlb(json, std::span<const std::byte>(binary), *total);
+            const std::vector<std::byte> glb = Gltf::AssembleGlb(json, std::span<const std::byte>(binary), *total);
 
             ASSERT_EQ(glb.size(), *total);
             EXPECT_EQ(glb.size() % 4, 0u);
@@ -86,9 +86,9 @@ TEST(AssembleGlb, PadsJsonWithSpacesAndBinaryWithZeros) {
 
 TEST(AssembleGlb, WithoutBinaryDataEndsAfterTheJsonChunk) {
     const std::string json = R"({"a":1})";
-    const std::optional<std::uint32_t> total = gltf::GlbTotalLength(json.size(), std::nullopt);
+    const std::optional<std::uint32_t> total = Gltf::GlbTotalLength(json.size(), std::nullopt);
     ASSERT_TRUE(total);
-    const std::vector<std::byte> glb = gltf::AssembleGlb(json, std::nullopt, *total);
+    const std::vector<std::byte> glb = Gltf::AssembleGlb(json, std::nullopt, *total);
     ASSERT_EQ(glb.size(), 28u);
     EXPECT_EQ(ReadU32(glb, 8), 28u);
     EXPECT_EQ(ReadU32(glb, 12), 8u);

@@ -28,69 +28,69 @@ TEST(AssembleGlbAroundBinary, MatchesTheCopyingAssemblyInPlace) {
             SCOPED_TRACE("json " + std::to_string(jsonLength) + ", binary " + std::to_string(binaryLength));
             const std::string json(jsonLength, ' ');
             const std::vector<std::byte> data = Pattern(binaryLength);
-            const std::optional<std::uint32_t> total = gltf::GlbTotalLength(json.size(), data.size());
+            const std::optional<std::uint32_t> total = Gltf::GlbTotalLength(json.size(), data.size());
             ASSERT_TRUE(total);
 
             std::vector<std::byte> glb;
             glb.reserve(*total);
             glb.assign(data.begin(), data.end());
             const std::byte* const storage = glb.data();
-            gltf::AssembleGlbAroundBinary(json, glb, *total);
-            EXPECT_EQ(glb, gltf::AssembleGlb(json, std::span<const std::byte>(data), *total));
+            Gltf::AssembleGlbAroundBinary(json, glb, *total);
+            EXPECT_EQ(glb, Gltf::AssembleGlb(json, std::span<const std::byte>(data), *total));
             EXPECT_EQ(glb.data(), storage);
         }
     }
 }
 
-gltf::Asset OneBufferAsset(gltf::Buffer buffer) {
-    gltf::Asset asset;
+Gltf::Asset OneBufferAsset(Gltf::Buffer buffer) {
+    Gltf::Asset asset;
     asset.buffers.push_back(std::move(buffer));
-    gltf::BufferView& view = asset.bufferViews.emplace_back();
+    Gltf::BufferView& view = asset.bufferViews.emplace_back();
     view.byteLength = asset.buffers[0].byteLength;
     asset.nodes.emplace_back().name = "Hips";
     return asset;
 }
 
-gltf::Buffer OwnedBuffer(std::vector<std::byte> bytes) {
-    gltf::Buffer buffer;
+Gltf::Buffer OwnedBuffer(std::vector<std::byte> bytes) {
+    Gltf::Buffer buffer;
     buffer.byteLength = bytes.size();
     buffer.data = std::move(bytes);
     return buffer;
 }
 
 TEST(WriteGlbConsumingBuffer, WritesTheSameBytesAndGivesUpOnlyAnOwnedBuffer) {
-    gltf::Asset owned = OneBufferAsset(OwnedBuffer(Pattern(10)));
-    const gltf::WriteResult expected = gltf::WriteGlb(owned, "Clipwright");
-    ASSERT_EQ(expected.error, gltf::WriteError::None);
-    const gltf::WriteResult consumed = gltf::WriteGlbConsumingBuffer(owned, "Clipwright");
-    EXPECT_EQ(consumed.error, gltf::WriteError::None);
+    Gltf::Asset owned = OneBufferAsset(OwnedBuffer(Pattern(10)));
+    const Gltf::WriteResult expected = Gltf::WriteGlb(owned, "Clipwright");
+    ASSERT_EQ(expected.error, Gltf::WriteError::None);
+    const Gltf::WriteResult consumed = Gltf::WriteGlbConsumingBuffer(owned, "Clipwright");
+    EXPECT_EQ(consumed.error, Gltf::WriteError::None);
     EXPECT_EQ(consumed.bytes, expected.bytes);
     EXPECT_TRUE(std::get<std::vector<std::byte>>(owned.buffers[0].data).empty());
 
     // Bytes that are a range of the loaded file are not the buffer's to give: they are copied.
-    gltf::Buffer ranged;
+    Gltf::Buffer ranged;
     ranged.byteLength = 6;
-    ranged.data = gltf::SourceRange{2, 6};
-    gltf::Asset loaded = OneBufferAsset(ranged);
+    ranged.data = Gltf::SourceRange{2, 6};
+    Gltf::Asset loaded = OneBufferAsset(ranged);
     loaded.sourceBytes = Pattern(8);
-    const gltf::WriteResult fromRange = gltf::WriteGlbConsumingBuffer(loaded, "Clipwright");
-    EXPECT_EQ(fromRange.error, gltf::WriteError::None);
-    EXPECT_EQ(fromRange.bytes, gltf::WriteGlb(loaded, "Clipwright").bytes);
+    const Gltf::WriteResult fromRange = Gltf::WriteGlbConsumingBuffer(loaded, "Clipwright");
+    EXPECT_EQ(fromRange.error, Gltf::WriteError::None);
+    EXPECT_EQ(fromRange.bytes, Gltf::WriteGlb(loaded, "Clipwright").bytes);
     EXPECT_EQ(loaded.sourceBytes, Pattern(8));
 }
 
 TEST(WriteGlbConsumingBuffer, RefusedAssetKeepsItsBuffer) {
-    gltf::Asset nonFinite = OneBufferAsset(OwnedBuffer(Pattern(8)));
-    gltf::Accessor& accessor = nonFinite.accessors.emplace_back();
+    Gltf::Asset nonFinite = OneBufferAsset(OwnedBuffer(Pattern(8)));
+    Gltf::Accessor& accessor = nonFinite.accessors.emplace_back();
     accessor.bufferViewIndex = 0;
     accessor.min = std::vector<double>{0.0};
     accessor.max = std::vector<double>{std::numeric_limits<double>::infinity()};
-    EXPECT_EQ(gltf::WriteGlbConsumingBuffer(nonFinite, "Clipwright").error, gltf::WriteError::NonFiniteNumber);
+    EXPECT_EQ(Gltf::WriteGlbConsumingBuffer(nonFinite, "Clipwright").error, Gltf::WriteError::NonFiniteNumber);
     EXPECT_EQ(std::get<std::vector<std::byte>>(nonFinite.buffers[0].data), Pattern(8));
 
-    gltf::Asset twoBuffers = OneBufferAsset(OwnedBuffer(Pattern(4)));
+    Gltf::Asset twoBuffers = OneBufferAsset(OwnedBuffer(Pattern(4)));
     twoBuffers.buffers.push_back(OwnedBuffer(Pattern(4)));
-    EXPECT_EQ(gltf::WriteGlbConsumingBuffer(twoBuffers, "Clipwright").error, gltf::WriteError::TooManyBuffers);
+    EXPECT_EQ(Gltf::WriteGlbConsumingBuffer(twoBuffers, "Clipwright").error, Gltf::WriteError::TooManyBuffers);
     EXPECT_EQ(std::get<std::vector<std::byte>>(twoBuffers.buffers[0].data), Pattern(4));
 }
 

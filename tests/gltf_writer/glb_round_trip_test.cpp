@@ -13,81 +13,81 @@
 
 namespace {
 
-using gltf::Category;
+using Gltf::Category;
 
 // Every member the writer emits, each away from its default where it has one.
-gltf::Asset RichAsset() {
-    gltf::Asset asset;
+Gltf::Asset RichAsset() {
+    Gltf::Asset asset;
     std::vector<std::byte> data(42);
     for (std::size_t i = 0; i < data.size(); ++i) {
         data[i] = static_cast<std::byte>(i * 7 + 1);
     }
-    gltf::Buffer& buffer = asset.buffers.emplace_back();
+    Gltf::Buffer& buffer = asset.buffers.emplace_back();
     buffer.byteLength = data.size();
     buffer.data = std::move(data);
 
-    gltf::BufferView& times = asset.bufferViews.emplace_back();
+    Gltf::BufferView& times = asset.bufferViews.emplace_back();
     times.byteLength = 8;
-    gltf::BufferView& values = asset.bufferViews.emplace_back();
+    Gltf::BufferView& values = asset.bufferViews.emplace_back();
     values.byteOffset = 8;
     values.byteLength = 34;
 
-    gltf::Accessor& input = asset.accessors.emplace_back();
+    Gltf::Accessor& input = asset.accessors.emplace_back();
     input.count = 2;
     input.bufferViewIndex = 0;
     input.min = std::vector{0.0};
     input.max = std::vector{1.0 / 3.0};
-    gltf::Accessor& output = asset.accessors.emplace_back();
+    Gltf::Accessor& output = asset.accessors.emplace_back();
     output.count = 2;
-    output.type = gltf::AccessorType::Vec3;
+    output.type = Gltf::AccessorType::Vec3;
     output.bufferViewIndex = 1;
     output.byteOffset = 4;
     output.min = std::vector{-1e-300, 0.1, -0.0};
     output.max = std::vector{0.0};
-    gltf::Accessor& packed = asset.accessors.emplace_back();
+    Gltf::Accessor& packed = asset.accessors.emplace_back();
     packed.count = 1;
-    packed.type = gltf::AccessorType::Vec4;
-    packed.componentType = gltf::ComponentType::UnsignedByte;
+    packed.type = Gltf::AccessorType::Vec4;
+    packed.componentType = Gltf::ComponentType::UnsignedByte;
 
-    gltf::Animation& animation = asset.animations.emplace_back();
+    Gltf::Animation& animation = asset.animations.emplace_back();
     animation.name = "Animation";
-    gltf::AnimationChannel& rotation = animation.channels.emplace_back();
+    Gltf::AnimationChannel& rotation = animation.channels.emplace_back();
     rotation.nodeIndex = 1;
-    rotation.path = gltf::AnimationPath::Rotation;
-    gltf::AnimationChannel& weights = animation.channels.emplace_back();
+    rotation.path = Gltf::AnimationPath::Rotation;
+    Gltf::AnimationChannel& weights = animation.channels.emplace_back();
     weights.samplerIndex = 1;
-    weights.path = gltf::AnimationPath::Weights;
+    weights.path = Gltf::AnimationPath::Weights;
     animation.samplers.emplace_back().outputAccessor = 1;
-    gltf::AnimationSampler& packedSampler = animation.samplers.emplace_back();
+    Gltf::AnimationSampler& packedSampler = animation.samplers.emplace_back();
     packedSampler.inputAccessor = 0;
     packedSampler.outputAccessor = 2;
     asset.animations.emplace_back().samplers.emplace_back();
 
-    gltf::Mesh& mesh = asset.meshes.emplace_back();
+    Gltf::Mesh& mesh = asset.meshes.emplace_back();
     mesh.name = "_MorphTarget_";
-    gltf::Primitive& primitive = mesh.primitives.emplace_back();
+    Gltf::Primitive& primitive = mesh.primitives.emplace_back();
     primitive.attributes = {{"POSITION", 0}, {"NORMAL", 1}};
 
-    gltf::Node& hips = asset.nodes.emplace_back();
+    Gltf::Node& hips = asset.nodes.emplace_back();
     hips.name = "Hips \"root\"\\\x01";
     hips.translation = {0.1f, -2.5f, 1e-7f};
     hips.rotation = {0.0f, 0.70710677f, 0.0f, 0.70710677f};
-    gltf::Node& holder = asset.nodes.emplace_back();
+    Gltf::Node& holder = asset.nodes.emplace_back();
     holder.name = "Bj\xc3\xb8rn";
     holder.meshIndex = 0;
     return asset;
 }
 
 // Parsed as the library parses its inputs: with the budget of content of its size.
-gltf::ParseResult WriteAndParse(const gltf::Asset& asset, const std::vector<std::string>& targetNames = {},
-                                const gltf::ExtrasParseCallback& readExtras = {}) {
-    gltf::WriteResult written = gltf::WriteGlb(asset, "Clipwright", targetNames);
-    EXPECT_EQ(written.error, gltf::WriteError::None);
-    budget::ResourceBudget budget = budget::ResourceBudget::ForContent(written.bytes.size());
-    return gltf::Parse(std::move(written.bytes), budget, readExtras);
+Gltf::ParseResult WriteAndParse(const Gltf::Asset& asset, const std::vector<std::string>& targetNames = {},
+                                const Gltf::ExtrasParseCallback& readExtras = {}) {
+    Gltf::WriteResult written = Gltf::WriteGlb(asset, "Clipwright", targetNames);
+    EXPECT_EQ(written.error, Gltf::WriteError::None);
+    Budget::ResourceBudget budget = Budget::ResourceBudget::ForContent(written.bytes.size());
+    return Gltf::Parse(std::move(written.bytes), budget, readExtras);
 }
 
-void ExpectSameAccessor(const gltf::Accessor& read, const gltf::Accessor& written) {
+void ExpectSameAccessor(const Gltf::Accessor& read, const Gltf::Accessor& written) {
     EXPECT_EQ(read.count, written.count);
     EXPECT_EQ(read.type, written.type);
     EXPECT_EQ(read.componentType, written.componentType);
@@ -97,7 +97,7 @@ void ExpectSameAccessor(const gltf::Accessor& read, const gltf::Accessor& writte
     EXPECT_EQ(read.max, written.max);
 }
 
-void ExpectSameAnimation(const gltf::Animation& read, const gltf::Animation& written) {
+void ExpectSameAnimation(const Gltf::Animation& read, const Gltf::Animation& written) {
     EXPECT_EQ(read.name, written.name);
     ASSERT_EQ(read.channels.size(), written.channels.size());
     for (std::size_t i = 0; i < read.channels.size(); ++i) {
@@ -113,15 +113,15 @@ void ExpectSameAnimation(const gltf::Animation& read, const gltf::Animation& wri
 }
 
 TEST(GlbRoundTrip, ParserReadsBackEverythingWritten) {
-    const gltf::Asset asset = RichAsset();
-    const gltf::ParseResult read = WriteAndParse(asset);
-    ASSERT_EQ(read.error, gltf::ParseError::None) << gltf::ErrorName(read.error);
-    const gltf::Asset& parsed = read.asset;
+    const Gltf::Asset asset = RichAsset();
+    const Gltf::ParseResult read = WriteAndParse(asset);
+    ASSERT_EQ(read.error, Gltf::ParseError::None) << Gltf::ErrorName(read.error);
+    const Gltf::Asset& parsed = read.asset;
 
     ASSERT_EQ(parsed.buffers.size(), 1u);
     EXPECT_EQ(parsed.buffers[0].byteLength, 42u);
     EXPECT_FALSE(parsed.buffers[0].uri);
-    const std::optional<std::span<const std::byte>> bytes = gltf::BufferBytes(parsed, 0);
+    const std::optional<std::span<const std::byte>> bytes = Gltf::BufferBytes(parsed, 0);
     ASSERT_TRUE(bytes);
     const auto& original = std::get<std::vector<std::byte>>(asset.buffers[0].data);
     EXPECT_EQ(std::vector<std::byte>(bytes->begin(), bytes->end()), original);
@@ -146,7 +146,7 @@ TEST(GlbRoundTrip, ParserReadsBackEverythingWritten) {
     ASSERT_EQ(parsed.meshes.size(), 1u);
     EXPECT_EQ(parsed.meshes[0].name, asset.meshes[0].name);
     ASSERT_EQ(parsed.meshes[0].primitives.size(), 1u);
-    const gltf::Primitive& primitive = parsed.meshes[0].primitives[0];
+    const Gltf::Primitive& primitive = parsed.meshes[0].primitives[0];
     EXPECT_EQ(primitive.attributes, asset.meshes[0].primitives[0].attributes);
     ASSERT_EQ(parsed.nodes.size(), asset.nodes.size());
     for (std::size_t i = 0; i < parsed.nodes.size(); ++i) {
@@ -161,10 +161,10 @@ TEST(GlbRoundTrip, ParserReadsBackEverythingWritten) {
 TEST(GlbRoundTrip, TargetNamesReadBackAsTheMeshExtras) {
     std::vector<std::pair<std::size_t, std::vector<std::string>>> meshNames;
     std::size_t otherExtras = 0;
-    const gltf::ExtrasParseCallback read = [&](const gltf::JsonValue& extras, std::size_t index, Category category) {
+    const Gltf::ExtrasParseCallback read = [&](const Gltf::JsonValue& extras, std::size_t index, Category category) {
         if (category == Category::Meshes && extras.IsObject() && extras.HasMember("targetNames")) {
             std::vector<std::string>& names = meshNames.emplace_back(index, std::vector<std::string>{}).second;
-            for (const gltf::JsonValue& name : extras["targetNames"].GetArray()) {
+            for (const Gltf::JsonValue& name : extras["targetNames"].GetArray()) {
                 names.emplace_back(name.GetString(), name.GetStringLength());
             }
         } else {
@@ -172,25 +172,25 @@ TEST(GlbRoundTrip, TargetNamesReadBackAsTheMeshExtras) {
         }
     };
     const std::vector<std::string> written = {"eyeDown", "eyeUp", "Mask"};
-    const gltf::ParseResult parsed = WriteAndParse(RichAsset(), written, read);
-    ASSERT_EQ(parsed.error, gltf::ParseError::None) << gltf::ErrorName(parsed.error);
+    const Gltf::ParseResult parsed = WriteAndParse(RichAsset(), written, read);
+    ASSERT_EQ(parsed.error, Gltf::ParseError::None) << Gltf::ErrorName(parsed.error);
     EXPECT_EQ(meshNames, (std::vector<std::pair<std::size_t, std::vector<std::string>>>{{0, written}}));
     EXPECT_EQ(otherExtras, 0u);
 }
 
 TEST(GlbRoundTrip, EmptyClipReadsBack) {
     // What the export makes of a skeleton without joints and a clip without moving morph targets.
-    gltf::Asset asset;
-    gltf::Buffer& buffer = asset.buffers.emplace_back();
+    Gltf::Asset asset;
+    Gltf::Buffer& buffer = asset.buffers.emplace_back();
     buffer.data = std::vector<std::byte>{};
     asset.bufferViews.emplace_back();
     asset.animations.emplace_back().name = "Animation";
 
-    const gltf::ParseResult read = WriteAndParse(asset);
-    ASSERT_EQ(read.error, gltf::ParseError::None) << gltf::ErrorName(read.error);
+    const Gltf::ParseResult read = WriteAndParse(asset);
+    ASSERT_EQ(read.error, Gltf::ParseError::None) << Gltf::ErrorName(read.error);
     ASSERT_EQ(read.asset.buffers.size(), 1u);
     EXPECT_EQ(read.asset.buffers[0].byteLength, 0u);
-    const std::optional<std::span<const std::byte>> bytes = gltf::BufferBytes(read.asset, 0);
+    const std::optional<std::span<const std::byte>> bytes = Gltf::BufferBytes(read.asset, 0);
     ASSERT_TRUE(bytes);
     EXPECT_TRUE(bytes->empty());
     ASSERT_EQ(read.asset.bufferViews.size(), 1u);

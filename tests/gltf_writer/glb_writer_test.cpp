@@ -17,48 +17,48 @@
 
 namespace {
 
-using gltf::WriteError;
+using Gltf::WriteError;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-gltf::Buffer OwnedBuffer(std::vector<std::byte> bytes) {
-    gltf::Buffer buffer;
+Gltf::Buffer OwnedBuffer(std::vector<std::byte> bytes) {
+    Gltf::Buffer buffer;
     buffer.byteLength = bytes.size();
     buffer.data = std::move(bytes);
     return buffer;
 }
 
-gltf::Node NamedNode(const std::string& name) {
-    gltf::Node node;
+Gltf::Node NamedNode(const std::string& name) {
+    Gltf::Node node;
     node.name = name;
     return node;
 }
 
-gltf::Mesh MeshWithAttribute(const std::string& attribute) {
-    gltf::Primitive primitive;
+Gltf::Mesh MeshWithAttribute(const std::string& attribute) {
+    Gltf::Primitive primitive;
     primitive.attributes.emplace_back(attribute, 0);
-    gltf::Mesh mesh;
+    Gltf::Mesh mesh;
     mesh.primitives.push_back(primitive);
     return mesh;
 }
 
 // The shape the export produces: joint nodes, the morph holder, one animation, one-element bounds.
-gltf::Asset ExportShapedAsset() {
-    gltf::Asset asset;
+Gltf::Asset ExportShapedAsset() {
+    Gltf::Asset asset;
     asset.buffers.push_back(OwnedBuffer(std::vector<std::byte>(8)));
-    gltf::BufferView& view = asset.bufferViews.emplace_back();
+    Gltf::BufferView& view = asset.bufferViews.emplace_back();
     view.byteLength = 8;
-    gltf::Accessor& times = asset.accessors.emplace_back();
+    Gltf::Accessor& times = asset.accessors.emplace_back();
     times.count = 2;
     times.bufferViewIndex = 0;
     times.min = std::vector{0.0};
     times.max = std::vector{0.5};
-    gltf::Animation& animation = asset.animations.emplace_back();
+    Gltf::Animation& animation = asset.animations.emplace_back();
     animation.name = "Animation";
-    gltf::AnimationChannel& channel = animation.channels.emplace_back();
+    Gltf::AnimationChannel& channel = animation.channels.emplace_back();
     channel.nodeIndex = 0;
-    channel.path = gltf::AnimationPath::Rotation;
+    channel.path = Gltf::AnimationPath::Rotation;
     animation.samplers.emplace_back();
     asset.meshes.push_back(MeshWithAttribute("POSITION"));
     asset.meshes[0].name = "_MorphTarget_";
@@ -71,9 +71,9 @@ gltf::Asset ExportShapedAsset() {
 using Names = std::vector<std::string>;
 
 // Checks the container around the JSON and returns the parsed JSON chunk.
-rapidjson::Document WrittenJson(const gltf::Asset& asset, const Names& targetNames = {},
+rapidjson::Document WrittenJson(const Gltf::Asset& asset, const Names& targetNames = {},
                                 const std::string& generator = "Clipwright") {
-    const gltf::WriteResult result = gltf::WriteGlb(asset, generator, targetNames);
+    const Gltf::WriteResult result = Gltf::WriteGlb(asset, generator, targetNames);
     EXPECT_EQ(result.error, WriteError::None);
     const std::optional<writer_test::SplitGlb> glb = writer_test::Split(result.bytes);
     EXPECT_TRUE(glb);
@@ -88,8 +88,8 @@ rapidjson::Document WrittenJson(const gltf::Asset& asset, const Names& targetNam
 std::string String(const rapidjson::Value& value) { return std::string(value.GetString(), value.GetStringLength()); }
 
 TEST(WriteGlb, WritesCompactJsonLeavingDefaultValuesOut) {
-    const gltf::WriteResult result =
-        gltf::WriteGlb(ExportShapedAsset(), "Clipwright", Names{"browLowererL", "jawOpen"});
+    const Gltf::WriteResult result =
+        Gltf::WriteGlb(ExportShapedAsset(), "Clipwright", Names{"browLowererL", "jawOpen"});
     ASSERT_EQ(result.error, WriteError::None);
     const std::optional<writer_test::SplitGlb> glb = writer_test::Split(result.bytes);
     ASSERT_TRUE(glb);
@@ -109,28 +109,28 @@ TEST(WriteGlb, WritesCompactJsonLeavingDefaultValuesOut) {
 }
 
 TEST(WriteGlb, WritesEveryValueThatDiffersFromItsDefault) {
-    gltf::Asset asset;
-    gltf::BufferView& view = asset.bufferViews.emplace_back();
+    Gltf::Asset asset;
+    Gltf::BufferView& view = asset.bufferViews.emplace_back();
     view.byteOffset = 4;
     view.byteLength = 12;
 
-    gltf::Accessor& accessor = asset.accessors.emplace_back();
+    Gltf::Accessor& accessor = asset.accessors.emplace_back();
     accessor.count = 3;
-    accessor.type = gltf::AccessorType::Vec4;
-    accessor.componentType = gltf::ComponentType::UnsignedShort;
+    accessor.type = Gltf::AccessorType::Vec4;
+    accessor.componentType = Gltf::ComponentType::UnsignedShort;
     accessor.byteOffset = 16;
     accessor.min = std::vector{-0.0, 1e300, 0.1};
     accessor.max = std::vector<double>{};
 
-    gltf::Animation& animation = asset.animations.emplace_back();
-    gltf::AnimationChannel& channel = animation.channels.emplace_back();
+    Gltf::Animation& animation = asset.animations.emplace_back();
+    Gltf::AnimationChannel& channel = animation.channels.emplace_back();
     channel.samplerIndex = 1;
-    channel.path = gltf::AnimationPath::Weights;
+    channel.path = Gltf::AnimationPath::Weights;
     animation.samplers.resize(2);
 
     asset.meshes.emplace_back().primitives.resize(2);
 
-    gltf::Node& moved = asset.nodes.emplace_back();
+    Gltf::Node& moved = asset.nodes.emplace_back();
     moved.translation = {0.1f, -2.0f, 3.0f};
     moved.rotation = {0.0f, 0.0f, 0.0f, -1.0f};
     asset.nodes.emplace_back().rotation = {0.0f, 1.0f, 0.0f, 0.0f};
@@ -177,20 +177,20 @@ TEST(WriteGlb, WritesEveryValueThatDiffersFromItsDefault) {
 
 // The writer covers what the export's files hold; the model's other members leave the bytes as they are.
 TEST(WriteGlb, MembersItDoesNotWriteLeaveTheBytesUnchanged) {
-    gltf::Asset asset = ExportShapedAsset();
+    Gltf::Asset asset = ExportShapedAsset();
     asset.bufferViews[0].byteStride = 8;
     asset.bufferViews[0].target = 34962;
     asset.bufferViews[0].name = "view";
-    gltf::Accessor& accessor = asset.accessors[0];
+    Gltf::Accessor& accessor = asset.accessors[0];
     accessor.normalized = true;
-    accessor.sparse.emplace().indexComponentType = static_cast<gltf::ComponentType>(7);
+    accessor.sparse.emplace().indexComponentType = static_cast<Gltf::ComponentType>(7);
     accessor.name = "times";
-    asset.animations[0].samplers[0].interpolation = gltf::AnimationInterpolation::Step;
+    asset.animations[0].samplers[0].interpolation = Gltf::AnimationInterpolation::Step;
     asset.nodes[0].scale = {2.0f, 1.0f, 1.0f};
 
-    const gltf::WriteResult written = gltf::WriteGlb(asset, "Clipwright");
+    const Gltf::WriteResult written = Gltf::WriteGlb(asset, "Clipwright");
     ASSERT_EQ(written.error, WriteError::None);
-    EXPECT_EQ(written.bytes, gltf::WriteGlb(ExportShapedAsset(), "Clipwright").bytes);
+    EXPECT_EQ(written.bytes, Gltf::WriteGlb(ExportShapedAsset(), "Clipwright").bytes);
 }
 
 TEST(WriteGlb, EscapesStringsSoTheyReadBackUnchanged) {
@@ -200,7 +200,7 @@ TEST(WriteGlb, EscapesStringsSoTheyReadBackUnchanged) {
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
-        gltf::Asset asset;
+        Gltf::Asset asset;
         asset.nodes.push_back(NamedNode(text));
         asset.meshes.push_back(MeshWithAttribute(text));
         const rapidjson::Document json = WrittenJson(asset, {text, "jawOpen"}, text);
@@ -218,7 +218,7 @@ TEST(WriteGlb, EscapesStringsSoTheyReadBackUnchanged) {
 
 // What a write is given; as made, the export-shaped asset and its target names, which write cleanly.
 struct WriteInputs {
-    gltf::Asset asset = ExportShapedAsset();
+    Gltf::Asset asset = ExportShapedAsset();
     std::string generator = "Clipwright";
     Names targetNames = {"jawOpen"};
 };
@@ -233,14 +233,14 @@ void ExpectFailures(const std::vector<FailureCase>& cases) {
     for (const FailureCase& c : cases) {
         WriteInputs in;
         c.change(in);
-        const gltf::WriteResult result = gltf::WriteGlb(in.asset, in.generator, in.targetNames);
+        const Gltf::WriteResult result = Gltf::WriteGlb(in.asset, in.generator, in.targetNames);
         EXPECT_EQ(result.error, c.error) << c.what;
         EXPECT_TRUE(result.bytes.empty()) << c.what;
     }
 }
 
 TEST(WriteGlb, RefusesValuesThatWouldMakeInvalidJsonOrGltf) {
-    using Path = gltf::AnimationPath;
+    using Path = Gltf::AnimationPath;
     ExpectFailures({
         {"NaN bound", [](WriteInputs& in) { in.asset.accessors[0].min = std::vector{0.0, kNaN}; },
          WriteError::NonFiniteNumber},
@@ -260,10 +260,10 @@ TEST(WriteGlb, RefusesValuesThatWouldMakeInvalidJsonOrGltf) {
          WriteError::InvalidUtf8},
         {"overlong encoding in a target name", [](WriteInputs& in) { in.targetNames.push_back("eye\xc0\xafL"); },
          WriteError::InvalidUtf8},
-        {"accessor type", [](WriteInputs& in) { in.asset.accessors[0].type = static_cast<gltf::AccessorType>(99); },
+        {"accessor type", [](WriteInputs& in) { in.asset.accessors[0].type = static_cast<Gltf::AccessorType>(99); },
          WriteError::UnknownEnumValue},
         {"component type",
-         [](WriteInputs& in) { in.asset.accessors[0].componentType = static_cast<gltf::ComponentType>(1234); },
+         [](WriteInputs& in) { in.asset.accessors[0].componentType = static_cast<Gltf::ComponentType>(1234); },
          WriteError::UnknownEnumValue},
         {"channel path", [](WriteInputs& in) { in.asset.animations[0].channels[0].path = static_cast<Path>(9); },
          WriteError::UnknownEnumValue},
@@ -282,7 +282,7 @@ TEST(WriteGlb, RefusesBuffersItCannotEmbed) {
         {"range outside the loaded file",
          [](WriteInputs& in) {
              in.asset.sourceBytes.resize(10);
-             in.asset.buffers[0].data = gltf::SourceRange{4, 8};
+             in.asset.buffers[0].data = Gltf::SourceRange{4, 8};
          },
          WriteError::BufferWithoutBytes},
     });
@@ -292,19 +292,19 @@ TEST(WriteGlb, EmbedsBufferZeroAsTheBinaryChunkWithoutUri) {
     const std::vector<std::byte> data{std::byte{1}, std::byte{2}, std::byte{3}, std::byte{4}, std::byte{5}};
     const std::vector<std::byte> padded{std::byte{1}, std::byte{2}, std::byte{3}, std::byte{4},
                                         std::byte{5}, std::byte{0}, std::byte{0}, std::byte{0}};
-    gltf::Asset owned;
+    Gltf::Asset owned;
     owned.buffers.push_back(OwnedBuffer(data));
     owned.buffers[0].uri = "data:application/octet-stream;base64,AQIDBAU=";
     // The same five bytes as a range of a loaded file.
-    gltf::Asset loaded;
+    Gltf::Asset loaded;
     loaded.sourceBytes = {std::byte{9}, std::byte{9}, std::byte{1}, std::byte{2}, std::byte{3},
                           std::byte{4}, std::byte{5}, std::byte{9}};
-    gltf::Buffer& range = loaded.buffers.emplace_back();
+    Gltf::Buffer& range = loaded.buffers.emplace_back();
     range.byteLength = 5;
-    range.data = gltf::SourceRange{2, 5};
+    range.data = Gltf::SourceRange{2, 5};
 
-    for (const gltf::Asset* asset : {&owned, &loaded}) {
-        const gltf::WriteResult result = gltf::WriteGlb(*asset, "Clipwright");
+    for (const Gltf::Asset* asset : {&owned, &loaded}) {
+        const Gltf::WriteResult result = Gltf::WriteGlb(*asset, "Clipwright");
         ASSERT_EQ(result.error, WriteError::None);
         const std::optional<writer_test::SplitGlb> glb = writer_test::Split(result.bytes);
         ASSERT_TRUE(glb);
@@ -320,10 +320,10 @@ TEST(WriteGlb, EmbedsBufferZeroAsTheBinaryChunkWithoutUri) {
 }
 
 TEST(WriteGlb, AssetWithoutContentStillGivesAValidGlb) {
-    gltf::Asset emptyBuffer;
+    Gltf::Asset emptyBuffer;
     emptyBuffer.buffers.push_back(OwnedBuffer({}));
     emptyBuffer.bufferViews.emplace_back();
-    const gltf::WriteResult withBuffer = gltf::WriteGlb(emptyBuffer, "Clipwright");
+    const Gltf::WriteResult withBuffer = Gltf::WriteGlb(emptyBuffer, "Clipwright");
     ASSERT_EQ(withBuffer.error, WriteError::None);
     const std::optional<writer_test::SplitGlb> glb = writer_test::Split(withBuffer.bytes);
     ASSERT_TRUE(glb);
@@ -338,18 +338,18 @@ TEST(WriteGlb, AssetWithoutContentStillGivesAValidGlb) {
         EXPECT_FALSE(json.HasMember(absent)) << absent;
     }
 
-    const gltf::WriteResult withoutBuffer = gltf::WriteGlb(gltf::Asset{}, "Clipwright");
+    const Gltf::WriteResult withoutBuffer = Gltf::WriteGlb(Gltf::Asset{}, "Clipwright");
     ASSERT_EQ(withoutBuffer.error, WriteError::None);
     const std::optional<writer_test::SplitGlb> jsonOnly = writer_test::Split(withoutBuffer.bytes);
     ASSERT_TRUE(jsonOnly);
     EXPECT_EQ(jsonOnly->chunks.size(), 1u);
-    const rapidjson::Document bare = WrittenJson(gltf::Asset{});
+    const rapidjson::Document bare = WrittenJson(Gltf::Asset{});
     ASSERT_TRUE(bare.IsObject());
     EXPECT_EQ(bare.MemberCount(), 1u);
 }
 
 TEST(WriteGlb, TargetNamesAreTheExtrasOfEveryMeshAndNothingElse) {
-    gltf::Asset asset = ExportShapedAsset();
+    Gltf::Asset asset = ExportShapedAsset();
     asset.meshes.push_back(MeshWithAttribute("POSITION"));
     const rapidjson::Document json = WrittenJson(asset, {"browLowererL", "jawOpen"});
     ASSERT_TRUE(json.IsObject());

@@ -7,12 +7,12 @@
 
 namespace {
 
-using keyframe::AdditiveAnimationBuilder;
-using keyframe::Float3;
-using keyframe::JointTrack;
-using keyframe::Quaternion;
-using keyframe::RawAnimation;
-using keyframe::Transform;
+using Keyframe::AdditiveAnimationBuilder;
+using Keyframe::Float3;
+using Keyframe::JointTrack;
+using Keyframe::Quaternion;
+using Keyframe::RawAnimation;
+using Keyframe::Transform;
 
 constexpr float kHalfSqrt2 = 0.70710678f;
 

@@ -12,13 +12,13 @@
 
 namespace {
 
-using keyframe::AnimationOptimizer;
-using keyframe::Float3;
-using keyframe::JointTrack;
-using keyframe::Quaternion;
-using keyframe::RawAnimation;
-using keyframe::RotationKey;
-using keyframe::Skeleton;
+using Keyframe::AnimationOptimizer;
+using Keyframe::Float3;
+using Keyframe::JointTrack;
+using Keyframe::Quaternion;
+using Keyframe::RawAnimation;
+using Keyframe::RotationKey;
+using Keyframe::Skeleton;
 using restoration_check::Blend;
 using restoration_check::ExpectRestoresWithinTolerance;
 using restoration_check::Gap;
@@ -30,7 +30,7 @@ constexpr float kLevelTolerances[] = {0.0f, 1.0e-7f, 1.0e-6f, 1.0e-5f};
 
 // The optimiser reads only the joint count.
 std::unique_ptr<Skeleton> FlatSkeleton(int joints) {
-    return keyframe::SkeletonBuilder()(std::vector<std::string>(static_cast<std::size_t>(joints)));
+    return Keyframe::SkeletonBuilder()(std::vector<std::string>(static_cast<std::size_t>(joints)));
 }
 
 RawAnimation Optimize(const RawAnimation& input, float tolerance, float distance = 1.0f) {

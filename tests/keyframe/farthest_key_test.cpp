@@ -13,12 +13,12 @@
 
 namespace {
 
-using keyframe::FarthestKey;
-using keyframe::Float3;
-using keyframe::Quaternion;
-using keyframe::RotationKey;
-using keyframe::ScanPath;
-using keyframe::TranslationKey;
+using Keyframe::FarthestKey;
+using Keyframe::Float3;
+using Keyframe::Quaternion;
+using Keyframe::RotationKey;
+using Keyframe::ScanPath;
+using Keyframe::TranslationKey;
 using scan_path_guard::ScopedScanPath;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -95,34 +95,34 @@ std::vector<RotationKey> Rotations(std::size_t count, float (*angle)(std::size_t
 }
 
 TEST(FarthestKey, TranslationScansMatchAKeyByKeyScan) {
-    const keyframe::VectorKeyDistance distance;
-    ExpectEveryScanMatches<keyframe::VectorKeyScanner>(
+    const Keyframe::VectorKeyDistance distance;
+    ExpectEveryScanMatches<Keyframe::VectorKeyScanner>(
         "smooth", Translations(23, [](std::size_t k) { return std::sin(0.3f * static_cast<float>(k)); }), distance);
     // All errors 0: the first interior key wins.
-    ExpectEveryScanMatches<keyframe::VectorKeyScanner>("constant", Translations(11, [](std::size_t) { return 0.25f; }),
+    ExpectEveryScanMatches<Keyframe::VectorKeyScanner>("constant", Translations(11, [](std::size_t) { return 0.25f; }),
                                                        distance);
-    ExpectEveryScanMatches<keyframe::VectorKeyScanner>(
+    ExpectEveryScanMatches<Keyframe::VectorKeyScanner>(
         "equal spikes", Translations(17, [](std::size_t k) { return k % 4 == 2 ? 1.0f : 0.0f; }), distance);
     std::vector<TranslationKey> holed = Translations(13, [](std::size_t k) { return static_cast<float>(k % 5); });
     holed[3].value.y = kNaN;
     holed[8].value = {kNaN, kNaN, kNaN};
-    ExpectEveryScanMatches<keyframe::VectorKeyScanner>("NaN keys", holed, distance);
+    ExpectEveryScanMatches<Keyframe::VectorKeyScanner>("NaN keys", holed, distance);
 }
 
 TEST(FarthestKey, RotationScansMatchAKeyByKeyScan) {
     for (const float radius : {1.0f, 0.1f}) {
-        const keyframe::RotationKeyDistance distance{radius};
+        const Keyframe::RotationKeyDistance distance{radius};
         const std::string at = " at radius " + std::to_string(radius);
         const auto wave = [](std::size_t k) { return 1.2f * std::sin(0.4f * static_cast<float>(k)); };
-        ExpectEveryScanMatches<keyframe::RotationKeyScanner>("unit" + at, Rotations(23, wave, true), distance);
-        ExpectEveryScanMatches<keyframe::RotationKeyScanner>("not unit" + at, Rotations(19, wave, false), distance);
+        ExpectEveryScanMatches<Keyframe::RotationKeyScanner>("unit" + at, Rotations(23, wave, true), distance);
+        ExpectEveryScanMatches<Keyframe::RotationKeyScanner>("not unit" + at, Rotations(19, wave, false), distance);
         // Keys past a half turn put segment ends on opposite sides, so the right end is negated.
-        ExpectEveryScanMatches<keyframe::RotationKeyScanner>(
+        ExpectEveryScanMatches<Keyframe::RotationKeyScanner>(
             "wide arc" + at, Rotations(15, [](std::size_t k) { return 0.9f * static_cast<float>(k); }, true), distance);
         std::vector<RotationKey> holed = Rotations(13, wave, true);
         holed[4].value.w = kNaN;
         holed[9].value = {0.0f, 0.0f, 0.0f, 0.0f};
-        ExpectEveryScanMatches<keyframe::RotationKeyScanner>("NaN and zero keys" + at, holed, distance);
+        ExpectEveryScanMatches<Keyframe::RotationKeyScanner>("NaN and zero keys" + at, holed, distance);
     }
 }
 
@@ -277,8 +277,8 @@ TEST(FarthestKey, Avx2TranslationScansMatchTheBaselineOnRandomLists) {
             for (int list = 0; list < kListsPerLength; ++list) {
                 const std::string label = std::string(Name(style)) + " list " + std::to_string(list) + " of " +
                                           std::to_string(count) + " keys";
-                ExpectPathsAgree<keyframe::VectorKeyScanner>(label, random.Translations(style, count),
-                                                             keyframe::VectorKeyDistance{});
+                ExpectPathsAgree<Keyframe::VectorKeyScanner>(label, random.Translations(style, count),
+                                                             Keyframe::VectorKeyDistance{});
             }
         }
     }
@@ -293,10 +293,10 @@ TEST(FarthestKey, Avx2RotationScansMatchTheBaselineOnRandomLists) {
         for (std::size_t count = 2; count <= kLongestList; ++count) {
             for (int list = 0; list < kListsPerLength; ++list) {
                 const bool unitLength = list != 1;
-                const keyframe::RotationKeyDistance distance{list == 2 ? 0.1f : 1.0f};
+                const Keyframe::RotationKeyDistance distance{list == 2 ? 0.1f : 1.0f};
                 const std::string label = std::string(Name(style)) + (unitLength ? " unit" : "") + " list " +
                                           std::to_string(list) + " of " + std::to_string(count) + " keys";
-                ExpectPathsAgree<keyframe::RotationKeyScanner>(label, random.Rotations(style, count, unitLength),
+                ExpectPathsAgree<Keyframe::RotationKeyScanner>(label, random.Rotations(style, count, unitLength),
                                                                distance);
             }
         }

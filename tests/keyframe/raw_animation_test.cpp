@@ -9,8 +9,8 @@
 
 namespace {
 
-using keyframe::JointTrack;
-using keyframe::RawAnimation;
+using Keyframe::JointTrack;
+using Keyframe::RawAnimation;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 

@@ -15,11 +15,11 @@
 
 namespace {
 
-using keyframe::AnimationOptimizer;
-using keyframe::JointTrack;
-using keyframe::Quaternion;
-using keyframe::RawAnimation;
-using keyframe::TrackWork;
+using Keyframe::AnimationOptimizer;
+using Keyframe::JointTrack;
+using Keyframe::Quaternion;
+using Keyframe::RawAnimation;
+using Keyframe::TrackWork;
 using restoration_check::Blend;
 using restoration_check::Gap;
 using restoration_check::Vec3d;
@@ -32,7 +32,7 @@ constexpr float kKeysPerSecond = 30.0f;
 // Stated apart from the library's own computation of it.
 std::size_t StatedBudget(std::size_t keyCount) {
     const double log2 = std::ceil(std::log2(static_cast<double>(keyCount)));
-    return keyframe::kReductionWorkFactor * keyCount * static_cast<std::size_t>(log2);
+    return Keyframe::kReductionWorkFactor * keyCount * static_cast<std::size_t>(log2);
 }
 
 struct Reduction {
@@ -42,8 +42,8 @@ struct Reduction {
 
 Reduction Reduce(const RawAnimation& input) {
     // The optimiser reads only the joint count.
-    const std::unique_ptr<keyframe::Skeleton> skeleton =
-        keyframe::SkeletonBuilder()(std::vector<std::string>(input.tracks.size()));
+    const std::unique_ptr<Keyframe::Skeleton> skeleton =
+        Keyframe::SkeletonBuilder()(std::vector<std::string>(input.tracks.size()));
     const AnimationOptimizer optimizer({.tolerance = kTolerance, .distance = 1.0f});
     Reduction reduction;
     EXPECT_TRUE(optimizer(input, *skeleton, &reduction.output, &reduction.work));
@@ -61,8 +61,8 @@ RawAnimation OneTrack(JointTrack track) {
 
 float KeyTime(std::size_t key) { return static_cast<float>(key) / kKeysPerSecond; }
 
-std::vector<keyframe::TranslationKey> Translations(std::size_t count, float (*value)(std::size_t)) {
-    std::vector<keyframe::TranslationKey> keys;
+std::vector<Keyframe::TranslationKey> Translations(std::size_t count, float (*value)(std::size_t)) {
+    std::vector<Keyframe::TranslationKey> keys;
     for (std::size_t k = 0; k < count; ++k) {
         keys.push_back({KeyTime(k), {value(k), 0.0f, 0.0f}});
     }
@@ -199,7 +199,7 @@ TEST(ReductionWork, NormalListsStayFarBelowTheBudget) {
         piecewiseLinear.translations.push_back({KeyTime(k), {1.0f + static_cast<float>(segment), 1.0f, 1.0f}});
     }
     const Reduction reduction = Reduce(clip);
-    for (const keyframe::ListWork& list :
+    for (const Keyframe::ListWork& list :
          {reduction.work[0].translations, reduction.work[0].rotations, reduction.work[1].translations}) {
         EXPECT_FALSE(list.budgetReached);
         EXPECT_LT(list.evaluations, StatedBudget(kKeys) / 8);

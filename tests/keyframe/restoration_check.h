@@ -13,8 +13,8 @@
 
 namespace restoration_check {
 
-using keyframe::Float3;
-using keyframe::Quaternion;
+using Keyframe::Float3;
+using Keyframe::Quaternion;
 
 struct Vec3d {
     double x, y, z;

@@ -9,16 +9,16 @@
 
 namespace scan_path_guard {
 
-using keyframe::ScanPath;
+using Keyframe::ScanPath;
 
 inline const char* Name(ScanPath path) { return path == ScanPath::kAvx2 ? "AVX2" : "baseline"; }
 
 // Whether this build and this CPU run AVX2: asked by selecting it, then the path selected before is
 // restored.
 inline bool Avx2Available() {
-    const ScanPath previous = keyframe::SelectedScanPath();
-    const bool available = keyframe::UseScanPath(ScanPath::kAvx2);
-    keyframe::UseScanPath(previous);
+    const ScanPath previous = Keyframe::SelectedScanPath();
+    const bool available = Keyframe::UseScanPath(ScanPath::kAvx2);
+    Keyframe::UseScanPath(previous);
     return available;
 }
 
@@ -36,10 +36,10 @@ inline std::vector<ScanPath> AvailableScanPaths() {
 // other the process's own choice.
 class ScopedScanPath {
 public:
-    explicit ScopedScanPath(ScanPath path) : previous_(keyframe::SelectedScanPath()) {
-        EXPECT_TRUE(keyframe::UseScanPath(path)) << Name(path) << " is not available";
+    explicit ScopedScanPath(ScanPath path) : previous_(Keyframe::SelectedScanPath()) {
+        EXPECT_TRUE(Keyframe::UseScanPath(path)) << Name(path) << " is not available";
     }
-    ~ScopedScanPath() { keyframe::UseScanPath(previous_); }
+    ~ScopedScanPath() { Keyframe::UseScanPath(previous_); }
     ScopedScanPath(const ScopedScanPath&) = delete;
     ScopedScanPath& operator=(const ScopedScanPath&) = delete;
 

@@ -19,19 +19,19 @@
 
 namespace {
 
-using keyframe::JointTrack;
-using keyframe::Quaternion;
-using keyframe::RawAnimation;
-using keyframe::ScanPath;
-using keyframe::TrackWork;
+using Keyframe::JointTrack;
+using Keyframe::Quaternion;
+using Keyframe::RawAnimation;
+using Keyframe::ScanPath;
+using Keyframe::TrackWork;
 using scan_path_guard::ScopedScanPath;
 
 TEST(ScanPath, TheProcessStartsOnTheFastestPathItsCpuRuns) {
-    EXPECT_EQ(keyframe::SelectedScanPath(),
+    EXPECT_EQ(Keyframe::SelectedScanPath(),
               scan_path_guard::Avx2Available() ? ScanPath::kAvx2 : ScanPath::kBaseline);
     // The baseline runs everywhere: it can be selected whatever the process started on.
     const ScopedScanPath baseline(ScanPath::kBaseline);
-    EXPECT_EQ(keyframe::SelectedScanPath(), ScanPath::kBaseline);
+    EXPECT_EQ(Keyframe::SelectedScanPath(), ScanPath::kBaseline);
 }
 
 #if defined(__linux__) && defined(__x86_64__)
@@ -134,17 +134,17 @@ std::vector<std::uint64_t> Decisions(const RawAnimation& clip, const std::vector
         decisions.push_back(track.translations.size() << 32 | track.rotations.size());
     }
     for (const TrackWork& lists : work) {
-        for (const keyframe::ListWork& list : {lists.translations, lists.rotations}) {
+        for (const Keyframe::ListWork& list : {lists.translations, lists.rotations}) {
             decisions.push_back(list.evaluations << 1 | (list.budgetReached ? 1u : 0u));
         }
     }
     return decisions;
 }
 
-std::vector<std::uint64_t> ReduceOn(ScanPath path, const RawAnimation& input, const keyframe::Skeleton& skeleton,
+std::vector<std::uint64_t> ReduceOn(ScanPath path, const RawAnimation& input, const Keyframe::Skeleton& skeleton,
                                     float tolerance, float distance) {
     const ScopedScanPath selected(path);
-    const keyframe::AnimationOptimizer optimizer({.tolerance = tolerance, .distance = distance});
+    const Keyframe::AnimationOptimizer optimizer({.tolerance = tolerance, .distance = distance});
     RawAnimation output;
     std::vector<TrackWork> work;
     EXPECT_TRUE(optimizer(input, skeleton, &output, &work));
@@ -157,8 +157,8 @@ TEST(ScanPath, TheReductionKeepsTheSameKeysOnEveryPath) {
     }
     const RawAnimation input = CorpusLikeClip();
     ASSERT_TRUE(input.Validate());
-    const std::unique_ptr<keyframe::Skeleton> skeleton =
-        keyframe::SkeletonBuilder()(std::vector<std::string>(input.tracks.size()));
+    const std::unique_ptr<Keyframe::Skeleton> skeleton =
+        Keyframe::SkeletonBuilder()(std::vector<std::string>(input.tracks.size()));
     // Every level's tolerance and a coarse one, at the rotation radii of the levels and of a unit.
     for (const float tolerance : {0.0f, 1.0e-7f, 1.0e-6f, 1.0e-5f, 1.0e-3f}) {
         for (const float distance : {0.1f, 1.0f}) {

@@ -7,8 +7,8 @@
 
 namespace {
 
-using keyframe::Skeleton;
-using keyframe::SkeletonBuilder;
+using Keyframe::Skeleton;
+using Keyframe::SkeletonBuilder;
 
 std::vector<std::string> Names(const Skeleton& skeleton) {
     return {skeleton.JointNames().begin(), skeleton.JointNames().end()};

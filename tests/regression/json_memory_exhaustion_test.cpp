@@ -64,9 +64,9 @@ void ParseWithLittleMemory(std::vector<std::byte> bytes) {
     if (setrlimit(RLIMIT_AS, &space) != 0) {
         std::_Exit(2);
     }
-    budget::ResourceBudget unlimited(std::numeric_limits<std::size_t>::max());
-    const gltf::ParseResult result = gltf::Parse(std::move(bytes), unlimited);
-    std::_Exit(result.error == gltf::ParseError::OutOfMemory ? 0 : 1);
+    Budget::ResourceBudget unlimited(std::numeric_limits<std::size_t>::max());
+    const Gltf::ParseResult result = Gltf::Parse(std::move(bytes), unlimited);
+    std::_Exit(result.error == Gltf::ParseError::OutOfMemory ? 0 : 1);
 }
 
 TEST(JsonMemoryExhaustion, ParseFailsInsteadOfWritingThroughNull) {
@@ -77,8 +77,8 @@ TEST(JsonMemoryExhaustion, ParseFailsInsteadOfWritingThroughNull) {
 // Writes a mesh whose target name is 128 MB, as the export writes its file, with 32 MB of address
 // space to spare, so that the JSON text cannot grow to hold the name: exit code 0 for OutOfMemory.
 void WriteWithLittleMemory() {
-    gltf::Asset asset;
-    gltf::Buffer& buffer = asset.buffers.emplace_back();
+    Gltf::Asset asset;
+    Gltf::Buffer& buffer = asset.buffers.emplace_back();
     buffer.byteLength = 4;
     buffer.data = std::vector<std::byte>(4);
     asset.meshes.emplace_back().primitives.emplace_back().attributes.emplace_back("POSITION", 0);
@@ -88,8 +88,8 @@ void WriteWithLittleMemory() {
     if (setrlimit(RLIMIT_AS, &space) != 0) {
         std::_Exit(2);
     }
-    const gltf::WriteResult result = gltf::WriteGlbConsumingBuffer(asset, "Clipwright", targetNames);
-    std::_Exit(result.error == gltf::WriteError::OutOfMemory && result.bytes.empty() ? 0 : 1);
+    const Gltf::WriteResult result = Gltf::WriteGlbConsumingBuffer(asset, "Clipwright", targetNames);
+    std::_Exit(result.error == Gltf::WriteError::OutOfMemory && result.bytes.empty() ? 0 : 1);
 }
 
 TEST(JsonMemoryExhaustion, WriteFailsInsteadOfWritingThroughNull) {

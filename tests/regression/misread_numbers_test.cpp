@@ -52,8 +52,8 @@ TEST(MisreadNumbers, ReadAsTheirExactValue) {
     for (const Case& c : cases) {
         const std::string json = WithAccessor("1", c.text);
         for (const auto& bytes : {fixture::AsBytes(json), fixture::AssembleGlb(json)}) {
-            const gltf::ParseResult result = gltf::Parse(bytes);
-            ASSERT_EQ(result.error, gltf::ParseError::None) << c.text << ": " << gltf::ErrorName(result.error);
+            const Gltf::ParseResult result = Gltf::Parse(bytes);
+            ASSERT_EQ(result.error, Gltf::ParseError::None) << c.text << ": " << Gltf::ErrorName(result.error);
             const double read = result.asset.accessors.at(0).max->at(0);
             EXPECT_EQ(read, c.value) << c.text;
             EXPECT_EQ(std::signbit(read), std::signbit(c.value)) << c.text;
@@ -63,15 +63,15 @@ TEST(MisreadNumbers, ReadAsTheirExactValue) {
 
 TEST(MisreadNumbers, FloatingPointNumbersStayFloatingPoint) {
     for (const char* count : {"0e30", "-0.0e99", "18446744073709551615.7e-1", "123456789012345678e1"}) {
-        EXPECT_EQ(gltf::Parse(fixture::AsBytes(WithAccessor(count, "1"))).error, gltf::ParseError::InvalidGltf)
+        EXPECT_EQ(Gltf::Parse(fixture::AsBytes(WithAccessor(count, "1"))).error, Gltf::ParseError::InvalidGltf)
             << count << " is not a count";
     }
     // A 64-bit integer stays one, however many digits it has.
-    const gltf::ParseResult largest = gltf::Parse(fixture::AsBytes(WithAccessor("18446744073709551615", "1")));
-    ASSERT_EQ(largest.error, gltf::ParseError::None);
+    const Gltf::ParseResult largest = Gltf::Parse(fixture::AsBytes(WithAccessor("18446744073709551615", "1")));
+    ASSERT_EQ(largest.error, Gltf::ParseError::None);
     EXPECT_EQ(largest.asset.accessors.at(0).count, 18446744073709551615u);
-    EXPECT_EQ(gltf::Parse(fixture::AsBytes(WithAccessor("1", "184467440737095516157e300"))).error,
-              gltf::ParseError::InvalidJson)
+    EXPECT_EQ(Gltf::Parse(fixture::AsBytes(WithAccessor("1", "184467440737095516157e300"))).error,
+              Gltf::ParseError::InvalidJson)
         << "too large for a double";
 }
 
@@ -79,7 +79,7 @@ TEST(MisreadNumbers, TextAfterTheRootIsRefused) {
     // A number read on its own must not join the text after it into another number.
     for (const char* text : {"1e-999999e-82", "4444444444444444.33333333322222222222e-8225397742e-82",
                              R"({"asset":{"version":"2.0"}} 0e308)"}) {
-        EXPECT_EQ(gltf::Parse(fixture::AssembleGlb(text)).error, gltf::ParseError::InvalidJson) << text;
+        EXPECT_EQ(Gltf::Parse(fixture::AssembleGlb(text)).error, Gltf::ParseError::InvalidJson) << text;
     }
 }
 

@@ -19,18 +19,18 @@ using Serialization::GLTFImport;
 constexpr std::size_t kHuge = std::numeric_limits<std::size_t>::max();
 
 // Buffer 0 owns eight bytes: two uint16 sparse indices and one float value; accessor 0 has no view.
-gltf::Asset ViewLess(std::size_t count, bool sparse) {
-    gltf::Asset asset;
-    gltf::Buffer& buffer = asset.buffers.emplace_back();
+Gltf::Asset ViewLess(std::size_t count, bool sparse) {
+    Gltf::Asset asset;
+    Gltf::Buffer& buffer = asset.buffers.emplace_back();
     buffer.byteLength = 8;
     buffer.data = std::vector<std::byte>{std::byte{0}, std::byte{0}, std::byte{0}, std::byte{0},
                                          std::byte{0}, std::byte{0}, std::byte{0x80}, std::byte{0x3F}};
     asset.bufferViews.push_back({0, 0, 2, {}, {}, {}});
     asset.bufferViews.push_back({0, 4, 4, {}, {}, {}});
-    gltf::Accessor& accessor = asset.accessors.emplace_back();
+    Gltf::Accessor& accessor = asset.accessors.emplace_back();
     accessor.count = count;
     if (sparse) {
-        accessor.sparse = gltf::SparseAccessor{1, 0, 0, gltf::ComponentType::UnsignedShort, 1, 0};
+        accessor.sparse = Gltf::SparseAccessor{1, 0, 0, Gltf::ComponentType::UnsignedShort, 1, 0};
     }
     return asset;
 }
@@ -42,8 +42,8 @@ TEST(ViewLessAccessorCount, BoundedByTheBytesTheBuffersHold) {
     };
     for (const bool sparse : {false, true}) {
         for (const Case& c : {Case{1, true}, Case{8, true}, Case{9, false}, Case{kHuge, false}}) {
-            const gltf::Asset asset = ViewLess(c.count, sparse);
-            const std::optional<gltf::AccessorReader> reader = gltf::AccessorReader::Create(asset, 0, 1);
+            const Gltf::Asset asset = ViewLess(c.count, sparse);
+            const std::optional<Gltf::AccessorReader> reader = Gltf::AccessorReader::Create(asset, 0, 1);
             ASSERT_EQ(reader.has_value(), c.readable) << c.count << (sparse ? " sparse" : "");
             if (reader) {
                 float first = -1.0f;
@@ -52,9 +52,9 @@ TEST(ViewLessAccessorCount, BoundedByTheBytesTheBuffersHold) {
             }
         }
     }
-    gltf::Asset external = ViewLess(1, false);
+    Gltf::Asset external = ViewLess(1, false);
     external.buffers[0].data = std::monostate{};
-    EXPECT_FALSE(gltf::AccessorReader::Create(external, 0, 1)) << "a buffer kept in another file holds nothing";
+    EXPECT_FALSE(Gltf::AccessorReader::Create(external, 0, 1)) << "a buffer kept in another file holds nothing";
 }
 
 // A joint channel and a weights channel whose accessors declare `count` elements without a view: import

@@ -19,7 +19,7 @@ using Serialization::GLTFImport;
 
 constexpr float kRest = GLTFImport::kRestKeyTime;
 
-std::unique_ptr<Animation::RawOzzAnimation> Import(const GltfBuilder& builder, const std::vector<std::string>& joints) {
+std::unique_ptr<Animation::ClipData> Import(const GltfBuilder& builder, const std::vector<std::string>& joints) {
     const auto loaded = import_test::Load(builder);
     EXPECT_TRUE(loaded);
     if (!loaded || loaded->asset.animations.empty()) {
@@ -49,22 +49,22 @@ TEST(CreateRawAnimation, JointsWithoutChannelsGetRestKeys) {
 
     const auto clip = Import(builder, {"Spine", "Missing", "Head"});
     ASSERT_TRUE(clip);
-    const keyframe::RawAnimation& raw = *clip->rawAnimation;
+    const Keyframe::RawAnimation& raw = *clip->rawAnimation;
     ASSERT_EQ(raw.tracks.size(), 3u);
     EXPECT_EQ(raw.duration, GLTFImport::kMinClipDuration) << "a channel on an unmatched node is ignored";
     EXPECT_FALSE(clip->morphTracks);
 
-    const keyframe::JointTrack& spine = raw.tracks[0];
+    const Keyframe::JointTrack& spine = raw.tracks[0];
     ASSERT_EQ(spine.translations.size(), 1u);
     EXPECT_EQ(spine.translations[0].time, kRest);
-    EXPECT_EQ(spine.translations[0].value, (keyframe::Float3{4, 5, 6}));
+    EXPECT_EQ(spine.translations[0].value, (Keyframe::Float3{4, 5, 6}));
     ASSERT_EQ(spine.rotations.size(), 1u);
-    EXPECT_EQ(spine.rotations[0].value, (keyframe::Quaternion{0, 0, 0, 1}));
+    EXPECT_EQ(spine.rotations[0].value, (Keyframe::Quaternion{0, 0, 0, 1}));
 
-    const keyframe::JointTrack& missing = raw.tracks[1];
+    const Keyframe::JointTrack& missing = raw.tracks[1];
     ASSERT_EQ(missing.translations.size(), 1u);
-    EXPECT_EQ(missing.translations[0].value, (keyframe::Float3{0, 0, 0}));
-    EXPECT_EQ(missing.rotations[0].value, (keyframe::Quaternion{0, 0, 0, 1}));
+    EXPECT_EQ(missing.translations[0].value, (Keyframe::Float3{0, 0, 0}));
+    EXPECT_EQ(missing.rotations[0].value, (Keyframe::Quaternion{0, 0, 0, 1}));
     EXPECT_EQ(missing.rotations[0].time, kRest);
 }
 
@@ -80,13 +80,13 @@ TEST(CreateRawAnimation, ChannelsReachJointsByName) {
 
     const auto clip = Import(builder, {"Head", "Jaw"});
     ASSERT_TRUE(clip);
-    const keyframe::RawAnimation& raw = *clip->rawAnimation;
+    const Keyframe::RawAnimation& raw = *clip->rawAnimation;
     EXPECT_EQ(raw.duration, 3.0f) << "scale times extend the duration";
     ASSERT_EQ(raw.tracks[0].translations.size(), 3u);
     EXPECT_EQ(raw.tracks[0].translations[2].time, 1.5f);
-    EXPECT_EQ(raw.tracks[0].translations[2].value, (keyframe::Float3{3, 0, 0}));
+    EXPECT_EQ(raw.tracks[0].translations[2].value, (Keyframe::Float3{3, 0, 0}));
     ASSERT_EQ(raw.tracks[1].rotations.size(), 2u);
-    EXPECT_EQ(raw.tracks[1].rotations[1].value, (keyframe::Quaternion{0, 0, 1, 0}));
+    EXPECT_EQ(raw.tracks[1].rotations[1].value, (Keyframe::Quaternion{0, 0, 1, 0}));
     EXPECT_EQ(raw.tracks[1].translations[0].time, kRest);
 }
 
@@ -102,7 +102,7 @@ TEST(CreateRawAnimation, ChannelsFeedingOneJointAreConcatenatedUnsorted) {
     const auto& rotations = clip->rawAnimation->tracks[0].rotations;
     ASSERT_EQ(rotations.size(), 4u);
     EXPECT_EQ(rotations[2].time, 0.25f) << "times going back across channels are kept for validation to reject";
-    EXPECT_EQ(rotations[3].value, (keyframe::Quaternion{0, 0, 0, 3})) << "rotations are not normalised";
+    EXPECT_EQ(rotations[3].value, (Keyframe::Quaternion{0, 0, 0, 3})) << "rotations are not normalised";
     EXPECT_FALSE(clip->rawAnimation->Validate());
 }
 
@@ -171,7 +171,7 @@ TEST(CreateRawAnimation, MalformedChannelsAreSkipped) {
         builder.AddChannel(0, 1, "rotation", {0.0f}, {0, 0, 0, 1});  // the clip reaches the skeleton
         const auto clip = Import(builder, {"Head", "Neck"});
         ASSERT_TRUE(clip) << c.what;
-        const keyframe::JointTrack& track = clip->rawAnimation->tracks[0];
+        const Keyframe::JointTrack& track = clip->rawAnimation->tracks[0];
         ASSERT_EQ(track.translations.size(), 1u) << c.what;
         EXPECT_EQ(track.translations[0].time, kRest) << c.what;
         EXPECT_EQ(clip->rawAnimation->duration, GLTFImport::kMinClipDuration) << c.what;
@@ -384,7 +384,7 @@ TEST(CreateRawAnimation, ANonFiniteKeyValueRefusesTheClip) {
         void (*build)(GltfBuilder&);
         bool refused;
         const char* target;
-        gltf::AnimationPath path;
+        Gltf::AnimationPath path;
         float time;
     };
     const Case cases[] = {
@@ -399,39 +399,39 @@ TEST(CreateRawAnimation, ANonFiniteKeyValueRefusesTheClip) {
              values[90] = kNaN;
              b.AddChannel(0, 0, "translation", times, values);
          },
-         true, "Hips", gltf::AnimationPath::Translation, 1.0f},
+         true, "Hips", Gltf::AnimationPath::Translation, 1.0f},
         {"a rotation whose first key is infinite",
          [](GltfBuilder& b) { b.AddChannel(0, 1, "rotation", {0.25f, 1}, {0, 0, 0, kInf, 0, 0, 0, 1}); }, true, "Head",
-         gltf::AnimationPath::Rotation, 0.25f},
+         Gltf::AnimationPath::Rotation, 0.25f},
         {"a NaN weight",
          [](GltfBuilder& b) { b.AddChannel(0, 2, "weights", {0, 0.5f, 1}, {0, 0, kNaN, 0, 1, 0}); }, true, "jawOpen",
-         gltf::AnimationPath::Weights, 0.5f},
+         Gltf::AnimationPath::Weights, 0.5f},
         {"a STEP translation whose second key is NaN",
          [](GltfBuilder& b) { b.AddChannel(0, 0, "translation", {0, 0.5f, 1}, {0, 0, 0, kNaN, 0, 0, 2, 0, 0}, "STEP"); },
-         true, "Hips", gltf::AnimationPath::Translation, 0.5f},
+         true, "Hips", Gltf::AnimationPath::Translation, 0.5f},
         {"a STEP weight that is NaN",
          [](GltfBuilder& b) { b.AddChannel(0, 2, "weights", {0, 0.5f, 1}, {0, 0, kNaN, 0, 1, 0}, "STEP"); }, true,
-         "jawOpen", gltf::AnimationPath::Weights, 0.5f},
+         "jawOpen", Gltf::AnimationPath::Weights, 0.5f},
         {"a CUBICSPLINE translation whose out-tangent is NaN",
          [](GltfBuilder& b) {
              b.AddChannel(0, 0, "translation", {0, 1}, {0, 0, 0, 0, 0, 0, kNaN, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0},
                           "CUBICSPLINE");
          },
-         true, "Hips", gltf::AnimationPath::Translation, 0.0f},
+         true, "Hips", Gltf::AnimationPath::Translation, 0.0f},
         {"a CUBICSPLINE weight whose in-tangent is infinite",
          [](GltfBuilder& b) {
              b.AddChannel(0, 2, "weights", {0, 1}, {0, 0, 0, 0, 0, 0, kInf, 0, 1, 0, 0, 0}, "CUBICSPLINE");
          },
-         true, "jawOpen", gltf::AnimationPath::Weights, 1.0f},
+         true, "jawOpen", Gltf::AnimationPath::Weights, 1.0f},
         {"a NaN weight of a target that is no face target",
          [](GltfBuilder& b) { b.AddChannel(0, 2, "weights", {0, 0.5f, 1}, {0, 0, 0.5f, kNaN, 1, 0}); }, false, "",
-         gltf::AnimationPath::Weights, 0},
+         Gltf::AnimationPath::Weights, 0},
         {"a NaN scale, which the output does not carry",
          [](GltfBuilder& b) { b.AddChannel(0, 0, "scale", {0, 1}, {1, 1, 1, kNaN, 1, 1}); }, false, "",
-         gltf::AnimationPath::Scale, 0},
+         Gltf::AnimationPath::Scale, 0},
         {"a NaN on a node no joint names",
          [](GltfBuilder& b) { b.AddChannel(0, 3, "translation", {0, 1}, {0, 0, 0, kNaN, 0, 0}); }, false, "",
-         gltf::AnimationPath::Translation, 0},
+         Gltf::AnimationPath::Translation, 0},
     };
     for (const Case& c : cases) {
         GltfBuilder builder;
@@ -666,13 +666,13 @@ TEST_F(ImportMorphWeights, KeysAreChargedToTheFileBudgetAndGivenBack) {
     builder.AddChannel(0, 0, "scale", {0, 1}, {1, 1, 1, 2, 2, 2});      // extends the duration, holds nothing
     builder.AddChannel(0, 0, "translation", {0, 1}, {1, 1, 1});         // counts differ: skipped
     builder.AddChannel(0, 1, "weights", {0, 1}, {1, 0, 0, 0, 0, 1});    // two keys of two known targets
-    constexpr std::size_t kKeyBytes = 3 * sizeof(keyframe::TranslationKey) + 2 * sizeof(keyframe::RotationKey) +
-                                      2 * 2 * sizeof(keyframe::RawFloatKeyframe);
+    constexpr std::size_t kKeyBytes = 3 * sizeof(Keyframe::TranslationKey) + 2 * sizeof(Keyframe::RotationKey) +
+                                      2 * 2 * sizeof(Keyframe::RawFloatKeyframe);
     constexpr std::size_t kDocumentBytes = 1000;
     for (const std::size_t room : {kKeyBytes, kKeyBytes - 1}) {
         const auto loaded = import_test::Load(builder);
         ASSERT_TRUE(loaded);
-        loaded->budget = budget::ResourceBudget(kDocumentBytes + room);
+        loaded->budget = Budget::ResourceBudget(kDocumentBytes + room);
         ASSERT_TRUE(loaded->budget.TryCharge(kDocumentBytes));
         const auto skeleton = import_test::FlatSkeleton({"Head"});
         const auto clip = GLTFImport::CreateRawAnimation(*loaded, loaded->asset.animations[0], *skeleton);

@@ -11,7 +11,7 @@ using fixture::GltfBuilder;
 using fixture::NodeSpec;
 using Serialization::GLTFImport;
 
-std::vector<std::string> JointNames(const keyframe::Skeleton& skeleton) {
+std::vector<std::string> JointNames(const Keyframe::Skeleton& skeleton) {
     return {skeleton.JointNames().begin(), skeleton.JointNames().end()};
 }
 
@@ -35,16 +35,16 @@ TEST(CreateSkeleton, FirstNodeBearingANameDefinesTheJoint) {
     ASSERT_TRUE(data->skeleton);
     EXPECT_EQ(JointNames(*data->skeleton), (std::vector<std::string>{"Root", "Jaw", "", "Head"}));
     ASSERT_EQ(data->restPose.size(), 4u);
-    const keyframe::Transform& head = data->restPose[3];
-    EXPECT_EQ(head.translation, (keyframe::Float3{0, 1, 0}));
-    EXPECT_EQ(head.rotation, (keyframe::Quaternion{0, 0, 0.6f, 0.8f}));
+    const Keyframe::Transform& head = data->restPose[3];
+    EXPECT_EQ(head.translation, (Keyframe::Float3{0, 1, 0}));
+    EXPECT_EQ(head.rotation, (Keyframe::Quaternion{0, 0, 0.6f, 0.8f}));
 }
 
 TEST(CreateSkeleton, RotationIsKeptAsStored) {
     GltfBuilder builder;
     builder.AddNode({.name = "a", .rotation = {{0, 0, 0, 2}}});
     const auto data = GLTFImport::CreateSkeleton(*import_test::Load(builder));
-    EXPECT_EQ(data->restPose[0].rotation, (keyframe::Quaternion{0, 0, 0, 2}));
+    EXPECT_EQ(data->restPose[0].rotation, (Keyframe::Quaternion{0, 0, 0, 2}));
 }
 
 TEST(CreateSkeleton, JointLimit) {

@@ -25,8 +25,8 @@ inline rapidjson::Value& SamplerAccessor(fixture::GltfBuilder& builder, const ch
     return builder.Json()["accessors"][FirstSampler(builder)[which].GetUint()];
 }
 
-inline std::unique_ptr<keyframe::Skeleton> FlatSkeleton(const std::vector<std::string>& names) {
-    return keyframe::SkeletonBuilder()(names);
+inline std::unique_ptr<Keyframe::Skeleton> FlatSkeleton(const std::vector<std::string>& names) {
+    return Keyframe::SkeletonBuilder()(names);
 }
 
 }  // namespace import_test

@@ -27,15 +27,15 @@ bool SameKeyList(const std::vector<Key>& a, const std::vector<Key>& b) {
                       [](const Key& x, const Key& y) { return x.time == y.time && x.value == y.value; });
 }
 
-bool SameMorphKeys(const std::vector<keyframe::RawFloatKeyframe>& a, const std::vector<keyframe::RawFloatKeyframe>& b) {
+bool SameMorphKeys(const std::vector<Keyframe::RawFloatKeyframe>& a, const std::vector<Keyframe::RawFloatKeyframe>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
         return x.ratio == y.ratio && x.value == y.value;
     });
 }
 
-bool SameKeys(const Animation::RawOzzAnimation& a, const Animation::RawOzzAnimation& b) {
-    const keyframe::RawAnimation& x = *a.rawAnimation;
-    const keyframe::RawAnimation& y = *b.rawAnimation;
+bool SameKeys(const Animation::ClipData& a, const Animation::ClipData& b) {
+    const Keyframe::RawAnimation& x = *a.rawAnimation;
+    const Keyframe::RawAnimation& y = *b.rawAnimation;
     if (x.duration != y.duration || x.tracks.size() != y.tracks.size() || !a.morphTracks != !b.morphTracks) {
         return false;
     }

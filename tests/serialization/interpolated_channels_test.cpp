@@ -24,7 +24,7 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 float Below(float time) { return std::nextafter(time, -kInfinity); }
 
-std::unique_ptr<Animation::RawOzzAnimation> Import(const GltfBuilder& builder, double tolerance = 1.0e-6) {
+std::unique_ptr<Animation::ClipData> Import(const GltfBuilder& builder, double tolerance = 1.0e-6) {
     const auto loaded = import_test::Load(builder);
     EXPECT_TRUE(loaded);
     if (!loaded) {
@@ -144,12 +144,12 @@ TEST(StepChannels, HoldKeysKeepEachValueUntilTheNextKey) {
     const float xs[] = {0, 0, 1, 1, 2};
     for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(translations[i].time, times[i]) << i;
-        EXPECT_EQ(translations[i].value, (keyframe::Float3{xs[i], 0, 0})) << i;
+        EXPECT_EQ(translations[i].value, (Keyframe::Float3{xs[i], 0, 0})) << i;
     }
     const auto& rotations = clip->rawAnimation->tracks[0].rotations;
     ASSERT_EQ(rotations.size(), 3u);
     EXPECT_EQ(rotations[1].time, Below(1.0f));
-    EXPECT_EQ(rotations[1].value, (keyframe::Quaternion{0, 0, 0, 1}));
+    EXPECT_EQ(rotations[1].value, (Keyframe::Quaternion{0, 0, 0, 1}));
     EXPECT_EQ(clip->rawAnimation->duration, 2.0f);
 
     // The reduction keeps what the steps need, at every level.
@@ -216,7 +216,7 @@ TEST_F(InterpolatedWeights, SplinesAreSampledWithinTheTolerance) {
     const float duration = clip->morphTracks->duration;
     for (const std::size_t target : {0u, 1u}) {
         const auto& keyframes = clip->morphTracks->tracks[Slot(target == 0 ? "jawOpen" : "eyeUp")].keyframes;
-        std::vector<keyframe::TranslationKey> keys;
+        std::vector<Keyframe::TranslationKey> keys;
         for (const auto& keyframe : keyframes) {
             keys.push_back({keyframe.ratio * duration, {keyframe.value, 0, 0}});
             ASSERT_TRUE(keys.size() == 1 || keys[keys.size() - 2].time < keys.back().time);
@@ -251,7 +251,7 @@ std::vector<SplineCase> SplineCases() {
     };
 }
 
-double CurveError(const keyframe::JointTrack& track, const SplineCase& c) {
+double CurveError(const Keyframe::JointTrack& track, const SplineCase& c) {
     double largest = 0.0;
     for (const double time : CheckTimes(kSplineTimes)) {
         const Value expected = Spline(kSplineTimes, c.rows, c.width, time);
@@ -268,13 +268,13 @@ TEST(SplineChannels, LinearInterpolationOfTheSamplesFollowsTheSpline) {
         for (const double tolerance : {1.0e-6, 1.0e-5}) {
             const auto clip = Import(builder, tolerance);
             ASSERT_TRUE(clip) << c.path;
-            const keyframe::JointTrack& track = clip->rawAnimation->tracks[0];
+            const Keyframe::JointTrack& track = clip->rawAnimation->tracks[0];
             EXPECT_LT(CurveError(track, c), tolerance + 2.0e-7) << c.path << " at " << tolerance;
             EXPECT_EQ(clip->rawAnimation->duration, 2.75f) << c.path;
             if (c.width == 4) {
-                EXPECT_EQ(track.rotations[0].value, (keyframe::Quaternion{0, 0, 0, 1})) << "keys are kept as read";
+                EXPECT_EQ(track.rotations[0].value, (Keyframe::Quaternion{0, 0, 0, 1})) << "keys are kept as read";
             } else {
-                EXPECT_EQ(track.translations.back().value, (keyframe::Float3{3, -1, 2})) << "keys are kept as read";
+                EXPECT_EQ(track.translations.back().value, (Keyframe::Float3{3, -1, 2})) << "keys are kept as read";
             }
 
         }
@@ -328,11 +328,11 @@ TEST(SplineChannels, ASegmentAddsAtMostTheMostParts) {
 TEST(SplineChannels, CountingStopsOnceTheKeysPassTheLimit) {
     const auto loaded = import_test::Load(SteepSpline(1000));
     ASSERT_TRUE(loaded);
-    const auto times = gltf::AccessorReader::Create(loaded->asset, 0, 1);
-    const auto values = gltf::AccessorReader::Create(loaded->asset, 1, 3);
+    const auto times = Gltf::AccessorReader::Create(loaded->asset, 0, 1);
+    const auto values = Gltf::AccessorReader::Create(loaded->asset, 1, 3);
     ASSERT_TRUE(times && values);
     constexpr std::size_t kColumns[] = {0, 1, 2};
-    const Serialization::SamplerCurve curve{&*times,   &*values, 1, 3, gltf::AnimationInterpolation::CubicSpline,
+    const Serialization::SamplerCurve curve{&*times,   &*values, 1, 3, Gltf::AnimationInterpolation::CubicSpline,
                                             Serialization::SplineKind::Vector, kColumns, 1.0e-6};
     constexpr std::size_t kLimit = 10'000;
     const std::size_t counted = Serialization::CountLinearKeys(curve, kLimit);

@@ -51,7 +51,7 @@ std::string Summary(const LoadedGLTF& loaded) {
         }
     }
     for (std::size_t b = 0; b < loaded.asset.buffers.size(); ++b) {
-        const auto bytes = gltf::BufferBytes(loaded.asset, b);
+        const auto bytes = Gltf::BufferBytes(loaded.asset, b);
         text += " buffer " + (bytes ? std::to_string(bytes->size()) : std::string("none"));
     }
     return text;
@@ -200,11 +200,11 @@ TEST(LoadGLTF, ExternalBufferCarriesNoBytesWhileDataUriDoes) {
         fixture::AsBytes(builder.JsonText(fixture::BufferStorage::External)));
     ASSERT_TRUE(external);
     ASSERT_EQ(external->asset.buffers.size(), 1u);
-    EXPECT_FALSE(gltf::BufferBytes(external->asset, 0));
+    EXPECT_FALSE(Gltf::BufferBytes(external->asset, 0));
     const auto embedded = import_test::Load(builder);
     ASSERT_TRUE(embedded);
-    ASSERT_TRUE(gltf::BufferBytes(embedded->asset, 0));
-    EXPECT_EQ(gltf::BufferBytes(embedded->asset, 0)->size(), builder.BinaryData().size());
+    ASSERT_TRUE(Gltf::BufferBytes(embedded->asset, 0));
+    EXPECT_EQ(Gltf::BufferBytes(embedded->asset, 0)->size(), builder.BinaryData().size());
 }
 
 TEST(LoadGLTF, NodeMatrixArrivesAsTranslationRotationScale) {
@@ -213,7 +213,7 @@ TEST(LoadGLTF, NodeMatrixArrivesAsTranslationRotationScale) {
     builder.AddNode({.name = "m", .matrix = {{0, 2, 0, 0, -2, 0, 0, 0, 0, 0, 2, 0, 1, 2, 3, 1}}});
     const auto loaded = import_test::Load(builder);
     ASSERT_TRUE(loaded);
-    const gltf::Node& node = loaded->asset.nodes[0];
+    const Gltf::Node& node = loaded->asset.nodes[0];
     EXPECT_EQ(node.translation, (std::array<float, 3>{1, 2, 3}));
     for (float s : node.scale) {
         EXPECT_NEAR(s, 2.0f, 1e-6f);

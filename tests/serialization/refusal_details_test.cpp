@@ -62,7 +62,7 @@ TEST(RefusalDetails, TheKeyBudgetRefusalCountsEveryChannelsKeys) {
     Serialization::ImportRefusal refusal;
     EXPECT_FALSE(GLTFImport::CreateRawAnimation(*loaded, loaded->asset.animations[0], *skeleton, &refusal));
     ASSERT_EQ(refusal.error, Serialization::ImportError::TooManyKeys);
-    EXPECT_EQ(refusal.keyBudget.keyBytes, kKeys * kChannels * sizeof(keyframe::TranslationKey));
+    EXPECT_EQ(refusal.keyBudget.keyBytes, kKeys * kChannels * sizeof(Keyframe::TranslationKey));
     EXPECT_FALSE(refusal.keyBudget.atLeast);
     EXPECT_EQ(refusal.keyBudget.allowedBytes, available);
     EXPECT_EQ(refusal.keyBudget.lastKeyTime, 900.0f);

@@ -35,12 +35,12 @@ std::vector<std::string> OutputJointNames(const std::filesystem::path& file) {
     if (!content || content->size() < 4 || std::memcmp(content->data(), "glTF", 4) != 0) {
         return {};
     }
-    const gltf::ParseResult parsed = gltf::Parse(*content);
-    if (parsed.error != gltf::ParseError::None || parsed.asset.animations.size() != 1) {
+    const Gltf::ParseResult parsed = Gltf::Parse(*content);
+    if (parsed.error != Gltf::ParseError::None || parsed.asset.animations.size() != 1) {
         return {};
     }
     std::vector<std::string> names;
-    for (const gltf::Node& node : parsed.asset.nodes) {
+    for (const Gltf::Node& node : parsed.asset.nodes) {
         names.push_back(node.name);
     }
     return names;

@@ -12,25 +12,25 @@
 #include "cli/shared/clip_evaluation.h"
 #include "cli/shared/held_bytes.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
 // One curve, pointing into its channel's keys.
 struct Curve {
     std::string_view target;
-    gltf::AnimationPath path = gltf::AnimationPath::Translation;
+    Gltf::AnimationPath path = Gltf::AnimationPath::Translation;
     const ChannelKeys* channel = nullptr;
     std::size_t targetIndex = 0;  // weights: the target's place within each key
 };
 
-using CurveKey = std::pair<std::string_view, gltf::AnimationPath>;
+using CurveKey = std::pair<std::string_view, Gltf::AnimationPath>;
 
 CurveKey Key(const Curve& curve) { return {curve.target, curve.path}; }
 
 CurveView View(const Curve& curve) {
     const ChannelKeys& channel = *curve.channel;
     const std::size_t width = channel.ValueWidth();
-    if (curve.path == gltf::AnimationPath::Weights) {
+    if (curve.path == Gltf::AnimationPath::Weights) {
         return {channel.times, channel.values, width, curve.targetIndex, 1, false, channel.interpolation};
     }
     return {channel.times,
@@ -38,20 +38,20 @@ CurveView View(const Curve& curve) {
             width,
             0,
             width,
-            curve.path == gltf::AnimationPath::Rotation,
+            curve.path == Gltf::AnimationPath::Rotation,
             channel.interpolation};
 }
 
 std::size_t CurveCount(const AnimationKeys& clip) {
     std::size_t count = 0;
     for (const ChannelKeys& channel : clip.channels) {
-        count += channel.path == gltf::AnimationPath::Weights ? channel.targetNames.size() : 1;
+        count += channel.path == Gltf::AnimationPath::Weights ? channel.targetNames.size() : 1;
     }
     return count;
 }
 
 // Every curve in channel order; empty when the list would pass `budget`.
-std::optional<std::vector<Curve>> Curves(const AnimationKeys& clip, budget::ResourceBudget& budget) {
+std::optional<std::vector<Curve>> Curves(const AnimationKeys& clip, Budget::ResourceBudget& budget) {
     const std::size_t count = CurveCount(clip);
     if (!budget.TryCharge(ArrayBytes(count, sizeof(Curve)))) {
         return std::nullopt;
@@ -59,7 +59,7 @@ std::optional<std::vector<Curve>> Curves(const AnimationKeys& clip, budget::Reso
     std::vector<Curve> curves;
     curves.reserve(count);
     for (const ChannelKeys& channel : clip.channels) {
-        if (channel.path == gltf::AnimationPath::Weights) {
+        if (channel.path == Gltf::AnimationPath::Weights) {
             for (std::size_t j = 0; j < channel.targetNames.size(); ++j) {
                 curves.push_back({channel.targetNames[j], channel.path, &channel, j});
             }
@@ -74,7 +74,7 @@ std::optional<std::vector<Curve>> Curves(const AnimationKeys& clip, budget::Reso
 using CurveIndex = std::vector<const Curve*>;
 
 // Empty when the index would pass `budget`.
-std::optional<CurveIndex> FirstOfEach(const std::vector<Curve>& curves, budget::ResourceBudget& budget) {
+std::optional<CurveIndex> FirstOfEach(const std::vector<Curve>& curves, Budget::ResourceBudget& budget) {
     if (!budget.TryCharge(ArrayBytes(curves.size(), sizeof(const Curve*)))) {
         return std::nullopt;
     }
@@ -104,7 +104,7 @@ const Curve* Find(const CurveIndex& index, const Curve& curve) {
 
 // Where the other file's joint of the curve's name stands, as a curve; empty when it has no such node.
 std::optional<CurveView> RestOf(const Curve& curve, const RestPose& other) {
-    if (curve.path == gltf::AnimationPath::Weights) {
+    if (curve.path == Gltf::AnimationPath::Weights) {
         return RestWeightCurve();
     }
     const RestTransform* rest = other.Find(curve.target);
@@ -122,9 +122,9 @@ constexpr double kRotationResolution = 2.0e-3;
 
 // What a level promises for a curve whose reduction measure is not recomputed: the distance stays within
 // the tolerance plus how closely import samples a spline (weights are never reduced).
-double SampledPromise(gltf::AnimationPath path, Animation::OptimizationLevel level) {
+double SampledPromise(Gltf::AnimationPath path, Animation::OptimizationLevel level) {
     const double tolerance = static_cast<double>(Animation::ReductionTolerance(level));
-    const double resolution = path == gltf::AnimationPath::Rotation ? kRotationResolution : 0.0;
+    const double resolution = path == Gltf::AnimationPath::Rotation ? kRotationResolution : 0.0;
     return tolerance + Animation::SplineTolerance(level) + resolution;
 }
 
@@ -147,7 +147,7 @@ struct Tally {
 // One curve of the original against its counterpart in the optimised clip, either being a rest curve.
 struct MeasuredPair {
     std::string_view target;
-    gltf::AnimationPath path = gltf::AnimationPath::Translation;
+    Gltf::AnimationPath path = Gltf::AnimationPath::Translation;
     CurveView original;
     CurveView optimised;
     std::span<const float> times;  // where both are evaluated when both are linear
@@ -155,13 +155,13 @@ struct MeasuredPair {
 };
 
 bool BothLinear(const MeasuredPair& pair) {
-    return pair.original.interpolation == gltf::AnimationInterpolation::Linear &&
-           pair.optimised.interpolation == gltf::AnimationInterpolation::Linear;
+    return pair.original.interpolation == Gltf::AnimationInterpolation::Linear &&
+           pair.optimised.interpolation == Gltf::AnimationInterpolation::Linear;
 }
 
 // What the page plots for a difference: rotations in degrees, the rest as measured.
-double Plotted(gltf::AnimationPath path, double difference) {
-    return path == gltf::AnimationPath::Rotation ? ChordDegrees(difference) : difference;
+double Plotted(Gltf::AnimationPath path, double difference) {
+    return path == Gltf::AnimationPath::Rotation ? ChordDegrees(difference) : difference;
 }
 
 void Measure(const MeasuredPair& pair, Tally& tally) {
@@ -191,7 +191,7 @@ void Measure(const MeasuredPair& pair, Tally& tally) {
             curve.measured = std::max(curve.measured, static_cast<double>(measured));
             over = over || measured > tolerance;
             // Translations plot what is held to the tolerance line; rotations the angle.
-            tally.profiles[kind].Add(time, pair.path == gltf::AnimationPath::Translation
+            tally.profiles[kind].Add(time, pair.path == Gltf::AnimationPath::Translation
                                                ? static_cast<double>(measured)
                                                : Plotted(pair.path, difference));
         }
@@ -200,7 +200,7 @@ void Measure(const MeasuredPair& pair, Tally& tally) {
         for (double time = 0.0; times.Next(time);) {
             tally.profiles[kind].Add(time, Plotted(pair.path, measureAt(time)));
         }
-        curve.measured = curve.error * (pair.path == gltf::AnimationPath::Rotation ? Animation::kReductionDistance : 1.0);
+        curve.measured = curve.error * (pair.path == Gltf::AnimationPath::Rotation ? Animation::kReductionDistance : 1.0);
         over = curve.measured > SampledPromise(pair.path, tally.settings.level);
     }
     curve.over = over && HeldToTolerance(pair.path, pair.with);
@@ -238,7 +238,7 @@ bool Unmatched(const Curve& curve, const CurveIndex& own, const CurveIndex& othe
 // it a rest pose to compare with; empty when the list would pass `budget`.
 std::optional<std::vector<UnmatchedCurve>> UnmatchedCurves(const std::vector<Curve>& curves, const CurveIndex& own,
                                                            const CurveIndex& other, const RestPose& otherRest,
-                                                           budget::ResourceBudget& budget) {
+                                                           Budget::ResourceBudget& budget) {
     std::size_t count = 0;
     std::size_t bytes = 0;
     for (const Curve& curve : curves) {
@@ -294,8 +294,8 @@ double ChordDegrees(double chord) {
     return 2.0 * std::asin(std::min(1.0, chord / 2.0)) * kDegreesPerRadian;
 }
 
-bool HeldToTolerance(gltf::AnimationPath path, ComparedWith with) {
-    const bool reduced = path == gltf::AnimationPath::Translation || path == gltf::AnimationPath::Rotation;
+bool HeldToTolerance(Gltf::AnimationPath path, ComparedWith with) {
+    const bool reduced = path == Gltf::AnimationPath::Translation || path == Gltf::AnimationPath::Rotation;
     return reduced && with != ComparedWith::OptimisedRestPose;
 }
 
@@ -379,4 +379,4 @@ ComparisonOutcome CompareClips(const ComparedFile& original, const ComparedFile&
     return {std::move(comparison), ComparedClip::Original};
 }
 
-}  // namespace cli
+}  // namespace Cli

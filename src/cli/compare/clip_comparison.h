@@ -20,13 +20,13 @@
 #include "cli/shared/clip_channels.h"
 #include "gltf/document.h"
 
-namespace cli {
+namespace Cli {
 
 // A curve is a joint's translation, rotation or scale, named by the joint, or one morph target's
 // weight, named by the target (so weights match whichever node carries them).
 struct CurveName {
     std::string target;
-    gltf::AnimationPath path = gltf::AnimationPath::Translation;
+    Gltf::AnimationPath path = Gltf::AnimationPath::Translation;
 };
 
 // A curve only one clip holds.
@@ -59,7 +59,7 @@ double ChordDegrees(double chord);
 // included. Weights are not (never reduced, they move only by the rounding of their key times), nor is
 // scale (the library writes none), nor a curve the optimised file lacks, compared against its rest
 // pose: the library leaves such joints out, which the lists of curves only in one file show.
-bool HeldToTolerance(gltf::AnimationPath path, ComparedWith with);
+bool HeldToTolerance(Gltf::AnimationPath path, ComparedWith with);
 
 // One curve's largest error, for the list of the worst.
 struct CurveError {
@@ -72,8 +72,8 @@ struct CurveError {
 };
 
 struct ClipComparison {
-    std::array<LargestError, 4> largest;    // indexed by gltf::AnimationPath
-    std::array<ErrorProfile, 4> profiles;   // indexed by gltf::AnimationPath, over both clips' key times
+    std::array<LargestError, 4> largest;    // indexed by Gltf::AnimationPath
+    std::array<ErrorProfile, 4> profiles;   // indexed by Gltf::AnimationPath, over both clips' key times
     std::vector<CurveError> worst;          // the WorstCurves::kCount largest above 0, largest first
     std::vector<CurveError> over;           // the WorstCurves::kCount largest over what the level promises
     // Curves of one clip that the other lacks, in channel order; when a clip holds a curve twice, the
@@ -89,7 +89,7 @@ enum class ComparedClip { Original, Optimised };
 struct ComparedFile {
     const AnimationKeys& keys;
     const RestPose& restPose;
-    budget::ResourceBudget& budget;
+    Budget::ResourceBudget& budget;
 };
 
 struct ComparisonOutcome {
@@ -106,4 +106,4 @@ struct ComparisonSettings {
 ComparisonOutcome CompareClips(const ComparedFile& original, const ComparedFile& optimised,
                                const ComparisonSettings& settings);
 
-}  // namespace cli
+}  // namespace Cli

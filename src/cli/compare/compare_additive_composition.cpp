@@ -7,18 +7,18 @@
 #include "cli/shared/held_bytes.h"
 #include "keyframe/math.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
-bool Composed(gltf::AnimationPath path) {
-    return path == gltf::AnimationPath::Translation || path == gltf::AnimationPath::Rotation;
+bool Composed(Gltf::AnimationPath path) {
+    return path == Gltf::AnimationPath::Translation || path == Gltf::AnimationPath::Rotation;
 }
 
 // A spline's translation tangents are rates, which the rest translation does not shift; its value rows
 // are. Rotation tangents compose as the values do: the rest rotation multiplies them linearly.
-void ComposeSplineOrKeysOntoRest(ChannelKeys& channel, const keyframe::Transform& rest) {
-    if (channel.interpolation != gltf::AnimationInterpolation::CubicSpline ||
-        channel.path == gltf::AnimationPath::Rotation) {
+void ComposeSplineOrKeysOntoRest(ChannelKeys& channel, const Keyframe::Transform& rest) {
+    if (channel.interpolation != Gltf::AnimationInterpolation::CubicSpline ||
+        channel.path == Gltf::AnimationPath::Rotation) {
         ComposeOntoRest(channel.path, rest, channel.values);
         return;
     }
@@ -28,7 +28,7 @@ void ComposeSplineOrKeysOntoRest(ChannelKeys& channel, const keyframe::Transform
     }
 }
 
-keyframe::Transform KeyframeTransform(const RestTransform& rest) {
+Keyframe::Transform KeyframeTransform(const RestTransform& rest) {
     return {{rest.translation[0], rest.translation[1], rest.translation[2]},
             {rest.rotation[0], rest.rotation[1], rest.rotation[2], rest.rotation[3]}};
 }
@@ -36,7 +36,7 @@ keyframe::Transform KeyframeTransform(const RestTransform& rest) {
 }  // namespace
 
 std::optional<std::vector<std::string>> ComposeOntoRestPose(AnimationKeys& deltas, RestPose& deltaRest,
-                                                            const RestPose& skeleton, budget::ResourceBudget& budget) {
+                                                            const RestPose& skeleton, Budget::ResourceBudget& budget) {
     std::size_t missingChannels = 0;
     for (const ChannelKeys& channel : deltas.channels) {
         missingChannels += Composed(channel.path) && skeleton.Find(channel.node) == nullptr ? 1 : 0;
@@ -58,9 +58,9 @@ std::optional<std::vector<std::string>> ComposeOntoRestPose(AnimationKeys& delta
     }
     deltaRest.ForEachJoint([&skeleton](std::string_view joint, RestTransform& delta) {
         if (const RestTransform* rest = skeleton.Find(joint)) {
-            const keyframe::Transform pose = KeyframeTransform(*rest);
-            ComposeOntoRest(gltf::AnimationPath::Translation, pose, delta.translation);
-            ComposeOntoRest(gltf::AnimationPath::Rotation, pose, delta.rotation);
+            const Keyframe::Transform pose = KeyframeTransform(*rest);
+            ComposeOntoRest(Gltf::AnimationPath::Translation, pose, delta.translation);
+            ComposeOntoRest(Gltf::AnimationPath::Rotation, pose, delta.rotation);
         }
     });
 
@@ -76,4 +76,4 @@ std::optional<std::vector<std::string>> ComposeOntoRestPose(AnimationKeys& delta
     return std::vector<std::string>(missing.begin(), missing.end());
 }
 
-}  // namespace cli
+}  // namespace Cli

@@ -14,13 +14,13 @@
 #include "cli/compare/compare_rest_pose_curves.h"
 #include "cli/shared/clip_channels.h"
 
-namespace cli {
+namespace Cli {
 
 // Composes the translation and rotation keys of `deltas` and the transforms of `deltaRest` (where a
 // joint without a curve stands: an identity delta) onto the rest pose of the same joint name in
 // `skeleton`, in place. Returns the names of the animated joints `skeleton` lacks, whose keys are left
 // as they are, each once in name order; empty when that list would pass `budget`.
 std::optional<std::vector<std::string>> ComposeOntoRestPose(AnimationKeys& deltas, RestPose& deltaRest,
-                                                            const RestPose& skeleton, budget::ResourceBudget& budget);
+                                                            const RestPose& skeleton, Budget::ResourceBudget& budget);
 
-}  // namespace cli
+}  // namespace Cli

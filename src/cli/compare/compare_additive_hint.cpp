@@ -4,15 +4,15 @@
 
 #include "cli/shared/clip_evaluation.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
 // Metres and chords: a delta this close to identity is one; a rest transform this far is not.
 constexpr double kIdentityDelta = 1.0e-4;
 constexpr double kAwayFromIdentity = 1.0e-2;
 
-double FromIdentity(gltf::AnimationPath path, const float* value) {
-    if (path == gltf::AnimationPath::Rotation) {
+double FromIdentity(Gltf::AnimationPath path, const float* value) {
+    if (path == Gltf::AnimationPath::Rotation) {
         return RotationChord({value[0], value[1], value[2], value[3]}, {0.0, 0.0, 0.0, 1.0});
     }
     return std::sqrt(static_cast<double>(value[0]) * value[0] + static_cast<double>(value[1]) * value[1] +
@@ -25,7 +25,7 @@ bool LooksAdditive(const AnimationKeys& optimised, const RestPose& originalRest)
     std::size_t awayAtRest = 0;
     std::size_t startAtIdentity = 0;
     for (const ChannelKeys& channel : optimised.channels) {
-        if (channel.path != gltf::AnimationPath::Translation && channel.path != gltf::AnimationPath::Rotation) {
+        if (channel.path != Gltf::AnimationPath::Translation && channel.path != Gltf::AnimationPath::Rotation) {
             continue;
         }
         const RestTransform* rest = originalRest.Find(channel.node);
@@ -33,7 +33,7 @@ bool LooksAdditive(const AnimationKeys& optimised, const RestPose& originalRest)
             continue;
         }
         const float* restValue =
-            channel.path == gltf::AnimationPath::Rotation ? rest->rotation.data() : rest->translation.data();
+            channel.path == Gltf::AnimationPath::Rotation ? rest->rotation.data() : rest->translation.data();
         if (!(FromIdentity(channel.path, restValue) > kAwayFromIdentity)) {
             continue;
         }
@@ -43,4 +43,4 @@ bool LooksAdditive(const AnimationKeys& optimised, const RestPose& originalRest)
     return awayAtRest > 0 && 2 * startAtIdentity >= awayAtRest;
 }
 
-}  // namespace cli
+}  // namespace Cli

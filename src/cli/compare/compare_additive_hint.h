@@ -7,10 +7,10 @@
 #include "cli/compare/compare_rest_pose_curves.h"
 #include "cli/shared/clip_channels.h"
 
-namespace cli {
+namespace Cli {
 
 // True when at least half of the optimised clip's translation and rotation curves whose joint stands
 // away from identity in the original's rest pose start at identity.
 bool LooksAdditive(const AnimationKeys& optimised, const RestPose& originalRest);
 
-}  // namespace cli
+}  // namespace Cli

@@ -29,7 +29,7 @@
 #include "cli/shared/usage_error.h"
 #include "compressed_file/replace_with_bytes.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
 // Why a file cannot take part, or empty.
@@ -98,7 +98,7 @@ Compared Compare(const CompareRequest& request, const Serialization::TargetRenam
             return compared;
         }
     }
-    budget::ResourceBudget& optimisedBudget = optimised.file.content->budget;
+    Budget::ResourceBudget& optimisedBudget = optimised.file.content->budget;
     if (request.additiveSkeleton) {
         const ClipFile skeleton = LoadClipFile(*request.additiveSkeleton);
         if (const std::string problem = Unusable(skeleton, false); !problem.empty()) {
@@ -148,9 +148,9 @@ std::string WritePage(const CompareRequest& request, const CompareReportData& da
                                                  : OverBudget("optimised", request.optimised);
     }
     const std::string page = CompareHtmlPage(data, *jointKeys);
-    const compressed_file::WriteError written =
-        compressed_file::ReplaceWithBytes(*request.html, std::as_bytes(std::span(page.data(), page.size())));
-    return written == compressed_file::WriteError::None ? std::string()
+    const CompressedFile::WriteError written =
+        CompressedFile::ReplaceWithBytes(*request.html, std::as_bytes(std::span(page.data(), page.size())));
+    return written == CompressedFile::WriteError::None ? std::string()
                                                         : "report " + PathText(*request.html) + " could not be written";
 }
 
@@ -243,4 +243,4 @@ int RunCompare(const CompareRequest& given, std::ostream& out, std::ostream& err
     return kExitSuccess;
 }
 
-}  // namespace cli
+}  // namespace Cli

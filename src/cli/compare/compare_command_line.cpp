@@ -10,8 +10,9 @@
 #include "cli/shared/argument_path.h"
 #include "cli/shared/help_formatter.h"
 #include "cli/shared/rename_option.h"
+#include "entry/pipeline.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
 constexpr const char* kCompareFooter =
@@ -103,4 +104,4 @@ private:
 
 std::unique_ptr<Subcommand> MakeCompareCommandLine() { return std::make_unique<CompareCommandLine>(); }
 
-}  // namespace cli
+}  // namespace Cli

@@ -5,11 +5,11 @@
 
 #include "cli/shared/subcommand.h"
 
-namespace cli {
+namespace Cli {
 
 // The compare command's usage line, as the README gives it.
 inline constexpr const char* kCompareUsage = "clipwright compare [options] ORIGINAL OPTIMISED";
 
 std::unique_ptr<Subcommand> MakeCompareCommandLine();
 
-}  // namespace cli
+}  // namespace Cli

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace cli {
+namespace Cli {
 
 ErrorProfile::ErrorProfile(double start, double end) : start_(start), end_(end > start ? end : start + 1.0) {
     bins_.fill(-1.0);
@@ -26,4 +26,4 @@ double ErrorProfile::BinCentre(std::size_t bin) const {
     return start_ + (end_ - start_) * (static_cast<double>(bin) + 0.5) / static_cast<double>(kBins);
 }
 
-}  // namespace cli
+}  // namespace Cli

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstddef>
 
-namespace cli {
+namespace Cli {
 
 class ErrorProfile {
 public:
@@ -36,4 +36,4 @@ private:
     std::array<double, kBins> bins_{};
 };
 
-}  // namespace cli
+}  // namespace Cli

@@ -11,30 +11,30 @@
 #include "cli/shared/name_list.h"
 #include "cli/shared/text_format.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
 // Names in the table and the headings: long enough to tell joints apart, short enough for a cell.
 constexpr std::size_t kNameBytes = 80;
 
 struct Kind {
-    gltf::AnimationPath path;
+    Gltf::AnimationPath path;
     const char* colour;  // the error line's, unique on the page so that a rendering can be checked
     const char* unit;    // after an error value
     const char* plotted; // what its plot shows, in one sentence
 };
 
 constexpr std::array<Kind, 4> kKinds{{
-    {gltf::AnimationPath::Translation, "#1971c2", " m",
+    {Gltf::AnimationPath::Translation, "#1971c2", " m",
      "How far each key of the original lies from the optimised clip, in metres, as the reduction measures it; "
      "the dashed line is the level's tolerance."},
-    {gltf::AnimationPath::Rotation, "#9c36b5", "\u00b0",
+    {Gltf::AnimationPath::Rotation, "#9c36b5", "\u00b0",
      "The angle between the two clips' rotations, in degrees. No tolerance line: the reduction measures a "
      "rotation as the chord it moves a point 1 m away, in single precision, which cannot tell rotations within "
      "about 0.06\u00b0 apart, so its tolerance is no angle."},
-    {gltf::AnimationPath::Scale, "#0c8599", "",
+    {Gltf::AnimationPath::Scale, "#0c8599", "",
      "The distance between the two scales; the library writes no scale, so none is held to a tolerance."},
-    {gltf::AnimationPath::Weights, "#e67700", "",
+    {Gltf::AnimationPath::Weights, "#e67700", "",
      "The difference between the two morph weights; weights are never reduced, so none is held to a tolerance."},
 }};
 
@@ -51,7 +51,7 @@ std::string Cell(const std::string& html, const char* type = "td", const char* c
     return std::string("<") + type + attribute + ">" + html + "</" + type + ">";
 }
 
-const char* UnitOfPath(gltf::AnimationPath path) {
+const char* UnitOfPath(Gltf::AnimationPath path) {
     for (const Kind& kind : kKinds) {
         if (kind.path == path) {
             return kind.unit;
@@ -66,8 +66,8 @@ std::optional<double> ToleranceLine(Animation::OptimizationLevel level) {
     return tolerance > 0.0 ? std::optional<double>(tolerance) : std::nullopt;
 }
 
-std::string ErrorText(gltf::AnimationPath path, double error) {
-    return path == gltf::AnimationPath::Rotation ? DegreesText(error) : FormatNumber(error, 4) + UnitOfPath(path);
+std::string ErrorText(Gltf::AnimationPath path, double error) {
+    return path == Gltf::AnimationPath::Rotation ? DegreesText(error) : FormatNumber(error, 4) + UnitOfPath(path);
 }
 
 std::string FilesTable(const CompareReportData& data) {
@@ -127,7 +127,7 @@ std::string PlotSection(const Kind& kind, const ClipComparison& comparison, std:
     }
     html += "</p>";
     // Only translations are measured in the unit of the tolerance and plotted that way.
-    const bool line = kind.path == gltf::AnimationPath::Translation;
+    const bool line = kind.path == Gltf::AnimationPath::Translation;
     html += ErrorPlotSvg({&comparison.profiles[index], line ? tolerance : std::nullopt, kind.colour});
     return html + "</section>";
 }
@@ -221,4 +221,4 @@ std::string CompareHtmlPage(const CompareReportData& data, const JointKeyCounts&
     return html + "\n</body></html>\n";
 }
 
-}  // namespace cli
+}  // namespace Cli

@@ -9,7 +9,7 @@
 #include "cli/compare/compare_joint_keys.h"
 #include "cli/compare/compare_report_data.h"
 
-namespace cli {
+namespace Cli {
 
 // Joints: past 200 the bars are too thin to read, and the page stays small for rigs of any size.
 inline constexpr std::size_t kMostBarJoints = 200;
@@ -18,4 +18,4 @@ inline constexpr std::size_t kMostBarJoints = 200;
 // before and after as bars, and the ten worst curves as a table.
 std::string CompareHtmlPage(const CompareReportData& data, const JointKeyCounts& jointKeys);
 
-}  // namespace cli
+}  // namespace Cli

@@ -3,7 +3,7 @@
 #include "cli/shared/failure_text.h"
 #include "cli/shared/human_text.h"
 
-namespace cli {
+namespace Cli {
 
 std::string HtmlEscaped(std::string_view text) {
     std::string escaped;
@@ -25,4 +25,4 @@ std::string HtmlName(std::string_view name, std::size_t most) {
     return HtmlEscaped(ShortenedName(HumanText(name), most));
 }
 
-}  // namespace cli
+}  // namespace Cli

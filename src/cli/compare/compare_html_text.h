@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace cli {
+namespace Cli {
 
 // `text` with &, <, >, " and ' written as character references, safe in element text and in quoted
 // attribute values alike.
@@ -15,4 +15,4 @@ std::string HtmlEscaped(std::string_view text);
 // control characters quoted as the human reports quote them (HumanText), then escaped.
 std::string HtmlName(std::string_view name, std::size_t most);
 
-}  // namespace cli
+}  // namespace Cli

@@ -6,7 +6,7 @@
 #include "cli/shared/name_list.h"
 #include "cli/shared/text_format.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
 // "only in original (2): Spine rotation, Freckles weights", cut short (NameList) when long; with
@@ -23,15 +23,15 @@ std::string CurveListLine(const std::string& label, const std::vector<UnmatchedC
     return count == 0 ? std::string() : label + " (" + std::to_string(count) + "): " + list.Text() + "\n";
 }
 
-std::string LargestLine(gltf::AnimationPath path, const LargestError& largest) {
+std::string LargestLine(Gltf::AnimationPath path, const LargestError& largest) {
     std::string text = std::string(PathName(path)) + ": ";
     if (largest.curves == 0 && largest.restPoseCurves == 0) {
         return text + "no curve compared\n";
     }
     text += "largest error ";
-    if (path == gltf::AnimationPath::Translation) {
+    if (path == Gltf::AnimationPath::Translation) {
         text += FormatNumber(largest.error, 4) + " m";
-    } else if (path == gltf::AnimationPath::Rotation) {
+    } else if (path == Gltf::AnimationPath::Rotation) {
         text += DegreesText(largest.error);
     } else {
         text += FormatNumber(largest.error, 4);
@@ -68,7 +68,7 @@ std::string CompareHumanReport(const CompareReportData& data) {
         text += "additive: deltas composed onto the rest pose of " + HumanPathText(*request.additiveSkeleton) + "\n";
     }
     text += "promise: " + PromiseText(request.level) + "\n";
-    for (const gltf::AnimationPath path : kAnimationPaths) {
+    for (const Gltf::AnimationPath path : kAnimationPaths) {
         text += LargestLine(path, comparison.largest[static_cast<std::size_t>(path)]);
     }
     if (data.looksAdditive) {
@@ -91,4 +91,4 @@ std::string CompareHumanReport(const CompareReportData& data) {
     return text;
 }
 
-}  // namespace cli
+}  // namespace Cli

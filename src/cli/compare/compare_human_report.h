@@ -5,8 +5,8 @@
 
 #include "cli/compare/compare_report_data.h"
 
-namespace cli {
+namespace Cli {
 
 std::string CompareHumanReport(const CompareReportData& data);
 
-}  // namespace cli
+}  // namespace Cli

@@ -4,7 +4,7 @@
 
 #include "cli/shared/held_bytes.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
 // One joint channel of either clip; `order` ranks the original's channels before the optimised's.
@@ -17,13 +17,13 @@ struct CountedChannel {
 
 std::size_t JointChannels(const AnimationKeys& clip) {
     return static_cast<std::size_t>(std::count_if(clip.channels.begin(), clip.channels.end(), [](const ChannelKeys& c) {
-        return c.path != gltf::AnimationPath::Weights;
+        return c.path != Gltf::AnimationPath::Weights;
     }));
 }
 
 void Append(const AnimationKeys& clip, bool original, std::vector<CountedChannel>& channels) {
     for (const ChannelKeys& channel : clip.channels) {
-        if (channel.path == gltf::AnimationPath::Weights) {
+        if (channel.path == Gltf::AnimationPath::Weights) {
             continue;
         }
         const std::size_t keys = channel.times.size();
@@ -33,8 +33,8 @@ void Append(const AnimationKeys& clip, bool original, std::vector<CountedChannel
 
 }  // namespace
 
-std::optional<JointKeyCounts> CountJointKeys(const AnimationKeys& original, budget::ResourceBudget& originalBudget,
-                                             const AnimationKeys& optimised, budget::ResourceBudget& optimisedBudget,
+std::optional<JointKeyCounts> CountJointKeys(const AnimationKeys& original, Budget::ResourceBudget& originalBudget,
+                                             const AnimationKeys& optimised, Budget::ResourceBudget& optimisedBudget,
                                              std::size_t most, ComparedClip& refused) {
     const std::size_t originalChannels = JointChannels(original);
     const std::size_t optimisedChannels = JointChannels(optimised);
@@ -79,4 +79,4 @@ std::optional<JointKeyCounts> CountJointKeys(const AnimationKeys& original, budg
     return counts;
 }
 
-}  // namespace cli
+}  // namespace Cli

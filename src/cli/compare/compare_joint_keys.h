@@ -11,7 +11,7 @@
 #include "cli/compare/clip_comparison.h"
 #include "cli/shared/clip_channels.h"
 
-namespace cli {
+namespace Cli {
 
 struct JointKeys {
     std::string_view joint;  // points into the keys counted
@@ -28,8 +28,8 @@ struct JointKeyCounts {
 
 // Each budget is charged for its clip's share of the working list; empty when either refuses, with the
 // clip whose budget refused in `refused`.
-std::optional<JointKeyCounts> CountJointKeys(const AnimationKeys& original, budget::ResourceBudget& originalBudget,
-                                             const AnimationKeys& optimised, budget::ResourceBudget& optimisedBudget,
+std::optional<JointKeyCounts> CountJointKeys(const AnimationKeys& original, Budget::ResourceBudget& originalBudget,
+                                             const AnimationKeys& optimised, Budget::ResourceBudget& optimisedBudget,
                                              std::size_t most, ComparedClip& refused);
 
-}  // namespace cli
+}  // namespace Cli

@@ -5,7 +5,7 @@
 #include "cli/shared/clip_channels.h"
 #include "cli/shared/json_text.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
 // Every curve is listed: the list was charged to its file's budget, which bounds the text too.
@@ -36,7 +36,7 @@ void WritePair(JsonWriter& writer, const char* key, std::uint64_t original, std:
 }
 
 // Null members for the kind's location when every difference is 0.
-void WriteLargest(JsonWriter& writer, gltf::AnimationPath path, const LargestError& largest) {
+void WriteLargest(JsonWriter& writer, Gltf::AnimationPath path, const LargestError& largest) {
     writer.Key(PathName(path));
     writer.StartObject();
     writer.Key("curves");
@@ -45,13 +45,13 @@ void WriteLargest(JsonWriter& writer, gltf::AnimationPath path, const LargestErr
     writer.Uint64(largest.restPoseCurves);
     writer.Key("maxError");
     WriteNumber(writer, largest.error);
-    if (path == gltf::AnimationPath::Rotation) {
+    if (path == Gltf::AnimationPath::Rotation) {
         writer.Key("maxErrorDegrees");
         WriteNumber(writer, ChordDegrees(largest.error));
     }
     writer.Key("overTolerance");
     writer.Uint64(largest.overTolerance);
-    writer.Key(path == gltf::AnimationPath::Weights ? "target" : "joint");
+    writer.Key(path == Gltf::AnimationPath::Weights ? "target" : "joint");
     if (largest.target.empty()) {
         writer.Null();
     } else {
@@ -86,7 +86,7 @@ void WriteWorst(JsonWriter& writer, const char* key, const std::vector<CurveErro
         writer.String(PathName(curve.name.path));
         writer.Key("maxError");
         WriteNumber(writer, curve.error);
-        if (curve.name.path == gltf::AnimationPath::Rotation) {
+        if (curve.name.path == Gltf::AnimationPath::Rotation) {
             writer.Key("maxErrorDegrees");
             WriteNumber(writer, ChordDegrees(curve.error));
         }
@@ -124,7 +124,7 @@ std::string CompareJsonReport(const CompareRequest& request, const CompareReport
     WriteError(writer, error);
     if (data != nullptr) {
         const ClipComparison& comparison = data->comparison;
-        for (const gltf::AnimationPath path : kAnimationPaths) {
+        for (const Gltf::AnimationPath path : kAnimationPaths) {
             WriteLargest(writer, path, comparison.largest[static_cast<std::size_t>(path)]);
         }
         writer.Key("level");
@@ -164,4 +164,4 @@ std::string CompareJsonReport(const CompareRequest& request, const CompareReport
     return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
 }
 
-}  // namespace cli
+}  // namespace Cli

@@ -6,9 +6,9 @@
 #include "cli/compare/compare_report_data.h"
 #include "cli/compare/compare_request.h"
 
-namespace cli {
+namespace Cli {
 
 // `data` is null when the comparison could not run; `error` then says why.
 std::string CompareJsonReport(const CompareRequest& request, const CompareReportData* data, const std::string& error);
 
-}  // namespace cli
+}  // namespace Cli

@@ -4,7 +4,7 @@
 #include "cli/shared/human_text.h"
 #include "cli/shared/text_format.h"
 
-namespace cli {
+namespace Cli {
 
 std::string PromiseText(Animation::OptimizationLevel level) {
     const std::string tolerance = FormatNumber(Animation::ReductionTolerance(level), 3);
@@ -27,8 +27,8 @@ std::string DegreesText(double chord) { return FormatNumber(ChordDegrees(chord),
 std::string OverCurveText(std::string_view name, const CurveError& curve) {
     std::string text = std::string(name) + " " + PathName(curve.name.path) + " ";
     switch (curve.name.path) {
-        case gltf::AnimationPath::Rotation: text += DegreesText(curve.error); break;
-        case gltf::AnimationPath::Translation: text += FormatNumber(curve.error, 4) + " m"; break;
+        case Gltf::AnimationPath::Rotation: text += DegreesText(curve.error); break;
+        case Gltf::AnimationPath::Translation: text += FormatNumber(curve.error, 4) + " m"; break;
         default: text += FormatNumber(curve.error, 4); break;
     }
     return text + " at " + FormatNumber(curve.time, 6) + " s";
@@ -51,4 +51,4 @@ std::string CheckFailure(const CompareReportData& data) {
     return text;
 }
 
-}  // namespace cli
+}  // namespace Cli

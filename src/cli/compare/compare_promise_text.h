@@ -9,7 +9,7 @@
 #include "cli/compare/clip_comparison.h"
 #include "cli/compare/compare_report_data.h"
 
-namespace cli {
+namespace Cli {
 
 inline constexpr const char* kAdditiveHint = "this looks like an additive clip: use --additive --skeleton SKELETON";
 
@@ -40,4 +40,4 @@ std::string OverCurveText(std::string_view name, const CurveError& curve);
 // the worst first, at most WorstCurves::kCount named.
 std::string CheckFailure(const CompareReportData& data);
 
-}  // namespace cli
+}  // namespace Cli

@@ -5,7 +5,7 @@
 #include "animation/clip_processing.h"
 #include "keyframe/key_distance.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
 StoredValue StoredKey(const CurveView& curve, std::size_t key) {
@@ -16,8 +16,8 @@ StoredValue StoredKey(const CurveView& curve, std::size_t key) {
     return value;
 }
 
-keyframe::Quaternion AsQuaternion(const StoredValue& v) { return {v[0], v[1], v[2], v[3]}; }
-keyframe::Float3 AsFloat3(const StoredValue& v) { return {v[0], v[1], v[2]}; }
+Keyframe::Quaternion AsQuaternion(const StoredValue& v) { return {v[0], v[1], v[2], v[3]}; }
+Keyframe::Float3 AsFloat3(const StoredValue& v) { return {v[0], v[1], v[2]}; }
 
 }  // namespace
 
@@ -38,13 +38,13 @@ StoredValue RestoredSampler::At(float time) {
     const StoredValue left = StoredKey(curve_, after_ - 1);
     const StoredValue right = StoredKey(curve_, after_);
     if (curve_.rotation) {
-        const keyframe::Quaternion q =
-            keyframe::RotationKeyDistance{Animation::kReductionDistance}.Interpolate(AsQuaternion(left),
+        const Keyframe::Quaternion q =
+            Keyframe::RotationKeyDistance{Animation::kReductionDistance}.Interpolate(AsQuaternion(left),
                                                                                      AsQuaternion(right), alpha);
         return {q.x, q.y, q.z, q.w};
     }
     if (curve_.components == 3) {
-        const keyframe::Float3 v = keyframe::VectorKeyDistance{}.Interpolate(AsFloat3(left), AsFloat3(right), alpha);
+        const Keyframe::Float3 v = Keyframe::VectorKeyDistance{}.Interpolate(AsFloat3(left), AsFloat3(right), alpha);
         return {v.x, v.y, v.z, 0.0f};
     }
     StoredValue value{0.0f, 0.0f, 0.0f, 0.0f};
@@ -60,14 +60,14 @@ float ReductionMeasure(const CurveView& curve, const StoredValue& restored, cons
     }
     float error = 0.0f;
     if (curve.rotation) {
-        error = keyframe::RotationKeyDistance{Animation::kReductionDistance}.Error(AsQuaternion(restored),
+        error = Keyframe::RotationKeyDistance{Animation::kReductionDistance}.Error(AsQuaternion(restored),
                                                                                     AsQuaternion(key));
     } else if (curve.components == 3) {
-        error = keyframe::VectorKeyDistance{}.Error(AsFloat3(restored), AsFloat3(key));
+        error = Keyframe::VectorKeyDistance{}.Error(AsFloat3(restored), AsFloat3(key));
     } else {
         error = std::fabs(restored[0] - key[0]);
     }
     return std::isnan(error) ? INFINITY : error;
 }
 
-}  // namespace cli
+}  // namespace Cli

@@ -11,7 +11,7 @@
 
 #include "cli/shared/clip_evaluation.h"
 
-namespace cli {
+namespace Cli {
 
 using StoredValue = std::array<float, 4>;
 
@@ -33,4 +33,4 @@ private:
 // The reduction's distance between a restored value and a key: 0 when they are the same floats.
 float ReductionMeasure(const CurveView& curve, const StoredValue& restored, const StoredValue& key);
 
-}  // namespace cli
+}  // namespace Cli

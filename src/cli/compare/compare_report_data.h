@@ -10,7 +10,7 @@
 #include "cli/compare/compare_rest_pose_curves.h"
 #include "cli/shared/clip_key_count.h"
 
-namespace cli {
+namespace Cli {
 
 struct CompareReportData {
     const CompareRequest& request;
@@ -33,4 +33,4 @@ struct CompareReportData {
 // The curves over what the level promises, any at all.
 inline bool OverTolerance(const ClipComparison& comparison) { return !comparison.over.empty(); }
 
-}  // namespace cli
+}  // namespace Cli

@@ -6,7 +6,7 @@
 
 #include "animation/clip_processing.h"
 
-namespace cli {
+namespace Cli {
 
 struct CompareRequest {
     std::filesystem::path original;
@@ -22,4 +22,4 @@ struct CompareRequest {
     std::optional<std::filesystem::path> renameMap;
 };
 
-}  // namespace cli
+}  // namespace Cli

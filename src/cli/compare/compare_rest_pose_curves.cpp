@@ -5,7 +5,7 @@
 
 #include "cli/shared/held_bytes.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
 // Every rest curve is a single key, held at every time: the time it stands at does not matter.
@@ -14,16 +14,16 @@ constexpr float kRestWeight = 0.0f;
 
 }  // namespace
 
-std::optional<RestPose> RestPose::Read(const Serialization::LoadedGLTF& file, budget::ResourceBudget& budget,
+std::optional<RestPose> RestPose::Read(const Serialization::LoadedGLTF& file, Budget::ResourceBudget& budget,
                                        NodeOfName which) {
-    const std::vector<gltf::Node>& nodes = file.asset.nodes;
+    const std::vector<Gltf::Node>& nodes = file.asset.nodes;
     if (!budget.TryCharge(ArrayBytes(nodes.size(), sizeof(Joint)))) {
         return std::nullopt;
     }
     RestPose pose;
     pose.joints_.reserve(nodes.size());
     for (std::size_t i = 0; i < nodes.size(); ++i) {
-        const gltf::Node& node = nodes[i];
+        const Gltf::Node& node = nodes[i];
         pose.joints_.push_back(
             {Serialization::JointName(file, i), i, {node.translation, node.rotation, node.scale}});
     }
@@ -70,13 +70,13 @@ void RestPose::ForEachJoint(const std::function<void(std::string_view, RestTrans
     }
 }
 
-CurveView RestCurve(const RestTransform& rest, gltf::AnimationPath path) {
+CurveView RestCurve(const RestTransform& rest, Gltf::AnimationPath path) {
     const std::span<const float> time(&kHeldKeyTime, 1);
     switch (path) {
-        case gltf::AnimationPath::Rotation: return {time, rest.rotation, 4, 0, 4, true};
-        case gltf::AnimationPath::Scale: return {time, rest.scale, 3, 0, 3};
-        case gltf::AnimationPath::Weights: return RestWeightCurve();
-        case gltf::AnimationPath::Translation: break;
+        case Gltf::AnimationPath::Rotation: return {time, rest.rotation, 4, 0, 4, true};
+        case Gltf::AnimationPath::Scale: return {time, rest.scale, 3, 0, 3};
+        case Gltf::AnimationPath::Weights: return RestWeightCurve();
+        case Gltf::AnimationPath::Translation: break;
     }
     return {time, rest.translation, 3, 0, 3};
 }
@@ -85,4 +85,4 @@ CurveView RestWeightCurve() {
     return {std::span<const float>(&kHeldKeyTime, 1), std::span<const float>(&kRestWeight, 1)};
 }
 
-}  // namespace cli
+}  // namespace Cli

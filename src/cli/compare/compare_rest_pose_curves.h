@@ -15,7 +15,7 @@
 #include "gltf/document.h"
 #include "serialization/import/loaded_gltf.h"
 
-namespace cli {
+namespace Cli {
 
 struct RestTransform {
     std::array<float, 3> translation{0.0f, 0.0f, 0.0f};
@@ -38,7 +38,7 @@ struct DuplicatedName {
 class RestPose {
 public:
     // Empty when the table would pass `budget`. The names point into `file`, which must outlive it.
-    static std::optional<RestPose> Read(const Serialization::LoadedGLTF& file, budget::ResourceBudget& budget,
+    static std::optional<RestPose> Read(const Serialization::LoadedGLTF& file, Budget::ResourceBudget& budget,
                                         NodeOfName which);
 
     // Null when no node bears the name.
@@ -60,10 +60,10 @@ private:
 
 // What `rest` holds for a translation, rotation or scale curve, as a curve of one key that points into
 // `rest`; for weights, RestWeightCurve.
-CurveView RestCurve(const RestTransform& rest, gltf::AnimationPath path);
+CurveView RestCurve(const RestTransform& rest, Gltf::AnimationPath path);
 
 // A morph target's weight where no channel drives it: 0, the glTF default (a mesh's own default
 // weights are not read).
 CurveView RestWeightCurve();
 
-}  // namespace cli
+}  // namespace Cli

@@ -9,7 +9,7 @@
 #include "cli/compare/compare_html_text.h"
 #include "cli/shared/text_format.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
 constexpr double kPlotWidth = 560.0;
@@ -223,4 +223,4 @@ std::string KeyBarsSvg(std::span<const JointKeys> joints) {
     return svg + "</svg>";
 }
 
-}  // namespace cli
+}  // namespace Cli

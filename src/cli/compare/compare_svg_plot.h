@@ -9,7 +9,7 @@
 #include "cli/compare/compare_error_profile.h"
 #include "cli/compare/compare_joint_keys.h"
 
-namespace cli {
+namespace Cli {
 
 struct ErrorPlot {
     const ErrorProfile* profile = nullptr;
@@ -28,4 +28,4 @@ inline constexpr const char* kToleranceColour = "#e03131";
 inline constexpr const char* kOriginalBarColour = "#adb5bd";
 inline constexpr const char* kOptimisedBarColour = "#2f9e44";
 
-}  // namespace cli
+}  // namespace Cli

@@ -1,6 +1,6 @@
 #include "cli/compare/compare_worst_curves.h"
 
-namespace cli {
+namespace Cli {
 
 void WorstCurves::Offer(const WorstCurve& curve) {
     if (!(curve.error > 0.0)) {
@@ -22,4 +22,4 @@ void WorstCurves::Offer(const WorstCurve& curve) {
     entries_[place] = curve;
 }
 
-}  // namespace cli
+}  // namespace Cli

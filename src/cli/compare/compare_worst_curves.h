@@ -9,7 +9,7 @@
 
 #include "gltf/document.h"
 
-namespace cli {
+namespace Cli {
 
 // Which curve one of a clip's curves was compared with.
 enum class ComparedWith {
@@ -20,7 +20,7 @@ enum class ComparedWith {
 
 struct WorstCurve {
     std::string_view target;
-    gltf::AnimationPath path = gltf::AnimationPath::Translation;
+    Gltf::AnimationPath path = Gltf::AnimationPath::Translation;
     double error = 0.0;  // the curve's largest error
     double time = 0.0;   // seconds, where it occurs
     ComparedWith with = ComparedWith::Curve;
@@ -44,4 +44,4 @@ private:
     std::size_t count_ = 0;
 };
 
-}  // namespace cli
+}  // namespace Cli

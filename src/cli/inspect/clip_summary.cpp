@@ -7,11 +7,11 @@
 #include "cli/shared/clip_target_renames.h"
 #include "cli/shared/held_bytes.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
 // Empty when the names' list would pass `budget`; the list is given back once counted.
-std::optional<std::size_t> DistinctNodeNames(const Serialization::LoadedGLTF& file, budget::ResourceBudget& budget) {
+std::optional<std::size_t> DistinctNodeNames(const Serialization::LoadedGLTF& file, Budget::ResourceBudget& budget) {
     const std::size_t bytes = ArrayBytes(file.asset.nodes.size(), sizeof(std::string_view));
     if (!budget.TryCharge(bytes)) {
         return std::nullopt;
@@ -30,7 +30,7 @@ std::optional<std::size_t> DistinctNodeNames(const Serialization::LoadedGLTF& fi
 std::size_t MorphTargetCount(const AnimationKeys& keys) {
     std::size_t count = 0;
     for (const ChannelKeys& channel : keys.channels) {
-        if (channel.path == gltf::AnimationPath::Weights) {
+        if (channel.path == Gltf::AnimationPath::Weights) {
             count += channel.ValueWidth();
         }
     }
@@ -50,7 +50,7 @@ std::size_t MorphTargetNameBytes(const AnimationKeys& keys) {
 // A target moves when a key's weight differs from the first, or a spline's tangent is not 0.
 void AddMorphTargets(const ChannelKeys& channel, std::vector<MorphTargetSummary>& targets) {
     const std::size_t width = channel.ValueWidth();
-    const bool spline = channel.interpolation == gltf::AnimationInterpolation::CubicSpline;
+    const bool spline = channel.interpolation == Gltf::AnimationInterpolation::CubicSpline;
     for (std::size_t j = 0; j < width; ++j) {
         MorphTargetSummary target{channel.targetNames[j], false};
         const float start = channel.values[channel.ValueOffset(0) + j];
@@ -79,14 +79,14 @@ void CountKeys(const AnimationKeys& keys, AnimationSummary& summary) {
 }
 
 // The summary's name and targets stay charged with it; the keys and their counts only while it is made.
-bool SummarizeAnimation(const Serialization::LoadedGLTF& file, const gltf::Animation& animation,
-                        budget::ResourceBudget& budget, const Serialization::TargetRenames* renames,
+bool SummarizeAnimation(const Serialization::LoadedGLTF& file, const Gltf::Animation& animation,
+                        Budget::ResourceBudget& budget, const Serialization::TargetRenames* renames,
                         AnimationSummary& summary) {
     if (!budget.TryCharge(TextBytes(animation.name.size()))) {
         return false;
     }
     summary.name = animation.name;
-    for (const gltf::AnimationChannel& channel : animation.channels) {
+    for (const Gltf::AnimationChannel& channel : animation.channels) {
         ++summary.channelsByPath[static_cast<std::size_t>(channel.path)];
     }
     std::optional<AnimationKeys> keys = ReadAnimationKeys(file, animation, budget);
@@ -108,7 +108,7 @@ bool SummarizeAnimation(const Serialization::LoadedGLTF& file, const gltf::Anima
         CountKeys(*keys, summary);
         summary.morphTargets.reserve(targets);
         for (const ChannelKeys& channel : keys->channels) {
-            if (channel.path == gltf::AnimationPath::Weights) {
+            if (channel.path == Gltf::AnimationPath::Weights) {
                 AddMorphTargets(channel, summary.morphTargets);
             }
         }
@@ -120,7 +120,7 @@ bool SummarizeAnimation(const Serialization::LoadedGLTF& file, const gltf::Anima
 
 }  // namespace
 
-std::optional<ClipSummary> SummarizeClip(const Serialization::LoadedGLTF& file, budget::ResourceBudget& budget,
+std::optional<ClipSummary> SummarizeClip(const Serialization::LoadedGLTF& file, Budget::ResourceBudget& budget,
                                          const Serialization::TargetRenames* renames) {
     ClipSummary summary;
     summary.nodes = file.asset.nodes.size();
@@ -140,4 +140,4 @@ std::optional<ClipSummary> SummarizeClip(const Serialization::LoadedGLTF& file, 
     return summary;
 }
 
-}  // namespace cli
+}  // namespace Cli

@@ -12,7 +12,7 @@
 #include "serialization/import/loaded_gltf.h"
 #include "serialization/import/target_renames.h"
 
-namespace cli {
+namespace Cli {
 
 struct MorphTargetSummary {
     std::string name;
@@ -21,7 +21,7 @@ struct MorphTargetSummary {
 
 struct AnimationSummary {
     std::string name;
-    std::array<std::size_t, 4> channelsByPath{};  // every channel, indexed by gltf::AnimationPath
+    std::array<std::size_t, 4> channelsByPath{};  // every channel, indexed by Gltf::AnimationPath
     std::size_t unreadableChannels = 0;
     // Keys per readable channel; all 0 when no channel is readable. The median is the lower middle.
     std::size_t fewestKeys = 0;
@@ -37,13 +37,13 @@ struct ClipSummary {
     std::size_t nodes = 0;
     std::size_t joints = 0;  // distinct node names, as a skeleton file would give
     std::size_t meshes = 0;
-    compressed_file::Compression compression = compressed_file::Compression::None;
+    CompressedFile::Compression compression = CompressedFile::Compression::None;
     std::vector<AnimationSummary> animations;  // the first one is the one the pipeline converts
 };
 
 // Charges `budget` for the summary and, while each animation is summarised, for its keys. Empty when
 // that would pass it. With `renames`, the weights' targets are named through them (ApplyTargetRenames).
-std::optional<ClipSummary> SummarizeClip(const Serialization::LoadedGLTF& file, budget::ResourceBudget& budget,
+std::optional<ClipSummary> SummarizeClip(const Serialization::LoadedGLTF& file, Budget::ResourceBudget& budget,
                                          const Serialization::TargetRenames* renames = nullptr);
 
-}  // namespace cli
+}  // namespace Cli

@@ -16,7 +16,7 @@
 #include "cli/shared/text_format.h"
 #include "cli/shared/usage_error.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
 // Both lists are cut short (NameList), so a weights channel with millions of targets still takes a line.
@@ -50,7 +50,7 @@ std::string HumanSummary(const std::filesystem::path& path, const ClipFile& file
         const AnimationSummary& animation = summary.animations[index];
         std::size_t channels = 0;
         std::string byPath;
-        for (const gltf::AnimationPath path : kAnimationPaths) {
+        for (const Gltf::AnimationPath path : kAnimationPaths) {
             const std::size_t count = animation.channelsByPath[static_cast<std::size_t>(path)];
             channels += count;
             if (count > 0) {
@@ -89,7 +89,7 @@ void WriteAnimation(JsonWriter& writer, const AnimationSummary& animation) {
     WriteNumber(writer, animation.duration);
     writer.Key("channels");
     writer.StartObject();
-    for (const gltf::AnimationPath path : kAnimationPaths) {
+    for (const Gltf::AnimationPath path : kAnimationPaths) {
         writer.Key(PathName(path));
         writer.Uint64(animation.channelsByPath[static_cast<std::size_t>(path)]);
     }
@@ -211,4 +211,4 @@ int RunInspect(const InspectRequest& request, std::ostream& out, std::ostream& e
     return exitCode;
 }
 
-}  // namespace cli
+}  // namespace Cli

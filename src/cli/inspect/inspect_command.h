@@ -5,10 +5,10 @@
 
 #include "cli/inspect/inspect_request.h"
 
-namespace cli {
+namespace Cli {
 
 // Returns the exit code: success, or a file failure when any file could not be loaded (the others
 // are still summarised).
 int RunInspect(const InspectRequest& request, std::ostream& out, std::ostream& err);
 
-}  // namespace cli
+}  // namespace Cli

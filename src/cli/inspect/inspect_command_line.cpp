@@ -10,7 +10,7 @@
 #include "cli/shared/help_formatter.h"
 #include "cli/shared/rename_option.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
 constexpr const char* kInspectFooter =
@@ -59,4 +59,4 @@ private:
 
 std::unique_ptr<Subcommand> MakeInspectCommandLine() { return std::make_unique<InspectCommandLine>(); }
 
-}  // namespace cli
+}  // namespace Cli

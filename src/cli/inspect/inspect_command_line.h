@@ -5,11 +5,11 @@
 
 #include "cli/shared/subcommand.h"
 
-namespace cli {
+namespace Cli {
 
 // The inspect command's usage line, as the README gives it.
 inline constexpr const char* kInspectUsage = "clipwright inspect [--json] [-r] [--rename MAP] FILE...";
 
 std::unique_ptr<Subcommand> MakeInspectCommandLine();
 
-}  // namespace cli
+}  // namespace Cli

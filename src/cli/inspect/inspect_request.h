@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-namespace cli {
+namespace Cli {
 
 struct InspectRequest {
     std::vector<std::filesystem::path> files;  // at least one, as given (see ExpandInputs)
@@ -14,4 +14,4 @@ struct InspectRequest {
     std::optional<std::filesystem::path> renameMap;  // --rename: how the files' target names are read
 };
 
-}  // namespace cli
+}  // namespace Cli

@@ -7,7 +7,7 @@
 #include "cli/shared/exit_codes.h"
 #include "cli/shared/json_text.h"
 
-namespace cli {
+namespace Cli {
 
 int RunNames(const NamesRequest& request, std::ostream& out) {
     if (request.json) {
@@ -28,4 +28,4 @@ int RunNames(const NamesRequest& request, std::ostream& out) {
     return kExitSuccess;
 }
 
-}  // namespace cli
+}  // namespace Cli

@@ -5,9 +5,9 @@
 
 #include "cli/names/names_request.h"
 
-namespace cli {
+namespace Cli {
 
 // The 104 names in slot order, one a line, or as one JSON array with --json; exit 0.
 int RunNames(const NamesRequest& request, std::ostream& out);
 
-}  // namespace cli
+}  // namespace Cli

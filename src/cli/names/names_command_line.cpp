@@ -5,7 +5,7 @@
 #include "cli/names/names_command.h"
 #include "cli/shared/help_formatter.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
 class NamesCommandLine final : public Subcommand {
@@ -33,4 +33,4 @@ private:
 
 std::unique_ptr<Subcommand> MakeNamesCommandLine() { return std::make_unique<NamesCommandLine>(); }
 
-}  // namespace cli
+}  // namespace Cli

@@ -5,8 +5,8 @@
 
 #include "cli/shared/subcommand.h"
 
-namespace cli {
+namespace Cli {
 
 std::unique_ptr<Subcommand> MakeNamesCommandLine();
 
-}  // namespace cli
+}  // namespace Cli

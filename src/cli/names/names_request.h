@@ -1,10 +1,10 @@
 #pragma once
 // How the names command is asked to print the face target names.
 
-namespace cli {
+namespace Cli {
 
 struct NamesRequest {
     bool json = false;
 };
 
-}  // namespace cli
+}  // namespace Cli

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <limits>
 
-namespace cli {
+namespace Cli {
 
 Entry::AnimationChoice ParseAnimationChoice(const std::string& argument) {
     Entry::AnimationChoice choice;
@@ -23,4 +23,4 @@ Entry::AnimationChoice ParseAnimationChoice(const std::string& argument) {
     return choice;
 }
 
-}  // namespace cli
+}  // namespace Cli

@@ -5,10 +5,10 @@
 
 #include "entry/pipeline.h"
 
-namespace cli {
+namespace Cli {
 
 // An argument of digits alone is a 0-based index (one too large for any file stays past every file's
 // animations); anything else is a name, matched exactly.
 Entry::AnimationChoice ParseAnimationChoice(const std::string& argument);
 
-}  // namespace cli
+}  // namespace Cli

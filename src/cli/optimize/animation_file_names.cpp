@@ -6,7 +6,7 @@
 #include <set>
 #include <string_view>
 
-namespace cli {
+namespace Cli {
 namespace {
 
 char FoldedAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -103,4 +103,4 @@ std::filesystem::path AnimationOutputName(const std::string& stem, const std::st
     return std::filesystem::path(std::u8string(name.begin(), name.end()));
 }
 
-}  // namespace cli
+}  // namespace Cli

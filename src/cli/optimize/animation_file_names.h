@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace cli {
+namespace Cli {
 
 // The file name without its clip suffix (.glb or .gltf, optionally followed by .gz or .zlib, in any
 // case); a name without one is kept whole. UTF-8.
@@ -24,4 +24,4 @@ std::filesystem::path AnimationOutputName(const std::string& stem, const std::st
 
 inline constexpr std::size_t kMostAnimationNameBytes = 100;
 
-}  // namespace cli
+}  // namespace Cli

@@ -8,7 +8,7 @@
 #include "cli/optimize/physical_memory.h"
 #include "cli/shared/human_text.h"
 
-namespace cli {
+namespace Cli {
 
 std::optional<std::uint64_t> ParseMebibytes(std::string_view text) {
     constexpr std::uint64_t kMostMebibytes = std::numeric_limits<std::uint64_t>::max() >> 20;
@@ -47,4 +47,4 @@ BatchMemoryLimit ChooseBatchMemoryLimit() {
     return limit;
 }
 
-}  // namespace cli
+}  // namespace Cli

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace cli {
+namespace Cli {
 
 // Sets the allowance in MiB in place of the default, for machines shared with other work and for tests.
 inline constexpr const char* kBatchMemoryVariable = "CLIPWRIGHT_BATCH_MEMORY_MIB";
@@ -24,4 +24,4 @@ BatchMemoryLimit ChooseBatchMemoryLimit();
 // A whole number of MiB, at least 1, in decimal digits, as bytes; empty for anything else.
 std::optional<std::uint64_t> ParseMebibytes(std::string_view text);
 
-}  // namespace cli
+}  // namespace Cli

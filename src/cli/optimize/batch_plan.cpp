@@ -12,7 +12,7 @@
 #include "cli/shared/same_file.h"
 #include "serialization/import/gltf_import.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
 bool IsDirectory(const std::filesystem::path& path) {
@@ -36,7 +36,7 @@ std::vector<std::string> AnimationNamesOf(const std::filesystem::path& file) {
     std::vector<std::string> names;
     const std::unique_ptr<Serialization::LoadedGLTF> loaded = Serialization::GLTFImport::LoadGLTF(file);
     if (loaded) {
-        for (const gltf::Animation& animation : loaded->asset.animations) {
+        for (const Gltf::Animation& animation : loaded->asset.animations) {
             names.push_back(animation.name);
         }
     }
@@ -121,4 +121,4 @@ BatchPlan PlanBatch(const OptimizeRequest& request) {
     return plan;
 }
 
-}  // namespace cli
+}  // namespace Cli

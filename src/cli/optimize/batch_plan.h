@@ -9,7 +9,7 @@
 #include "cli/optimize/optimize_request.h"
 #include "entry/pipeline.h"
 
-namespace cli {
+namespace Cli {
 
 struct FileJob {
     std::filesystem::path input;
@@ -38,4 +38,4 @@ struct BatchPlan {
 // skeleton would be lost, and later runs would read a clip as their skeleton.
 BatchPlan PlanBatch(const OptimizeRequest& request);
 
-}  // namespace cli
+}  // namespace Cli

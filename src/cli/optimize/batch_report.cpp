@@ -7,7 +7,7 @@
 
 #include "cli/shared/human_text.h"
 
-namespace cli {
+namespace Cli {
 
 BatchReport::BatchReport(std::span<const FileJob> jobs, ReportStyle style, std::ostream& out, std::ostream& err,
                          Clock clock)
@@ -92,4 +92,4 @@ BatchTotals BatchReport::Finish(double milliseconds) {
     return totals_;
 }
 
-}  // namespace cli
+}  // namespace Cli

@@ -19,7 +19,7 @@
 #include "cli/optimize/progress_line.h"
 #include "cli/optimize/terminal_style.h"
 
-namespace cli {
+namespace Cli {
 
 struct ReportStyle {
     bool json = false;
@@ -67,4 +67,4 @@ private:
     BatchTotals totals_;
 };
 
-}  // namespace cli
+}  // namespace Cli

@@ -5,7 +5,7 @@
 #include "cli/shared/json_text.h"
 #include "cli/shared/text_format.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
 // "5551 -> 905", with the output's filler keys counted apart.
@@ -122,4 +122,4 @@ std::string HumanSummary(const BatchTotals& totals, double milliseconds, bool dr
     return line + "\n";
 }
 
-}  // namespace cli
+}  // namespace Cli

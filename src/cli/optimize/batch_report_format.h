@@ -8,7 +8,7 @@
 #include "cli/optimize/batch_plan.h"
 #include "cli/optimize/file_outcome.h"
 
-namespace cli {
+namespace Cli {
 
 // Sums over the files that succeeded; a failed file adds only to `failed`.
 struct BatchTotals {
@@ -29,4 +29,4 @@ std::string HumanFileLine(const FileJob& job, const FileOutcome& outcome, bool d
 std::string JsonFileLine(const FileJob& job, const FileOutcome& outcome, bool dryRun);
 std::string HumanSummary(const BatchTotals& totals, double milliseconds, bool dryRun);
 
-}  // namespace cli
+}  // namespace Cli

@@ -12,7 +12,7 @@
 #include "cli/optimize/memory_allowance.h"
 #include "cli/shared/clip_key_count.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
 FileOutcome RunOne(const Animation::SkeletonData& skeleton, const FileJob& job, Entry::ClipOptions options) {
@@ -78,4 +78,4 @@ void RunBatch(const Animation::SkeletonData& skeleton, std::span<const FileJob> 
     }
 }
 
-}  // namespace cli
+}  // namespace Cli

@@ -11,7 +11,7 @@
 #include "cli/optimize/file_outcome.h"
 #include "entry/pipeline.h"
 
-namespace cli {
+namespace Cli {
 
 // Called from the worker threads, once per file, as soon as that file is finished.
 using OutcomeSink = std::function<void(std::size_t jobIndex, const FileOutcome& outcome)>;
@@ -29,4 +29,4 @@ void RunBatch(const Animation::SkeletonData& skeleton, std::span<const FileJob> 
               const Entry::ClipOptions& settings, unsigned threads, std::uint64_t memoryAllowanceBytes,
               const OutcomeSink& sink, const StartSink& started = {});
 
-}  // namespace cli
+}  // namespace Cli

@@ -5,7 +5,7 @@
 
 #include "cli/shared/failure_text.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
 std::string WithDetail(std::string text, const std::string& detail) {
@@ -65,4 +65,4 @@ std::string DescribeSkeletonFailure(const Entry::SkeletonLoad& load, const std::
     return "the skeleton " + skeletonPath + " could not be read" + (detail.empty() ? "" : ": " + detail);
 }
 
-}  // namespace cli
+}  // namespace Cli

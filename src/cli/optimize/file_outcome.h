@@ -6,7 +6,7 @@
 #include "cli/shared/clip_key_count.h"
 #include "entry/pipeline.h"
 
-namespace cli {
+namespace Cli {
 
 struct FileOutcome {
     bool ok = false;
@@ -24,4 +24,4 @@ std::string DescribeFailure(const Entry::ClipResult& result);
 // Why the skeleton could not be built, for the one message that ends the run before any file.
 std::string DescribeSkeletonFailure(const Entry::SkeletonLoad& load, const std::string& skeletonPath);
 
-}  // namespace cli
+}  // namespace Cli

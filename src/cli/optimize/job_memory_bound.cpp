@@ -9,29 +9,29 @@
 #include "compressed_file/file_reader.h"
 #include "compressed_file/regular_file.h"
 
-namespace cli {
+namespace Cli {
 
 std::uint64_t JobMemoryBound(std::uint64_t storedBytes, bool compressed) {
-    if (storedBytes > compressed_file::kContentCeilingBytes) {
+    if (storedBytes > CompressedFile::kContentCeilingBytes) {
         return ContentFloorMemoryBound();
     }
     const auto stored = static_cast<std::size_t>(storedBytes);
     // Decompressing holds the stored bytes beside the growing content; they are freed before parsing.
-    const std::uint64_t content = compressed ? compressed_file::ContentLimit(stored) : stored;
+    const std::uint64_t content = compressed ? CompressedFile::ContentLimit(stored) : stored;
     const std::uint64_t storedCopy = compressed ? stored : 0;
-    const std::uint64_t model = budget::ResourceBudget::ForContent(static_cast<std::size_t>(content)).Limit();
+    const std::uint64_t model = Budget::ResourceBudget::ForContent(static_cast<std::size_t>(content)).Limit();
     return storedCopy + content + model;
 }
 
 std::uint64_t ContentFloorMemoryBound() {
-    return compressed_file::kContentFloorBytes +
-           budget::ResourceBudget::ForContent(compressed_file::kContentFloorBytes).Limit();
+    return CompressedFile::kContentFloorBytes +
+           Budget::ResourceBudget::ForContent(CompressedFile::kContentFloorBytes).Limit();
 }
 
 std::uint64_t JobMemoryBound(const std::filesystem::path& path) {
-    compressed_file::RegularFile file(path);
-    if (file.OpenError() != compressed_file::ReadError::None ||
-        file.SizeWhenOpened() > compressed_file::kContentCeilingBytes) {
+    CompressedFile::RegularFile file(path);
+    if (file.OpenError() != CompressedFile::ReadError::None ||
+        file.SizeWhenOpened() > CompressedFile::kContentCeilingBytes) {
         return ContentFloorMemoryBound();
     }
     std::array<std::byte, 2> head{};
@@ -44,8 +44,8 @@ std::uint64_t JobMemoryBound(const std::filesystem::path& path) {
         filled += *count;
     }
     const bool compressed =
-        compressed_file::DetectCompression(std::span(head).first(filled)) != compressed_file::Compression::None;
+        CompressedFile::DetectCompression(std::span(head).first(filled)) != CompressedFile::Compression::None;
     return JobMemoryBound(file.SizeWhenOpened(), compressed);
 }
 
-}  // namespace cli
+}  // namespace Cli

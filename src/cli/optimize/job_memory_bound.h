@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 
-namespace cli {
+namespace Cli {
 
 // What a job on a file of `storedBytes` may hold. Plain content is the stored bytes themselves; gzip
 // or zlib content is taken at its limit, the largest a file of that size may decompress to.
@@ -22,4 +22,4 @@ std::uint64_t ContentFloorMemoryBound();
 // allocating (missing, not a regular file, larger than any file read) is given ContentFloorMemoryBound.
 std::uint64_t JobMemoryBound(const std::filesystem::path& path);
 
-}  // namespace cli
+}  // namespace Cli

@@ -12,7 +12,7 @@
 #include "cli/shared/text_format.h"
 #include "serialization/import/channel_reading.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
 using Serialization::ChannelFault;
@@ -178,4 +178,4 @@ void WriteLeftOut(JsonWriter& writer, const Serialization::LeftOut& leftOut) {
     writer.EndObject();
 }
 
-}  // namespace cli
+}  // namespace Cli

@@ -7,7 +7,7 @@
 #include "cli/shared/json_text.h"
 #include "serialization/import/left_out.h"
 
-namespace cli {
+namespace Cli {
 
 // "  note: left out 2 morph targets (Freckles, Smile), 1 animation after the first (Run), ...\n", or
 // empty when nothing was left out. Every name list is cut short (NameList), so the line stays short
@@ -21,4 +21,4 @@ std::string LeftOutNote(const Serialization::LeftOut& leftOut);
 // the loaded file held.
 void WriteLeftOut(JsonWriter& writer, const Serialization::LeftOut& leftOut);
 
-}  // namespace cli
+}  // namespace Cli

@@ -1,6 +1,6 @@
 #include "cli/optimize/memory_allowance.h"
 
-namespace cli {
+namespace Cli {
 
 bool MemoryAllowance::Fits(std::uint64_t bytes) const {
     // reserved_ passes bytes_ only while a need larger than the allowance runs alone.
@@ -26,4 +26,4 @@ void MemoryAllowance::Release(std::uint64_t bytes) {
     changed_.notify_all();
 }
 
-}  // namespace cli
+}  // namespace Cli

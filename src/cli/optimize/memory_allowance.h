@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <mutex>
 
-namespace cli {
+namespace Cli {
 
 class MemoryAllowance {
 public:
@@ -51,4 +51,4 @@ private:
     std::uint64_t servedTurn_ = 0;
 };
 
-}  // namespace cli
+}  // namespace Cli

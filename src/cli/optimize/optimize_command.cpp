@@ -18,7 +18,7 @@
 #include "cli/shared/usage_error.h"
 #include "entry/pipeline.h"
 
-namespace cli {
+namespace Cli {
 
 int RunOptimize(const OptimizeRequest& request, std::ostream& out, std::ostream& err) {
     const auto start = std::chrono::steady_clock::now();
@@ -83,4 +83,4 @@ int RunOptimize(const OptimizeRequest& request, std::ostream& out, std::ostream&
     return totals.failed == 0 ? kExitSuccess : kExitFileFailed;
 }
 
-}  // namespace cli
+}  // namespace Cli

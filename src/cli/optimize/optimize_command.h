@@ -5,9 +5,9 @@
 
 #include "cli/optimize/optimize_request.h"
 
-namespace cli {
+namespace Cli {
 
 // Returns the exit code: success, a failed file (the others are still processed), or a usage error.
 int RunOptimize(const OptimizeRequest& request, std::ostream& out, std::ostream& err);
 
-}  // namespace cli
+}  // namespace Cli

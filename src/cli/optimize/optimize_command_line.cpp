@@ -10,8 +10,9 @@
 #include "cli/optimize/optimize_command.h"
 #include "cli/shared/argument_path.h"
 #include "cli/shared/rename_option.h"
+#include "entry/pipeline.h"
 
-namespace cli {
+namespace Cli {
 
 const char* const kOptimizeFooter =
     "Examples:\n"
@@ -129,4 +130,4 @@ private:
 
 std::unique_ptr<Subcommand> MakeOptimizeCommandLine() { return std::make_unique<OptimizeCommandLine>(); }
 
-}  // namespace cli
+}  // namespace Cli

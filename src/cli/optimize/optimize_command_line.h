@@ -6,7 +6,7 @@
 
 #include "cli/shared/subcommand.h"
 
-namespace cli {
+namespace Cli {
 
 // The optimising run's usage line, as the README gives it.
 inline constexpr const char* kOptimizeUsage = "clipwright [options] --skeleton SKELETON ANIMATION...";
@@ -16,4 +16,4 @@ extern const char* const kOptimizeFooter;
 
 std::unique_ptr<Subcommand> MakeOptimizeCommandLine();
 
-}  // namespace cli
+}  // namespace Cli

@@ -8,7 +8,7 @@
 
 #include "animation/clip_processing.h"
 
-namespace cli {
+namespace Cli {
 
 struct OptimizeRequest {
     std::filesystem::path skeleton;
@@ -27,4 +27,4 @@ struct OptimizeRequest {
     std::optional<std::filesystem::path> renameMap;  // --rename: how the clips' target names are read
 };
 
-}  // namespace cli
+}  // namespace Cli

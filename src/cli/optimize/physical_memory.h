@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-namespace cli {
+namespace Cli {
 
 // Bytes of physical memory; 0 when the system does not tell.
 std::uint64_t PhysicalMemoryBytes();
 
-}  // namespace cli
+}  // namespace Cli

@@ -4,7 +4,7 @@
 
 #include "cli/optimize/physical_memory.h"
 
-namespace cli {
+namespace Cli {
 
 std::uint64_t PhysicalMemoryBytes() {
     const long pages = sysconf(_SC_PHYS_PAGES);
@@ -15,6 +15,6 @@ std::uint64_t PhysicalMemoryBytes() {
     return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
 }
 
-}  // namespace cli
+}  // namespace Cli
 
 #endif

@@ -4,7 +4,7 @@
 
 #include "cli/optimize/physical_memory.h"
 
-namespace cli {
+namespace Cli {
 
 std::uint64_t PhysicalMemoryBytes() {
     MEMORYSTATUSEX status{};
@@ -15,6 +15,6 @@ std::uint64_t PhysicalMemoryBytes() {
     return status.ullTotalPhys;
 }
 
-}  // namespace cli
+}  // namespace Cli
 
 #endif

@@ -5,7 +5,7 @@
 #include <optional>
 #include <ostream>
 
-namespace cli {
+namespace Cli {
 namespace {
 
 // Below this a terminal's reported width is taken for a mistake.
@@ -127,4 +127,4 @@ void ProgressLine::Clear() {
     shownColumns_ = 0;
 }
 
-}  // namespace cli
+}  // namespace Cli

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace cli {
+namespace Cli {
 
 struct Progress {
     std::size_t finished = 0;
@@ -46,4 +46,4 @@ private:
     std::size_t shownColumns_ = 0;  // columns the line takes now; 0 when it is blank
 };
 
-}  // namespace cli
+}  // namespace Cli

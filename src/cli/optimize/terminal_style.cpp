@@ -4,7 +4,7 @@
 
 #include "cli/shared/terminal.h"
 
-namespace cli {
+namespace Cli {
 
 TerminalStyle StyleOf(std::FILE* stream) {
     TerminalStyle style;
@@ -22,4 +22,4 @@ TerminalStyle StyleOf(std::FILE* stream) {
     return style;
 }
 
-}  // namespace cli
+}  // namespace Cli

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 
-namespace cli {
+namespace Cli {
 
 struct TerminalStyle {
     bool terminal = false;
@@ -17,4 +17,4 @@ struct TerminalStyle {
 // All off (and the usual width) for a stream that is not a terminal (a file, a pipe, the null device).
 TerminalStyle StyleOf(std::FILE* stream);
 
-}  // namespace cli
+}  // namespace Cli

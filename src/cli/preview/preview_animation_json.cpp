@@ -9,27 +9,27 @@
 #include "gltf/matrix_decomposition.h"
 #include "gltf/parse_members.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
-using gltf::JsonValue;
-using gltf::parse::FindMember;
+using Gltf::JsonValue;
+using Gltf::Parsing::FindMember;
 
 constexpr unsigned kFloatComponents = 5126;
 
 const char* AccessorType(const PreviewChannel& channel) {
     switch (channel.path) {
-        case gltf::AnimationPath::Translation:
-        case gltf::AnimationPath::Scale: return "VEC3";
-        case gltf::AnimationPath::Rotation: return "VEC4";
-        case gltf::AnimationPath::Weights: return "SCALAR";
+        case Gltf::AnimationPath::Translation:
+        case Gltf::AnimationPath::Scale: return "VEC3";
+        case Gltf::AnimationPath::Rotation: return "VEC4";
+        case Gltf::AnimationPath::Weights: return "SCALAR";
     }
     return "SCALAR";
 }
 
 // Adds the root's array members that are absent, before any reference into the root is taken: adding
 // a member may move the others.
-void AddArrayMembers(JsonValue& root, gltf::JsonPool& allocator) {
+void AddArrayMembers(JsonValue& root, Gltf::JsonPool& allocator) {
     for (const char* key : {"accessors", "bufferViews", "animations"}) {
         if (FindMember(root, key) == nullptr) {
             root.AddMember(rapidjson::StringRef(key), JsonValue(rapidjson::kArrayType), allocator);
@@ -37,7 +37,7 @@ void AddArrayMembers(JsonValue& root, gltf::JsonPool& allocator) {
     }
 }
 
-JsonValue FloatArray(std::span<const float> values, gltf::JsonPool& allocator) {
+JsonValue FloatArray(std::span<const float> values, Gltf::JsonPool& allocator) {
     JsonValue array(rapidjson::kArrayType);
     for (const float value : values) {
         array.PushBack(JsonValue(static_cast<double>(value)), allocator);
@@ -87,7 +87,7 @@ public:
     }
 
 private:
-    gltf::JsonPool& allocator_;
+    Gltf::JsonPool& allocator_;
     std::vector<std::byte>& binary_;
     JsonValue& accessors_;
     std::size_t view_ = 0;
@@ -97,18 +97,18 @@ private:
 
 // A sampler over the channel's keys and the channel naming it.
 void AddChannel(AnimationWriter& writer, const PreviewChannel& channel, JsonValue& samplers, JsonValue& targets,
-                gltf::JsonPool& allocator) {
+                Gltf::JsonPool& allocator) {
     const std::size_t input = writer.Add(channel.times, channel.times.size(), "SCALAR", true);
-    const std::size_t rows = channel.interpolation == gltf::AnimationInterpolation::CubicSpline ? 3 : 1;
+    const std::size_t rows = channel.interpolation == Gltf::AnimationInterpolation::CubicSpline ? 3 : 1;
     const std::size_t count =
-        channel.path == gltf::AnimationPath::Weights ? channel.values.size() : channel.times.size() * rows;
+        channel.path == Gltf::AnimationPath::Weights ? channel.values.size() : channel.times.size() * rows;
     const std::size_t output = writer.Add(channel.values, count, AccessorType(channel), false);
     JsonValue sampler(rapidjson::kObjectType);
     sampler.AddMember("input", JsonValue(static_cast<std::uint64_t>(input)), allocator);
     sampler.AddMember("output", JsonValue(static_cast<std::uint64_t>(output)), allocator);
-    if (channel.interpolation == gltf::AnimationInterpolation::Step) {
+    if (channel.interpolation == Gltf::AnimationInterpolation::Step) {
         sampler.AddMember("interpolation", "STEP", allocator);
-    } else if (channel.interpolation == gltf::AnimationInterpolation::CubicSpline) {
+    } else if (channel.interpolation == Gltf::AnimationInterpolation::CubicSpline) {
         sampler.AddMember("interpolation", "CUBICSPLINE", allocator);
     }
     samplers.PushBack(sampler, allocator);
@@ -123,12 +123,12 @@ void AddChannel(AnimationWriter& writer, const PreviewChannel& channel, JsonValu
 }
 
 // glTF animates a node's translation, rotation and scale only; a "matrix" is replaced by them.
-void ReplaceMatrix(JsonValue& node, gltf::JsonPool& allocator) {
+void ReplaceMatrix(JsonValue& node, Gltf::JsonPool& allocator) {
     std::optional<std::array<float, 16>> matrix;
-    if (!gltf::parse::ReadFloats(node, "matrix", matrix) || !matrix) {
+    if (!Gltf::Parsing::ReadFloats(node, "matrix", matrix) || !matrix) {
         return;
     }
-    const gltf::DecomposedTransform transform = gltf::DecomposeMatrix(*matrix);
+    const Gltf::DecomposedTransform transform = Gltf::DecomposeMatrix(*matrix);
     node.RemoveMember("matrix");
     for (const char* key : {"translation", "rotation", "scale"}) {
         node.RemoveMember(key);
@@ -143,7 +143,7 @@ void ReplaceMatrix(JsonValue& node, gltf::JsonPool& allocator) {
 void AddPreviewAnimation(ModelFile& model, const ModelNodes& nodes,
                          std::initializer_list<std::span<const PreviewChannel>> channelLists, std::string_view name,
                          std::vector<std::byte>& binary) {
-    gltf::JsonPool& allocator = model.Allocator();
+    Gltf::JsonPool& allocator = model.Allocator();
     AddArrayMembers(model.Json(), allocator);
     AnimationWriter writer(model, binary);
     JsonValue samplers(rapidjson::kArrayType);
@@ -177,4 +177,4 @@ void AddPreviewAnimation(ModelFile& model, const ModelNodes& nodes,
     animations = reordered;
 }
 
-}  // namespace cli
+}  // namespace Cli

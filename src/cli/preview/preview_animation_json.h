@@ -13,7 +13,7 @@
 #include "cli/preview/preview_model_file.h"
 #include "cli/preview/preview_model_nodes.h"
 
-namespace cli {
+namespace Cli {
 
 // The channels of every list, in order, target distinct nodes and paths of `model`; nodes among them that hold a
 // "matrix" get the translation, rotation and scale it decomposes into instead, since glTF animates only those. Every
@@ -22,4 +22,4 @@ void AddPreviewAnimation(ModelFile& model, const ModelNodes& nodes,
                          std::initializer_list<std::span<const PreviewChannel>> channelLists, std::string_view name,
                          std::vector<std::byte>& binary);
 
-}  // namespace cli
+}  // namespace Cli

@@ -6,18 +6,18 @@
 
 #include "gltf/document.h"
 
-namespace cli {
+namespace Cli {
 
 struct PreviewChannel {
     std::size_t node = 0;  // a node of the model
-    gltf::AnimationPath path = gltf::AnimationPath::Translation;
+    Gltf::AnimationPath path = Gltf::AnimationPath::Translation;
     // At least one time, finite and non-decreasing.
     std::vector<float> times;
     // times.size() × width floats, key-major: 3 for translation and scale, 4 for rotation (x, y, z, w),
     // one per morph target of the node's mesh for weights; three times as many for CUBICSPLINE (an
     // in-tangent, a value and an out-tangent per key).
     std::vector<float> values;
-    gltf::AnimationInterpolation interpolation = gltf::AnimationInterpolation::Linear;
+    Gltf::AnimationInterpolation interpolation = Gltf::AnimationInterpolation::Linear;
 };
 
-}  // namespace cli
+}  // namespace Cli

@@ -27,7 +27,7 @@
 #include "cli/shared/usage_error.h"
 #include "compressed_file/replace_with_bytes.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
 // Extensions whose objects name animations by index.
@@ -44,7 +44,7 @@ std::vector<std::string> AnimationIndexExtensions(const ModelFile& model) {
     if (used == model.Json().MemberEnd() || !used->value.IsArray()) {
         return found;
     }
-    for (const gltf::JsonValue& name : used->value.GetArray()) {
+    for (const Gltf::JsonValue& name : used->value.GetArray()) {
         for (const char* extension : kAnimationIndexExtensions) {
             if (name.IsString() && name == extension) {
                 found.emplace_back(extension);
@@ -124,8 +124,8 @@ std::optional<Failure> MakePreview(const PreviewRequest& request, const Serializ
                            keys->unreadableChannels,
                            AnimationIndexExtensions(*model.model)};
     std::string madeReport = HumanPreviewReport(summary);
-    if (const compressed_file::WriteError error = compressed_file::ReplaceWithBytes(output, *glb);
-        error != compressed_file::WriteError::None) {
+    if (const CompressedFile::WriteError error = CompressedFile::ReplaceWithBytes(output, *glb);
+        error != CompressedFile::WriteError::None) {
         return Failure{output, "file could not be written (" + WriteErrorDetail(error) + ")"};
     }
     report = std::move(madeReport);
@@ -159,7 +159,7 @@ int RunPreview(const PreviewRequest& given, std::ostream& out, std::ostream& err
     std::string report;
     try {
         failure = MakePreview(request, request.renameMap ? &renames.renames : nullptr, output, report);
-    } catch (const budget::BudgetExceeded&) {
+    } catch (const Budget::BudgetExceeded&) {
         failure = Failure{request.model, "the preview would need far more memory than its files' sizes allow"};
     } catch (const std::bad_alloc&) {
         failure = Failure{request.model, "out of memory"};
@@ -172,4 +172,4 @@ int RunPreview(const PreviewRequest& given, std::ostream& out, std::ostream& err
     return kExitSuccess;
 }
 
-}  // namespace cli
+}  // namespace Cli

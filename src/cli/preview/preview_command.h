@@ -5,10 +5,10 @@
 
 #include "cli/preview/preview_request.h"
 
-namespace cli {
+namespace Cli {
 
 // Returns the exit code: success, or a file failure when the clip, the model or the output could not
 // be read, built or written (nothing is written then). The report goes to `out`, failures to `err`.
 int RunPreview(const PreviewRequest& request, std::ostream& out, std::ostream& err);
 
-}  // namespace cli
+}  // namespace Cli

@@ -10,7 +10,7 @@
 #include "cli/shared/help_formatter.h"
 #include "cli/shared/rename_option.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
 class PreviewCommandLine final : public Subcommand {
@@ -93,4 +93,4 @@ PreviewRequest PreviewCommandLine::Request() const {
 
 std::unique_ptr<Subcommand> MakePreviewCommandLine() { return std::make_unique<PreviewCommandLine>(); }
 
-}  // namespace cli
+}  // namespace Cli

@@ -5,11 +5,11 @@
 
 #include "cli/shared/subcommand.h"
 
-namespace cli {
+namespace Cli {
 
 // The preview command's usage line, as the README gives it.
 inline constexpr const char* kPreviewUsage = "clipwright preview [--additive] [--rename MAP] [-o OUT] MODEL CLIP";
 
 std::unique_ptr<Subcommand> MakePreviewCommandLine();
 
-}  // namespace cli
+}  // namespace Cli

@@ -4,7 +4,7 @@
 
 #include "gltf/base64.h"
 
-namespace cli {
+namespace Cli {
 
 bool IsDataUri(std::string_view uri) { return uri.substr(0, kDataUriScheme.size()) == kDataUriScheme; }
 
@@ -18,7 +18,7 @@ std::optional<DataUri> DecodeDataUri(std::string_view uri) {
     if (!header.ends_with(kBase64Marker)) {
         return std::nullopt;
     }
-    std::optional<std::vector<std::byte>> bytes = gltf::DecodeBase64(uri.substr(comma + 1));
+    std::optional<std::vector<std::byte>> bytes = Gltf::DecodeBase64(uri.substr(comma + 1));
     if (!bytes) {
         return std::nullopt;
     }
@@ -26,4 +26,4 @@ std::optional<DataUri> DecodeDataUri(std::string_view uri) {
     return DataUri{std::string(parameters.substr(0, parameters.find(';'))), std::move(*bytes)};
 }
 
-}  // namespace cli
+}  // namespace Cli

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace cli {
+namespace Cli {
 
 inline constexpr std::string_view kDataUriScheme = "data:";
 
@@ -22,4 +22,4 @@ struct DataUri {
 // does not decode.
 std::optional<DataUri> DecodeDataUri(std::string_view uri);
 
-}  // namespace cli
+}  // namespace Cli

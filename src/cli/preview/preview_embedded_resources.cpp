@@ -12,11 +12,11 @@
 #include "gltf_meshopt/meshopt_compression.h"
 #include "gltf/parse_members.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
-using gltf::JsonValue;
-using gltf::parse::FindMember;
+using Gltf::JsonValue;
+using Gltf::Parsing::FindMember;
 
 std::string Indexed(const char* what, std::size_t index) { return std::string(what) + " " + std::to_string(index); }
 
@@ -87,15 +87,15 @@ private:
     std::string AppendBuffer(const JsonValue& buffer, std::size_t index) {
         std::size_t byteLength = 0;
         std::optional<std::string_view> uri;
-        if (!buffer.IsObject() || !gltf::parse::RequireSize(buffer, "byteLength", byteLength) ||
-            !gltf::parse::ReadString(buffer, "uri", uri)) {
+        if (!buffer.IsObject() || !Gltf::Parsing::RequireSize(buffer, "byteLength", byteLength) ||
+            !Gltf::Parsing::ReadString(buffer, "uri", uri)) {
             return "malformed";
         }
         if (byteLength > Room()) {
             return "larger than a GLB can hold";
         }
         if (!uri) {
-            const std::optional<gltf::SourceRange>& chunk = model_.BinaryChunk();
+            const std::optional<Gltf::SourceRange>& chunk = model_.BinaryChunk();
             if (index != 0 || !chunk) {
                 return "has no uri and is not a GLB's binary chunk";
             }
@@ -124,11 +124,11 @@ private:
 
     // A buffer index and byte offset, in a buffer view or in its meshopt compression extension.
     static std::string MoveIntoChunk(JsonValue& object, const std::vector<std::size_t>& offsets,
-                                     gltf::JsonPool& allocator) {
+                                     Gltf::JsonPool& allocator) {
         std::size_t buffer = 0;
         std::size_t byteOffset = 0;
-        if (!gltf::parse::RequireSize(object, "buffer", buffer) ||
-            !gltf::parse::ReadSize(object, "byteOffset", byteOffset) || buffer >= offsets.size()) {
+        if (!Gltf::Parsing::RequireSize(object, "buffer", buffer) ||
+            !Gltf::Parsing::ReadSize(object, "byteOffset", byteOffset) || buffer >= offsets.size()) {
             return "names a buffer that does not exist, or is malformed";
         }
         object["buffer"].SetUint64(0);
@@ -158,8 +158,8 @@ private:
                 return Indexed("buffer view", index) + " " + error;
             }
             const JsonValue* extensions = FindMember(view, "extensions");
-            if (extensions != nullptr && FindMember(*extensions, gltf::meshopt::kMeshoptExtensionName) != nullptr) {
-                JsonValue& meshopt = view["extensions"][gltf::meshopt::kMeshoptExtensionName];
+            if (extensions != nullptr && FindMember(*extensions, Gltf::meshopt::kMeshoptExtensionName) != nullptr) {
+                JsonValue& meshopt = view["extensions"][Gltf::meshopt::kMeshoptExtensionName];
                 if (std::string error = MoveIntoChunk(meshopt, offsets, allocator_); !error.empty()) {
                     return Indexed("buffer view", index) + "'s EXT_meshopt_compression " + error;
                 }
@@ -176,7 +176,7 @@ private:
         for (rapidjson::SizeType index = 0; index < images->Size(); ++index) {
             JsonValue& image = (*images)[index];
             std::optional<std::string_view> uri;
-            if (!image.IsObject() || !gltf::parse::ReadString(image, "uri", uri)) {
+            if (!image.IsObject() || !Gltf::Parsing::ReadString(image, "uri", uri)) {
                 return Indexed("image", index) + " is malformed";
             }
             if (!uri) {
@@ -268,7 +268,7 @@ private:
     const std::filesystem::path& directory_;
     const std::filesystem::path& output_;
     std::vector<std::byte>& binary_;
-    gltf::JsonPool& allocator_;
+    Gltf::JsonPool& allocator_;
 };
 
 }  // namespace
@@ -280,4 +280,4 @@ std::string EmbedModelResources(ModelFile& model, const std::filesystem::path& m
     return ResourceGatherer(model, modelDirectory, output, binary).Gather();
 }
 
-}  // namespace cli
+}  // namespace Cli

@@ -13,7 +13,7 @@
 
 #include "cli/preview/preview_model_file.h"
 
-namespace cli {
+namespace Cli {
 
 // The largest binary chunk a GLB can carry beside a JSON chunk: its total length is 32-bit.
 inline constexpr std::size_t kMostBinaryBytes = std::size_t{0xFFFFFFFFu} - (std::size_t{64} << 20);
@@ -28,4 +28,4 @@ std::string EmbedModelResources(ModelFile& model, const std::filesystem::path& m
 // Pads `binary` with zeros to a multiple of four bytes.
 void AlignToFour(std::vector<std::byte>& binary);
 
-}  // namespace cli
+}  // namespace Cli

@@ -7,27 +7,27 @@
 #include "gltf/glb_container.h"
 #include "gltf/json_write_allocator.h"
 
-namespace cli {
+namespace Cli {
 
 std::optional<std::vector<std::byte>> AssemblePreviewGlb(ModelFile& model, std::vector<std::byte> binary) {
-    gltf::JsonValue& buffer = model.Json()["buffers"][0];
+    Gltf::JsonValue& buffer = model.Json()["buffers"][0];
     const auto byteLength = buffer.FindMember("byteLength");
     if (byteLength != buffer.MemberEnd()) {
         byteLength->value.SetUint64(binary.size());
     } else {
-        buffer.AddMember("byteLength", gltf::JsonValue(static_cast<std::uint64_t>(binary.size())), model.Allocator());
+        buffer.AddMember("byteLength", Gltf::JsonValue(static_cast<std::uint64_t>(binary.size())), model.Allocator());
     }
-    gltf::JsonTextBuffer text;
-    rapidjson::Writer<gltf::JsonTextBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, gltf::JsonWriteAllocator> writer(
+    Gltf::JsonTextBuffer text;
+    rapidjson::Writer<Gltf::JsonTextBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, Gltf::JsonWriteAllocator> writer(
         text);
     model.Json().Accept(writer);
     const std::string_view json(text.GetString(), text.GetSize());
-    const std::optional<std::uint32_t> total = gltf::GlbTotalLength(json.size(), binary.size());
+    const std::optional<std::uint32_t> total = Gltf::GlbTotalLength(json.size(), binary.size());
     if (!total) {
         return std::nullopt;
     }
-    gltf::AssembleGlbAroundBinary(json, binary, *total);
+    Gltf::AssembleGlbAroundBinary(json, binary, *total);
     return binary;
 }
 
-}  // namespace cli
+}  // namespace Cli

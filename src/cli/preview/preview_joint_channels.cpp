@@ -5,19 +5,19 @@
 
 #include "serialization/import/gltf_import.h"
 
-namespace cli {
+namespace Cli {
 
 bool IsFillerChannel(const ChannelKeys& channel) {
-    return channel.path != gltf::AnimationPath::Weights && channel.times.size() == 1 &&
+    return channel.path != Gltf::AnimationPath::Weights && channel.times.size() == 1 &&
            channel.times[0] == Serialization::GLTFImport::kRestKeyTime;
 }
 
 JointChannels MapJointChannels(AnimationKeys& keys, const ModelNodes& model) {
     JointChannels mapped;
     std::set<std::string_view> missing;
-    std::set<std::pair<std::size_t, gltf::AnimationPath>> animated;
+    std::set<std::pair<std::size_t, Gltf::AnimationPath>> animated;
     for (ChannelKeys& channel : keys.channels) {
-        if (channel.path == gltf::AnimationPath::Weights) {
+        if (channel.path == Gltf::AnimationPath::Weights) {
             continue;
         }
         if (IsFillerChannel(channel)) {
@@ -41,4 +41,4 @@ JointChannels MapJointChannels(AnimationKeys& keys, const ModelNodes& model) {
     return mapped;
 }
 
-}  // namespace cli
+}  // namespace Cli

@@ -11,7 +11,7 @@
 #include "cli/preview/preview_model_nodes.h"
 #include "cli/shared/clip_channels.h"
 
-namespace cli {
+namespace Cli {
 
 // A filler channel: the single key at GLTFImport::kRestKeyTime that the library writes for a joint
 // the clip does not animate. A channel whose only key the clip itself places at that time looks the
@@ -31,4 +31,4 @@ struct JointChannels {
 // Moves the key lists of the channels it keeps out of `keys`; weights channels are left alone.
 JointChannels MapJointChannels(AnimationKeys& keys, const ModelNodes& model);
 
-}  // namespace cli
+}  // namespace Cli

@@ -15,10 +15,10 @@
 #include "gltf/json_exact_numbers.h"
 #include "gltf/parse_glb.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
-using JsonReader = rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, gltf::JsonBudgetAllocator>;
+using JsonReader = rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, Gltf::JsonBudgetAllocator>;
 
 // As the library's parser reads JSON: iteratively, valid UTF-8 only, numbers converted exactly.
 constexpr unsigned kJsonParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
@@ -41,8 +41,8 @@ bool OnlyPaddingFrom(std::span<const std::byte> text, std::size_t offset) {
 }
 
 // Walks the document with a stack of its own, so a deep document is measured without recursing.
-bool NestedWithin(const gltf::JsonValue& root, std::size_t mostLevels) {
-    std::vector<std::pair<const gltf::JsonValue*, std::size_t>> pending{{&root, 1}};
+bool NestedWithin(const Gltf::JsonValue& root, std::size_t mostLevels) {
+    std::vector<std::pair<const Gltf::JsonValue*, std::size_t>> pending{{&root, 1}};
     while (!pending.empty()) {
         const auto [value, level] = pending.back();
         pending.pop_back();
@@ -66,25 +66,25 @@ bool NestedWithin(const gltf::JsonValue& root, std::size_t mostLevels) {
 
 ModelFile::ModelFile(std::vector<std::byte> bytes)
     : bytes_(std::move(bytes)),
-      budget_(budget::ResourceBudget::ForContent(bytes_.size())),
+      budget_(Budget::ResourceBudget::ForContent(bytes_.size())),
       allocator_(budget_),
       pool_(kPoolChunkBytes, &allocator_),
       document_(&pool_, kStackInitialBytes, &allocator_) {}
 
 struct ModelFileReader {
     static ModelFileResult Read(const std::filesystem::path& path) {
-        compressed_file::ReadResult read = compressed_file::ReadFile(path);
-        if (read.error != compressed_file::ReadError::None) {
+        CompressedFile::ReadResult read = CompressedFile::ReadFile(path);
+        if (read.error != CompressedFile::ReadError::None) {
             return {nullptr, LoadErrorDetail(Serialization::LoadErrorOf(read.error))};
         }
         std::unique_ptr<ModelFile> model(new ModelFile(std::move(read.bytes)));
         std::span<const std::byte> text(model->bytes_);
-        switch (gltf::parse::DetectContent(text)) {
-            case gltf::parse::ContentKind::Unknown: return {nullptr, "not a glTF or GLB file"};
-            case gltf::parse::ContentKind::Json: break;
-            case gltf::parse::ContentKind::Glb: {
-                const gltf::parse::GlbReadResult glb = gltf::parse::ReadGlbLayout(text);
-                if (glb.error != gltf::ParseError::None) {
+        switch (Gltf::Parsing::DetectContent(text)) {
+            case Gltf::Parsing::ContentKind::Unknown: return {nullptr, "not a glTF or GLB file"};
+            case Gltf::Parsing::ContentKind::Json: break;
+            case Gltf::Parsing::ContentKind::Glb: {
+                const Gltf::Parsing::GlbReadResult glb = Gltf::Parsing::ReadGlbLayout(text);
+                if (glb.error != Gltf::ParseError::None) {
                     return {nullptr, "its GLB container is broken"};
                 }
                 model->binaryChunk_ = glb.layout.binary;
@@ -92,7 +92,7 @@ struct ModelFileReader {
                 break;
             }
         }
-        if (std::string error = Parse(gltf::WithoutByteOrderMark(text), *model); !error.empty()) {
+        if (std::string error = Parse(Gltf::WithoutByteOrderMark(text), *model); !error.empty()) {
             return {nullptr, std::move(error)};
         }
         return {std::move(model), {}};
@@ -104,7 +104,7 @@ struct ModelFileReader {
             JsonReader reader(&model.allocator_, kStackInitialBytes);
             bool parsed = false;
             auto generate = [&](PreviewJsonDocument& handler) {
-                gltf::parse::ExactNumberHandler<PreviewJsonDocument> exact(handler);
+                Gltf::Parsing::ExactNumberHandler<PreviewJsonDocument> exact(handler);
                 parsed = !reader.Parse<kJsonParseFlags>(stream, exact).IsError();
                 return parsed;
             };
@@ -121,7 +121,7 @@ struct ModelFileReader {
                     return std::string("its \"") + collection + "\" is not an array";
                 }
             }
-        } catch (const budget::BudgetExceeded&) {
+        } catch (const Budget::BudgetExceeded&) {
             return "its JSON would need far more memory than a file of its size may take";
         } catch (const std::bad_alloc&) {
             return "out of memory";
@@ -138,4 +138,4 @@ ModelFileResult ReadModelFile(const std::filesystem::path& path) {
     }
 }
 
-}  // namespace cli
+}  // namespace Cli

@@ -18,9 +18,9 @@
 #include "gltf/json_budget_allocator.h"
 #include "gltf/json_value.h"
 
-namespace cli {
+namespace Cli {
 
-using PreviewJsonDocument = rapidjson::GenericDocument<rapidjson::UTF8<>, gltf::JsonPool, gltf::JsonBudgetAllocator>;
+using PreviewJsonDocument = rapidjson::GenericDocument<rapidjson::UTF8<>, Gltf::JsonPool, Gltf::JsonBudgetAllocator>;
 
 // Objects and arrays nested deeper than this refuse the model; real files stay below a dozen levels.
 inline constexpr std::size_t kMostModelNesting = 256;
@@ -33,21 +33,21 @@ public:
     // The file as read (decompressed when it was stored gzip or zlib).
     const std::vector<std::byte>& Bytes() const { return bytes_; }
     // The GLB binary chunk inside Bytes(); absent for JSON text and for a GLB without one.
-    const std::optional<gltf::SourceRange>& BinaryChunk() const { return binaryChunk_; }
+    const std::optional<Gltf::SourceRange>& BinaryChunk() const { return binaryChunk_; }
     PreviewJsonDocument& Json() { return document_; }
     const PreviewJsonDocument& Json() const { return document_; }
-    gltf::JsonPool& Allocator() { return pool_; }
-    budget::ResourceBudget& Budget() { return budget_; }
+    Gltf::JsonPool& Allocator() { return pool_; }
+    Budget::ResourceBudget& Budget() { return budget_; }
 
 private:
     friend struct ModelFileReader;
     explicit ModelFile(std::vector<std::byte> bytes);
 
     std::vector<std::byte> bytes_;
-    std::optional<gltf::SourceRange> binaryChunk_;
-    budget::ResourceBudget budget_;
-    gltf::JsonBudgetAllocator allocator_;
-    gltf::JsonPool pool_;
+    std::optional<Gltf::SourceRange> binaryChunk_;
+    Budget::ResourceBudget budget_;
+    Gltf::JsonBudgetAllocator allocator_;
+    Gltf::JsonPool pool_;
     PreviewJsonDocument document_;
 };
 
@@ -61,4 +61,4 @@ struct ModelFileResult {
 // present.
 ModelFileResult ReadModelFile(const std::filesystem::path& path);
 
-}  // namespace cli
+}  // namespace Cli

@@ -4,16 +4,16 @@
 #include "gltf/matrix_decomposition.h"
 #include "gltf/parse_members.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
-using gltf::JsonValue;
-using gltf::parse::FindMember;
+using Gltf::JsonValue;
+using Gltf::Parsing::FindMember;
 
 // A map entry's own allocation beside its key and value, rounded up.
 constexpr std::size_t kMapEntryBytes = 64;
 
-std::string Copy(const JsonValue& text, budget::ResourceBudget& budget) {
+std::string Copy(const JsonValue& text, Budget::ResourceBudget& budget) {
     budget.Charge(TextBytes(text.GetStringLength()));
     return std::string(text.GetString(), text.GetStringLength());
 }
@@ -34,7 +34,7 @@ bool ObjectArray(const JsonValue& root, const char* key, const JsonValue*& out) 
 
 // One number per morph target, or nothing when the member is absent or of another length or type.
 std::optional<std::vector<float>> Weights(const JsonValue& object, std::size_t targetCount,
-                                          budget::ResourceBudget& budget) {
+                                          Budget::ResourceBudget& budget) {
     const JsonValue* weights = FindMember(object, "weights");
     if (weights == nullptr || !weights->IsArray() || weights->Size() != targetCount || targetCount == 0) {
         return std::nullopt;
@@ -44,7 +44,7 @@ std::optional<std::vector<float>> Weights(const JsonValue& object, std::size_t t
     values.reserve(targetCount);
     for (const JsonValue& weight : weights->GetArray()) {
         float value = 0.0f;
-        if (!gltf::parse::ToFloat(weight, value)) {
+        if (!Gltf::Parsing::ToFloat(weight, value)) {
             return std::nullopt;
         }
         values.push_back(value);
@@ -63,7 +63,7 @@ std::size_t TargetCount(const JsonValue& mesh) {
 }
 
 std::optional<std::vector<std::string>> TargetNames(const JsonValue& mesh, std::size_t targetCount,
-                                                    budget::ResourceBudget& budget) {
+                                                    Budget::ResourceBudget& budget) {
     const JsonValue* extras = FindMember(mesh, "extras");
     const JsonValue* names = extras != nullptr ? FindMember(*extras, "targetNames") : nullptr;
     if (names == nullptr || !names->IsArray() || names->Size() != targetCount || targetCount == 0) {
@@ -81,7 +81,7 @@ std::optional<std::vector<std::string>> TargetNames(const JsonValue& mesh, std::
     return copied;
 }
 
-ModelMesh ReadMesh(const JsonValue& object, budget::ResourceBudget& budget) {
+ModelMesh ReadMesh(const JsonValue& object, Budget::ResourceBudget& budget) {
     const std::size_t targets = TargetCount(object);
     return {TargetNames(object, targets, budget), Weights(object, targets, budget)};
 }
@@ -94,14 +94,14 @@ const JsonValue* OriginalName(const JsonValue& node) {
 
 // False when a member the preview reads is malformed.
 bool ReadNode(const JsonValue& object, const std::vector<ModelMesh>& meshes, const std::vector<std::size_t>& targets,
-              ModelNode& node, budget::ResourceBudget& budget) {
+              ModelNode& node, Budget::ResourceBudget& budget) {
     std::optional<std::array<float, 3>> translation;
     std::optional<std::array<float, 4>> rotation;
     std::optional<std::array<float, 16>> matrix;
     std::optional<std::string_view> name;
-    if (!gltf::parse::ReadFloats(object, "translation", translation) ||
-        !gltf::parse::ReadFloats(object, "rotation", rotation) || !gltf::parse::ReadFloats(object, "matrix", matrix) ||
-        !gltf::parse::ReadString(object, "name", name) || !gltf::parse::ReadSize(object, "mesh", node.mesh)) {
+    if (!Gltf::Parsing::ReadFloats(object, "translation", translation) ||
+        !Gltf::Parsing::ReadFloats(object, "rotation", rotation) || !Gltf::Parsing::ReadFloats(object, "matrix", matrix) ||
+        !Gltf::Parsing::ReadString(object, "name", name) || !Gltf::Parsing::ReadSize(object, "mesh", node.mesh)) {
         return false;
     }
     if (node.mesh && *node.mesh >= meshes.size()) {
@@ -114,7 +114,7 @@ bool ReadNode(const JsonValue& object, const std::vector<ModelMesh>& meshes, con
         node.jointName.assign(*name);
     }
     if (matrix) {
-        const gltf::DecomposedTransform decomposed = gltf::DecomposeMatrix(*matrix);
+        const Gltf::DecomposedTransform decomposed = Gltf::DecomposeMatrix(*matrix);
         translation = decomposed.translation;
         rotation = decomposed.rotation;
         node.hasMatrix = true;
@@ -133,7 +133,7 @@ bool ReadNode(const JsonValue& object, const std::vector<ModelMesh>& meshes, con
 
 }  // namespace
 
-ModelNodesResult ReadModelNodes(const JsonValue& root, budget::ResourceBudget& budget) {
+ModelNodesResult ReadModelNodes(const JsonValue& root, Budget::ResourceBudget& budget) {
     const JsonValue* nodes = nullptr;
     const JsonValue* meshes = nullptr;
     if (!ObjectArray(root, "nodes", nodes)) {
@@ -183,4 +183,4 @@ std::vector<float> RestWeights(const ModelNodes& model, std::size_t node, std::s
     return std::vector<float>(targetCount, 0.0f);
 }
 
-}  // namespace cli
+}  // namespace Cli

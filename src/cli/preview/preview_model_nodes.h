@@ -16,7 +16,7 @@
 #include "budget/resource_budget.h"
 #include "keyframe/math.h"
 
-namespace cli {
+namespace Cli {
 
 struct ModelMesh {
     // Its "targetNames" extras when they are all strings and as many as the mesh has morph targets.
@@ -27,7 +27,7 @@ struct ModelMesh {
 
 struct ModelNode {
     std::string jointName;
-    keyframe::Transform rest;
+    Keyframe::Transform rest;
     bool hasMatrix = false;
     std::optional<std::size_t> mesh;  // an index below ModelNodes::meshes.size()
     // The node's own "weights", which override its mesh's, when there is one per morph target.
@@ -46,11 +46,11 @@ struct ModelNodesResult {
     std::string error;  // which member is malformed, when model is empty
 };
 
-// What the tables hold is charged to `budget` first; a refused charge throws budget::BudgetExceeded.
+// What the tables hold is charged to `budget` first; a refused charge throws Budget::BudgetExceeded.
 // `root` is a model's JSON as ReadModelFile checked it.
-ModelNodesResult ReadModelNodes(const gltf::JsonValue& root, budget::ResourceBudget& budget);
+ModelNodesResult ReadModelNodes(const Gltf::JsonValue& root, Budget::ResourceBudget& budget);
 
 // The weights a mesh node rests at: the node's own, else its mesh's, else all 0.
 std::vector<float> RestWeights(const ModelNodes& model, std::size_t node, std::size_t targetCount);
 
-}  // namespace cli
+}  // namespace Cli

@@ -8,7 +8,7 @@
 
 #include "cli/shared/text_format.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
 bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix) {
@@ -43,4 +43,4 @@ std::filesystem::path DefaultPreviewPath(const std::filesystem::path& clip) {
     return clip.parent_path() / std::filesystem::path(std::u8string(name.begin(), name.end()));
 }
 
-}  // namespace cli
+}  // namespace Cli

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-namespace cli {
+namespace Cli {
 
 // The clip's file name without its storage suffixes: one ".gz" or ".zlib", then one ".glb" or
 // ".gltf", each matched without regard to case ("walk.glb.gz" gives "walk"). A name that is nothing
@@ -14,4 +14,4 @@ std::string PreviewClipName(const std::filesystem::path& clip);
 // PreviewClipName + ".preview.glb", in the clip's directory.
 std::filesystem::path DefaultPreviewPath(const std::filesystem::path& clip);
 
-}  // namespace cli
+}  // namespace Cli

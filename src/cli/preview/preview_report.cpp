@@ -6,7 +6,7 @@
 #include "cli/shared/name_list.h"
 #include "cli/shared/text_format.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
 std::string NodeName(const PreviewSummary& summary, std::size_t node) {
@@ -57,4 +57,4 @@ std::string HumanPreviewReport(const PreviewSummary& summary) {
     return text;
 }
 
-}  // namespace cli
+}  // namespace Cli

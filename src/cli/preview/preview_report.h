@@ -10,7 +10,7 @@
 #include "cli/preview/preview_model_nodes.h"
 #include "cli/preview/preview_weights.h"
 
-namespace cli {
+namespace Cli {
 
 struct PreviewSummary {
     std::filesystem::path output;
@@ -28,4 +28,4 @@ struct PreviewSummary {
 // or target left out. Name lists are cut short (NameList).
 std::string HumanPreviewReport(const PreviewSummary& summary);
 
-}  // namespace cli
+}  // namespace Cli

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <optional>
 
-namespace cli {
+namespace Cli {
 
 struct PreviewRequest {
     std::filesystem::path model;
@@ -14,4 +14,4 @@ struct PreviewRequest {
     std::optional<std::filesystem::path> renameMap;  // --rename: how the clip's target names are read
 };
 
-}  // namespace cli
+}  // namespace Cli

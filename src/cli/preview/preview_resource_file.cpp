@@ -5,7 +5,7 @@
 
 #include "compressed_file/regular_file.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
 int HexDigit(char c) {
@@ -101,11 +101,11 @@ ResourcePath ResolveResourceUri(std::string_view uri, const std::filesystem::pat
 
 std::string AppendResourceBytes(const std::filesystem::path& path, std::optional<std::size_t> length,
                                 std::size_t mostBytes, std::vector<std::byte>& out) {
-    compressed_file::RegularFile file(path);
-    if (file.OpenError() == compressed_file::ReadError::NotRegularFile) {
+    CompressedFile::RegularFile file(path);
+    if (file.OpenError() == CompressedFile::ReadError::NotRegularFile) {
         return "it names something other than a regular file";
     }
-    if (file.OpenError() != compressed_file::ReadError::None) {
+    if (file.OpenError() != CompressedFile::ReadError::None) {
         return "the file it names is missing or unreadable";
     }
     if (length && file.SizeWhenOpened() < *length) {
@@ -137,4 +137,4 @@ std::string AppendResourceBytes(const std::filesystem::path& path, std::optional
     return {};
 }
 
-}  // namespace cli
+}  // namespace Cli

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace cli {
+namespace Cli {
 
 struct ResourcePath {
     std::optional<std::filesystem::path> path;  // empty when refused
@@ -27,4 +27,4 @@ ResourcePath ResolveResourceUri(std::string_view uri, const std::filesystem::pat
 std::string AppendResourceBytes(const std::filesystem::path& path, std::optional<std::size_t> length,
                                 std::size_t mostBytes, std::vector<std::byte>& out);
 
-}  // namespace cli
+}  // namespace Cli

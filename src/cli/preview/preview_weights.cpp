@@ -8,7 +8,7 @@
 #include "cli/shared/clip_evaluation.h"
 #include "cli/shared/held_bytes.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
 struct TargetSource {
@@ -35,7 +35,7 @@ float WeightAt(const TargetSource& source, float time) {
 }
 
 bool IsLinear(const TargetSource* source) {
-    return source == nullptr || source->channel->interpolation == gltf::AnimationInterpolation::Linear;
+    return source == nullptr || source->channel->interpolation == Gltf::AnimationInterpolation::Linear;
 }
 
 // The channel's weight of one target at `time` as its sampler interpolates it (STEP or CUBICSPLINE):
@@ -54,7 +54,7 @@ float CurveWeightAt(const TargetSource& source, float time) {
     return static_cast<float>(CurveSampler(segment).At(time)[0]);
 }
 
-std::vector<float> UnionOfTimes(const std::set<const ChannelKeys*>& channels, budget::ResourceBudget& budget) {
+std::vector<float> UnionOfTimes(const std::set<const ChannelKeys*>& channels, Budget::ResourceBudget& budget) {
     std::size_t count = 0;
     for (const ChannelKeys* channel : channels) {
         count = AddBytes(count, channel->times.size());
@@ -72,14 +72,14 @@ std::vector<float> UnionOfTimes(const std::set<const ChannelKeys*>& channels, bu
 
 // The channel of one mesh node whose targets are `sources` (null where the clip drives none).
 PreviewChannel NodeChannel(std::size_t node, const std::vector<const TargetSource*>& sources,
-                           const std::vector<float>& rest, budget::ResourceBudget& budget) {
+                           const std::vector<float>& rest, Budget::ResourceBudget& budget) {
     std::set<const ChannelKeys*> channels;
     for (const TargetSource* source : sources) {
         if (source != nullptr) {
             channels.insert(source->channel);
         }
     }
-    PreviewChannel channel{node, gltf::AnimationPath::Weights, {}, {}};
+    PreviewChannel channel{node, Gltf::AnimationPath::Weights, {}, {}};
     if (channels.size() == 1) {
         budget.ChargeArray((*channels.begin())->times.size(), sizeof(float));
         channel.times = (*channels.begin())->times;
@@ -108,12 +108,12 @@ PreviewChannel NodeChannel(std::size_t node, const std::vector<const TargetSourc
 
 }  // namespace
 
-MorphWeights MapMorphWeights(const AnimationKeys& keys, const ModelNodes& model, budget::ResourceBudget& budget) {
+MorphWeights MapMorphWeights(const AnimationKeys& keys, const ModelNodes& model, Budget::ResourceBudget& budget) {
     // Target name to the first channel that drives it, in clip order; the map's keys view the keys' names.
     std::map<std::string_view, TargetSource> sources;
     std::vector<std::string_view> clipOrder;
     for (const ChannelKeys& channel : keys.channels) {
-        if (channel.path != gltf::AnimationPath::Weights) {
+        if (channel.path != Gltf::AnimationPath::Weights) {
             continue;
         }
         for (std::size_t column = 0; column < channel.targetNames.size(); ++column) {
@@ -167,4 +167,4 @@ MorphWeights MapMorphWeights(const AnimationKeys& keys, const ModelNodes& model,
     return weights;
 }
 
-}  // namespace cli
+}  // namespace Cli

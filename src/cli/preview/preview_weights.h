@@ -11,7 +11,7 @@
 #include "cli/preview/preview_model_nodes.h"
 #include "cli/shared/clip_channels.h"
 
-namespace cli {
+namespace Cli {
 
 struct LackingTargets {
     std::size_t node = 0;
@@ -33,7 +33,7 @@ struct MorphWeights {
 // weights interpolated linearly (held before its first key and after its last), which reproduces
 // every channel exactly. Targets of the mesh the clip does not drive hold the node's rest weights
 // (RestWeights). Every list is charged to `budget` before it is made; a refused charge throws
-// budget::BudgetExceeded.
-MorphWeights MapMorphWeights(const AnimationKeys& keys, const ModelNodes& model, budget::ResourceBudget& budget);
+// Budget::BudgetExceeded.
+MorphWeights MapMorphWeights(const AnimationKeys& keys, const ModelNodes& model, Budget::ResourceBudget& budget);
 
-}  // namespace cli
+}  // namespace Cli

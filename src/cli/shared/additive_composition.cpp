@@ -1,18 +1,18 @@
 #include "cli/shared/additive_composition.h"
 
-namespace cli {
+namespace Cli {
 
-void ComposeOntoRest(gltf::AnimationPath path, const keyframe::Transform& rest, std::span<float> values) {
-    if (path == gltf::AnimationPath::Translation) {
+void ComposeOntoRest(Gltf::AnimationPath path, const Keyframe::Transform& rest, std::span<float> values) {
+    if (path == Gltf::AnimationPath::Translation) {
         for (std::size_t i = 0; i + 3 <= values.size(); i += 3) {
             values[i] = rest.translation.x + values[i];
             values[i + 1] = rest.translation.y + values[i + 1];
             values[i + 2] = rest.translation.z + values[i + 2];
         }
-    } else if (path == gltf::AnimationPath::Rotation) {
+    } else if (path == Gltf::AnimationPath::Rotation) {
         for (std::size_t i = 0; i + 4 <= values.size(); i += 4) {
-            const keyframe::Quaternion delta{values[i], values[i + 1], values[i + 2], values[i + 3]};
-            const keyframe::Quaternion posed = keyframe::Multiply(rest.rotation, delta);
+            const Keyframe::Quaternion delta{values[i], values[i + 1], values[i + 2], values[i + 3]};
+            const Keyframe::Quaternion posed = Keyframe::Multiply(rest.rotation, delta);
             values[i] = posed.x;
             values[i + 1] = posed.y;
             values[i + 2] = posed.z;
@@ -21,4 +21,4 @@ void ComposeOntoRest(gltf::AnimationPath path, const keyframe::Transform& rest, 
     }
 }
 
-}  // namespace cli
+}  // namespace Cli

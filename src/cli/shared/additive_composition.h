@@ -7,13 +7,13 @@
 #include "gltf/document.h"
 #include "keyframe/math.h"
 
-namespace cli {
+namespace Cli {
 
 // The inverse of the library's additive builder, which makes translation - rest and
 // conjugate(rest rotation) × rotation: translations become rest + delta and rotations
 // rest rotation × delta (Hamilton product, the rest on the left), in single precision as the library
 // computes. `values` holds keys of `path` key-major (x, y, z for translation, x, y, z, w for rotation).
 // Scale keys stay as they are: the builder's reference scale is always 1. Weights are never additive.
-void ComposeOntoRest(gltf::AnimationPath path, const keyframe::Transform& rest, std::span<float> values);
+void ComposeOntoRest(Gltf::AnimationPath path, const Keyframe::Transform& rest, std::span<float> values);
 
-}  // namespace cli
+}  // namespace Cli

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace cli {
+namespace Cli {
 
 // Built from char8_t explicitly: a path made from a narrow string on Windows reads it in the ANSI code
 // page. On other systems char8_t goes into the path unconverted.
@@ -19,4 +19,4 @@ std::vector<std::filesystem::path> PathsFromArguments(const std::vector<std::str
     return paths;
 }
 
-}  // namespace cli
+}  // namespace Cli

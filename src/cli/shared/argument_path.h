@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace cli {
+namespace Cli {
 
 // `argument` is UTF-8: on Windows the command line arrives as UTF-16 and every argument is converted,
 // so that names in any script reach their files whatever the ANSI code page. Elsewhere the bytes are
@@ -16,4 +16,4 @@ std::filesystem::path PathFromArgument(std::string_view argument);
 // Each of `arguments` as PathFromArgument reads it.
 std::vector<std::filesystem::path> PathsFromArguments(const std::vector<std::string>& arguments);
 
-}  // namespace cli
+}  // namespace Cli

@@ -4,7 +4,7 @@
 #include "gltf/accessor_reader.h"
 #include "serialization/import/channel_reading.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
 enum class ChannelRead { Read, Unreadable, OverBudget };
@@ -54,12 +54,12 @@ std::vector<std::string> TargetNames(const std::vector<std::string>* named, cons
 }
 
 // Appends the channel's keys to `keys` and adds what they hold to its charge.
-ChannelRead ReadChannel(const Serialization::LoadedGLTF& file, const gltf::Animation& animation,
-                        const gltf::AnimationChannel& channel, Serialization::AccessorReaderCache& readers,
-                        budget::ResourceBudget& budget, AnimationKeys& keys) {
+ChannelRead ReadChannel(const Serialization::LoadedGLTF& file, const Gltf::Animation& animation,
+                        const Gltf::AnimationChannel& channel, Serialization::AccessorReaderCache& readers,
+                        Budget::ResourceBudget& budget, AnimationKeys& keys) {
     // Without "targetNames" the target count follows from the value count.
     const std::vector<std::string>* named = nullptr;
-    if (channel.path == gltf::AnimationPath::Weights && channel.nodeIndex && *channel.nodeIndex < file.asset.nodes.size()) {
+    if (channel.path == Gltf::AnimationPath::Weights && channel.nodeIndex && *channel.nodeIndex < file.asset.nodes.size()) {
         named = MeshTargetNames(file, *channel.nodeIndex);
     }
     const Serialization::OpenedChannel opened =
@@ -75,7 +75,7 @@ ChannelRead ReadChannel(const Serialization::LoadedGLTF& file, const gltf::Anima
     const std::string& node = Serialization::JointName(file, *channel.nodeIndex);
     std::size_t bytes = AddBytes(TextBytes(node.size()), ArrayBytes(count, sizeof(float)));
     bytes = AddBytes(bytes, ArrayBytes(values, components * sizeof(float)));
-    if (channel.path == gltf::AnimationPath::Weights) {
+    if (channel.path == Gltf::AnimationPath::Weights) {
         bytes = AddBytes(bytes, named != nullptr ? CopiedNamesBytes(*named)
                                                  : GeneratedNamesBytes(node, views.targetCount));
     }
@@ -91,7 +91,7 @@ ChannelRead ReadChannel(const Serialization::LoadedGLTF& file, const gltf::Anima
     views.times->ReadRange(0, count, read.times.data());
     read.values.resize(values * components);
     views.values->ReadRange(0, values, read.values.data());
-    if (channel.path == gltf::AnimationPath::Weights) {
+    if (channel.path == Gltf::AnimationPath::Weights) {
         read.targetNames = TargetNames(named, node, views.targetCount);
     }
     keys.channels.push_back(std::move(read));
@@ -102,20 +102,20 @@ ChannelRead ReadChannel(const Serialization::LoadedGLTF& file, const gltf::Anima
 }  // namespace
 
 std::size_t ChannelKeys::ValueWidth() const {
-    return path == gltf::AnimationPath::Weights ? targetNames.size() : Serialization::ValueComponents(path);
+    return path == Gltf::AnimationPath::Weights ? targetNames.size() : Serialization::ValueComponents(path);
 }
 
 std::size_t ChannelKeys::RowsPerKey() const {
-    return interpolation == gltf::AnimationInterpolation::CubicSpline ? 3 : 1;
+    return interpolation == Gltf::AnimationInterpolation::CubicSpline ? 3 : 1;
 }
 
 std::size_t ChannelKeys::ValueOffset(std::size_t key) const {
-    const bool cubic = interpolation == gltf::AnimationInterpolation::CubicSpline;
+    const bool cubic = interpolation == Gltf::AnimationInterpolation::CubicSpline;
     return (key * RowsPerKey() + (cubic ? 1 : 0)) * ValueWidth();
 }
 
 std::optional<AnimationKeys> ReadAnimationKeys(const Serialization::LoadedGLTF& file,
-                                               const gltf::Animation& animation, budget::ResourceBudget& budget) {
+                                               const Gltf::Animation& animation, Budget::ResourceBudget& budget) {
     const std::size_t held =
         AddBytes(ArrayBytes(animation.channels.size(), sizeof(ChannelKeys)), TextBytes(animation.name.size()));
     if (!budget.TryCharge(held)) {
@@ -126,7 +126,7 @@ std::optional<AnimationKeys> ReadAnimationKeys(const Serialization::LoadedGLTF& 
     keys.name = animation.name;
     keys.channels.reserve(animation.channels.size());
     Serialization::AccessorReaderCache readers(file.asset);
-    for (const gltf::AnimationChannel& channel : animation.channels) {
+    for (const Gltf::AnimationChannel& channel : animation.channels) {
         switch (ReadChannel(file, animation, channel, readers, budget, keys)) {
             case ChannelRead::Read: break;
             case ChannelRead::Unreadable: ++keys.unreadableChannels; break;
@@ -136,14 +136,14 @@ std::optional<AnimationKeys> ReadAnimationKeys(const Serialization::LoadedGLTF& 
     return keys;
 }
 
-const char* PathName(gltf::AnimationPath path) {
+const char* PathName(Gltf::AnimationPath path) {
     switch (path) {
-        case gltf::AnimationPath::Translation: return "translation";
-        case gltf::AnimationPath::Rotation: return "rotation";
-        case gltf::AnimationPath::Scale: return "scale";
-        case gltf::AnimationPath::Weights: return "weights";
+        case Gltf::AnimationPath::Translation: return "translation";
+        case Gltf::AnimationPath::Rotation: return "rotation";
+        case Gltf::AnimationPath::Scale: return "scale";
+        case Gltf::AnimationPath::Weights: return "weights";
     }
     return "unknown";
 }
 
-}  // namespace cli
+}  // namespace Cli

@@ -15,12 +15,12 @@
 #include "gltf/document.h"
 #include "serialization/import/loaded_gltf.h"
 
-namespace cli {
+namespace Cli {
 
 struct ChannelKeys {
     std::string node;
-    gltf::AnimationPath path = gltf::AnimationPath::Translation;
-    gltf::AnimationInterpolation interpolation = gltf::AnimationInterpolation::Linear;
+    Gltf::AnimationPath path = Gltf::AnimationPath::Translation;
+    Gltf::AnimationInterpolation interpolation = Gltf::AnimationInterpolation::Linear;
     // At least one time, each finite, the first at or above 0 and each above the one before it.
     std::vector<float> times;
     // times.size() × RowsPerKey() rows of ValueWidth() floats, key-major: 3 per translation or scale
@@ -50,13 +50,13 @@ struct AnimationKeys {
 
 // Empty when the keys would pass `budget`, which is then charged nothing.
 std::optional<AnimationKeys> ReadAnimationKeys(const Serialization::LoadedGLTF& file,
-                                               const gltf::Animation& animation, budget::ResourceBudget& budget);
+                                               const Gltf::Animation& animation, Budget::ResourceBudget& budget);
 
-const char* PathName(gltf::AnimationPath path);
+const char* PathName(Gltf::AnimationPath path);
 
 // Every animation path, in the order reports list them.
-inline constexpr std::array<gltf::AnimationPath, 4> kAnimationPaths{
-    gltf::AnimationPath::Translation, gltf::AnimationPath::Rotation, gltf::AnimationPath::Scale,
-    gltf::AnimationPath::Weights};
+inline constexpr std::array<Gltf::AnimationPath, 4> kAnimationPaths{
+    Gltf::AnimationPath::Translation, Gltf::AnimationPath::Rotation, Gltf::AnimationPath::Scale,
+    Gltf::AnimationPath::Weights};
 
-}  // namespace cli
+}  // namespace Cli

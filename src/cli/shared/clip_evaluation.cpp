@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
-namespace cli {
+namespace Cli {
 namespace {
 
-bool IsSpline(const CurveView& curve) { return curve.interpolation == gltf::AnimationInterpolation::CubicSpline; }
+bool IsSpline(const CurveView& curve) { return curve.interpolation == Gltf::AnimationInterpolation::CubicSpline; }
 
 // Row `part` of key `key`: for CUBICSPLINE 0 is the in-tangent, 1 the value, 2 the out-tangent.
 CurveValue Row(const CurveView& curve, std::size_t key, std::size_t part) {
@@ -64,7 +64,7 @@ CurveValue CurveSampler::At(double time) {
         value = KeyValue(curve_, 0);
     } else if (after_ == count) {
         value = KeyValue(curve_, count - 1);
-    } else if (curve_.interpolation == gltf::AnimationInterpolation::Step) {
+    } else if (curve_.interpolation == Gltf::AnimationInterpolation::Step) {
         value = KeyValue(curve_, after_ - 1);
     } else if (IsSpline(curve_)) {
         value = SplineValue(curve_, after_ - 1, time);
@@ -91,8 +91,8 @@ bool CheckTimes::Walk::Peek(double& time) {
     while (key < times.size()) {
         const double keyTime = times[key];
         switch (curve->interpolation) {
-            case gltf::AnimationInterpolation::Linear: time = keyTime; return true;
-            case gltf::AnimationInterpolation::Step:
+            case Gltf::AnimationInterpolation::Linear: time = keyTime; return true;
+            case Gltf::AnimationInterpolation::Step:
                 if (step == 0) {
                     const float hold = std::nextafter(times[key], -std::numeric_limits<float>::infinity());
                     if (key > 0 && hold > times[key - 1]) {
@@ -103,7 +103,7 @@ bool CheckTimes::Walk::Peek(double& time) {
                 }
                 time = keyTime;
                 return true;
-            case gltf::AnimationInterpolation::CubicSpline:
+            case Gltf::AnimationInterpolation::CubicSpline:
                 if (step == 0) {
                     time = keyTime;
                     return true;
@@ -123,8 +123,8 @@ bool CheckTimes::Walk::Peek(double& time) {
 
 void CheckTimes::Walk::Advance() {
     switch (curve->interpolation) {
-        case gltf::AnimationInterpolation::Linear: ++key; break;
-        case gltf::AnimationInterpolation::Step:
+        case Gltf::AnimationInterpolation::Linear: ++key; break;
+        case Gltf::AnimationInterpolation::Step:
             if (step == 0) {
                 step = 1;
             } else {
@@ -132,7 +132,7 @@ void CheckTimes::Walk::Advance() {
                 step = 0;
             }
             break;
-        case gltf::AnimationInterpolation::CubicSpline: ++step; break;
+        case Gltf::AnimationInterpolation::CubicSpline: ++step; break;
     }
 }
 
@@ -175,4 +175,4 @@ double RotationChord(const CurveValue& a, const CurveValue& b) {
     return 2.0 * std::min(1.0, std::sqrt(x * x + y * y + z * z));
 }
 
-}  // namespace cli
+}  // namespace Cli

@@ -8,7 +8,7 @@
 
 #include "gltf/document.h"
 
-namespace cli {
+namespace Cli {
 
 // One curve of a channel: `components` floats per row at `offset` within each row's `stride` floats
 // (a weights channel holds one curve per morph target); a key holds one row, three for CUBICSPLINE
@@ -20,7 +20,7 @@ struct CurveView {
     std::size_t offset = 0;
     std::size_t components = 1;  // 1 to 4
     bool rotation = false;       // x, y, z, w, normalised; linear keys along the shorter arc
-    gltf::AnimationInterpolation interpolation = gltf::AnimationInterpolation::Linear;
+    Gltf::AnimationInterpolation interpolation = Gltf::AnimationInterpolation::Linear;
 };
 
 using CurveValue = std::array<double, 4>;
@@ -75,4 +75,4 @@ double Distance(const CurveValue& a, const CurveValue& b, std::size_t components
 // 0 for the same rotation, whatever the quaternions' signs. Both are normalised first.
 double RotationChord(const CurveValue& a, const CurveValue& b);
 
-}  // namespace cli
+}  // namespace Cli

@@ -7,10 +7,10 @@
 #include "cli/shared/name_list.h"
 #include "serialization/import/gltf_import.h"
 
-namespace cli {
+namespace Cli {
 
-const gltf::ParseOptions& ClipParseOptions() {
-    static const gltf::ParseOptions kOptions{
+const Gltf::ParseOptions& ClipParseOptions() {
+    static const Gltf::ParseOptions kOptions{
         .acceptMeshQuantization = true, .mayPass = TouchesNoAnimationData, .viewDecoder = LinkedMeshoptDecoder()};
     return kOptions;
 }
@@ -54,13 +54,13 @@ std::string PassedExtensionsNote(const Serialization::LoadedGLTF& file) {
            " no animation data: read without " + (one ? "it" : "them");
 }
 
-const char* CompressionName(compressed_file::Compression compression) {
+const char* CompressionName(CompressedFile::Compression compression) {
     switch (compression) {
-        case compressed_file::Compression::None: return "none";
-        case compressed_file::Compression::Gzip: return "gzip";
-        case compressed_file::Compression::Zlib: return "zlib";
+        case CompressedFile::Compression::None: return "none";
+        case CompressedFile::Compression::Gzip: return "gzip";
+        case CompressedFile::Compression::Zlib: return "zlib";
     }
     return "unknown";
 }
 
-}  // namespace cli
+}  // namespace Cli

@@ -11,7 +11,7 @@
 #include "gltf/parser.h"
 #include "serialization/import/loaded_gltf.h"
 
-namespace cli {
+namespace Cli {
 
 struct ClipFile {
     std::unique_ptr<Serialization::LoadedGLTF> content;  // empty when the file could not be loaded
@@ -19,7 +19,7 @@ struct ClipFile {
 };
 
 // The parse options of a reader of other optimisers' files.
-const gltf::ParseOptions& ClipParseOptions();
+const Gltf::ParseOptions& ClipParseOptions();
 
 // Whether a required extension changes only textures, materials, or how meshes are stored or drawn: no
 // node transform, sampler, accessor an animation reads or buffer view of one depends on it.
@@ -31,6 +31,6 @@ ClipFile LoadClipFile(const std::filesystem::path& path);
 // when long), or empty when the file was read with every extension it requires.
 std::string PassedExtensionsNote(const Serialization::LoadedGLTF& file);
 
-const char* CompressionName(compressed_file::Compression compression);
+const char* CompressionName(CompressedFile::Compression compression);
 
-}  // namespace cli
+}  // namespace Cli

@@ -3,7 +3,7 @@
 #include "cli/shared/text_format.h"
 #include "serialization/import/gltf_import.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
 bool IsFiller(const ChannelKeys& channel) {
@@ -17,10 +17,10 @@ ClipKeyCount CountClipKeys(const AnimationKeys& keys) {
     for (const ChannelKeys& channel : keys.channels) {
         const std::size_t times = channel.times.size();
         switch (channel.path) {
-            case gltf::AnimationPath::Translation: (IsFiller(channel) ? count.filler : count.translation) += times; break;
-            case gltf::AnimationPath::Rotation: (IsFiller(channel) ? count.filler : count.rotation) += times; break;
-            case gltf::AnimationPath::Weights: count.weights += times; break;
-            case gltf::AnimationPath::Scale: break;
+            case Gltf::AnimationPath::Translation: (IsFiller(channel) ? count.filler : count.translation) += times; break;
+            case Gltf::AnimationPath::Rotation: (IsFiller(channel) ? count.filler : count.rotation) += times; break;
+            case Gltf::AnimationPath::Weights: count.weights += times; break;
+            case Gltf::AnimationPath::Scale: break;
         }
     }
     return count;
@@ -30,7 +30,7 @@ std::optional<ClipKeyCount> CountFileKeys(Serialization::LoadedGLTF& file, std::
     if (animation >= file.asset.animations.size()) {
         return std::nullopt;
     }
-    budget::ResourceBudget& budget = file.budget;
+    Budget::ResourceBudget& budget = file.budget;
     const std::optional<AnimationKeys> keys = ReadAnimationKeys(file, file.asset.animations[animation], budget);
     if (!keys) {
         return std::nullopt;
@@ -54,4 +54,4 @@ std::string KeyCountText(const ClipKeyCount& count) {
     return text;
 }
 
-}  // namespace cli
+}  // namespace Cli

@@ -13,7 +13,7 @@
 #include "cli/shared/clip_channels.h"
 #include "serialization/import/loaded_gltf.h"
 
-namespace cli {
+namespace Cli {
 
 struct ClipKeyCount {
     std::size_t translation = 0;
@@ -36,4 +36,4 @@ std::optional<ClipKeyCount> CountGlbKeys(std::span<const std::byte> glb);
 // "905 keys", or "814 keys + 91 filler keys".
 std::string KeyCountText(const ClipKeyCount& count);
 
-}  // namespace cli
+}  // namespace Cli

@@ -7,7 +7,7 @@
 #include "animation/morph_target_names.h"
 #include "cli/shared/held_bytes.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
 // Where one column of the renamed channel comes from.
@@ -53,7 +53,7 @@ std::size_t NamesBytes(const std::vector<std::string>& names) {
 }
 
 // The channel's new names and values, charged first; false when they would pass the budget.
-bool Rename(ChannelKeys& channel, const std::vector<Column>& columns, budget::ResourceBudget& budget,
+bool Rename(ChannelKeys& channel, const std::vector<Column>& columns, Budget::ResourceBudget& budget,
             std::size_t& charged) {
     const std::size_t width = channel.ValueWidth();
     const std::size_t rows = channel.values.size() / width;
@@ -87,9 +87,9 @@ bool Rename(ChannelKeys& channel, const std::vector<Column>& columns, budget::Re
 }  // namespace
 
 bool ApplyTargetRenames(AnimationKeys& keys, const Serialization::TargetRenames& renames,
-                        budget::ResourceBudget& budget) {
+                        Budget::ResourceBudget& budget) {
     for (ChannelKeys& channel : keys.channels) {
-        if (channel.path != gltf::AnimationPath::Weights) {
+        if (channel.path != Gltf::AnimationPath::Weights) {
             continue;
         }
         bool renamed = false;
@@ -101,4 +101,4 @@ bool ApplyTargetRenames(AnimationKeys& keys, const Serialization::TargetRenames&
     return true;
 }
 
-}  // namespace cli
+}  // namespace Cli

@@ -7,7 +7,7 @@
 #include "cli/shared/clip_channels.h"
 #include "serialization/import/target_renames.h"
 
-namespace cli {
+namespace Cli {
 
 // Every weights column whose target name the map renames becomes one column per face target it feeds,
 // in the map's order, named by that target and its values (tangents too) scaled by the weight; other
@@ -16,6 +16,6 @@ namespace cli {
 // old ones given back. False when a channel's lists would pass the budget: that channel and those after
 // it are left as read, and `keys.chargedBytes` still holds what the keys hold.
 bool ApplyTargetRenames(AnimationKeys& keys, const Serialization::TargetRenames& renames,
-                        budget::ResourceBudget& budget);
+                        Budget::ResourceBudget& budget);
 
-}  // namespace cli
+}  // namespace Cli

@@ -6,7 +6,7 @@
 #include <array>
 #include <streambuf>
 
-namespace cli {
+namespace Cli {
 
 // Writes the UTF-8 text put into it to a console as UTF-16 (WriteConsoleW): bytes written to a console
 // are read in its code page, which holds few of the names a report prints. A character whose bytes
@@ -30,6 +30,6 @@ private:
     std::array<char, 4096> buffer_{};
 };
 
-}  // namespace cli
+}  // namespace Cli
 
 #endif

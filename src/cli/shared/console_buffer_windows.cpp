@@ -11,7 +11,7 @@
 #include "cli/shared/console_buffer.h"
 #include "cli/shared/wide_text.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
 // Consoles of older Windows versions refuse single writes of much more than this.
@@ -93,6 +93,6 @@ bool ConsoleBuffer::WriteOut(bool whole) {
     return written;
 }
 
-}  // namespace cli
+}  // namespace Cli
 
 #endif

@@ -1,7 +1,7 @@
 #pragma once
 // The command's exit codes.
 
-namespace cli {
+namespace Cli {
 
 inline constexpr int kExitSuccess = 0;
 // At least one file failed (the others were still processed), the optimising run's skeleton could not be
@@ -10,4 +10,4 @@ inline constexpr int kExitFileFailed = 1;
 // The command line could not be understood; nothing was processed.
 inline constexpr int kExitUsage = 2;
 
-}  // namespace cli
+}  // namespace Cli

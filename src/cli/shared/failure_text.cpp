@@ -1,6 +1,6 @@
 #include "cli/shared/failure_text.h"
 
-namespace cli {
+namespace Cli {
 
 std::string LoadErrorDetail(Serialization::LoadError error, std::string_view missingExtension,
                             std::string_view parseFault) {
@@ -30,16 +30,16 @@ std::string LoadErrorDetail(Serialization::LoadError error, std::string_view mis
     return {};
 }
 
-std::string WriteErrorDetail(compressed_file::WriteError error) {
+std::string WriteErrorDetail(CompressedFile::WriteError error) {
     switch (error) {
-        case compressed_file::WriteError::None: return {};
-        case compressed_file::WriteError::CannotOpen:
+        case CompressedFile::WriteError::None: return {};
+        case CompressedFile::WriteError::CannotOpen:
             return "the target is read-only or not a file, or its directory is not writable";
-        case compressed_file::WriteError::WriteFailed: return "writing the new file failed";
-        case compressed_file::WriteError::CompressFailed: return "compression failed";
-        case compressed_file::WriteError::ReplaceFailed: return "the new file could not replace the target";
-        case compressed_file::WriteError::OutOfMemory: return "out of memory";
-        case compressed_file::WriteError::FileChanged: return "the file changed while it was optimised; nothing written";
+        case CompressedFile::WriteError::WriteFailed: return "writing the new file failed";
+        case CompressedFile::WriteError::CompressFailed: return "compression failed";
+        case CompressedFile::WriteError::ReplaceFailed: return "the new file could not replace the target";
+        case CompressedFile::WriteError::OutOfMemory: return "out of memory";
+        case CompressedFile::WriteError::FileChanged: return "the file changed while it was optimised; nothing written";
     }
     return {};
 }
@@ -56,4 +56,4 @@ std::string ShortenedName(std::string_view name, std::size_t most) {
     return std::string(name.substr(0, cut)) + "...";
 }
 
-}  // namespace cli
+}  // namespace Cli

@@ -4,7 +4,7 @@
 
 #include "cli/shared/same_file.h"
 
-namespace cli {
+namespace Cli {
 
 void SortEntries(std::vector<FolderEntry>& entries) {
     // Names one only in case (a case-sensitive folder on Windows) still come in one order.
@@ -14,4 +14,4 @@ void SortEntries(std::vector<FolderEntry>& entries) {
     });
 }
 
-}  // namespace cli
+}  // namespace Cli

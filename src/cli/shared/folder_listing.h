@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-namespace cli {
+namespace Cli {
 
 struct FolderEntry {
     enum class Kind {
@@ -26,4 +26,4 @@ std::optional<std::vector<FolderEntry>> ListFolder(const std::filesystem::path& 
 // Sorts entries by CompareNames, names it finds equal by their code units.
 void SortEntries(std::vector<FolderEntry>& entries);
 
-}  // namespace cli
+}  // namespace Cli

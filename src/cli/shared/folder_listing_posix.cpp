@@ -4,7 +4,7 @@
 
 #include "cli/shared/folder_listing.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
 FolderEntry::Kind KindOf(const std::filesystem::directory_entry& entry) {
@@ -46,6 +46,6 @@ std::optional<std::vector<FolderEntry>> ListFolder(const std::filesystem::path& 
     return entries;
 }
 
-}  // namespace cli
+}  // namespace Cli
 
 #endif

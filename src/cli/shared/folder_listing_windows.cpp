@@ -5,7 +5,7 @@
 
 #include "cli/shared/folder_listing.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
 // Closes the search however the listing ends.
@@ -64,6 +64,6 @@ std::optional<std::vector<FolderEntry>> ListFolder(const std::filesystem::path& 
     return entries;
 }
 
-}  // namespace cli
+}  // namespace Cli
 
 #endif

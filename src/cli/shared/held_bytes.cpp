@@ -2,7 +2,7 @@
 
 #include <limits>
 
-namespace cli {
+namespace Cli {
 
 std::size_t AddBytes(std::size_t a, std::size_t b) {
     return a > std::numeric_limits<std::size_t>::max() - b ? std::numeric_limits<std::size_t>::max() : a + b;
@@ -17,4 +17,4 @@ std::size_t ArrayBytes(std::size_t count, std::size_t size) {
 
 std::size_t TextBytes(std::size_t length) { return AddBytes(length, 1); }
 
-}  // namespace cli
+}  // namespace Cli

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-namespace cli {
+namespace Cli {
 
 std::size_t AddBytes(std::size_t a, std::size_t b);
 // `count` objects of `size` bytes.
@@ -14,4 +14,4 @@ std::size_t ArrayBytes(std::size_t count, std::size_t size);
 // their terminator, counted as if they never fit inline.
 std::size_t TextBytes(std::size_t length);
 
-}  // namespace cli
+}  // namespace Cli

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-namespace cli {
+namespace Cli {
 namespace {
 
 // Lines stay within a usual terminal's width, which would otherwise break them anywhere.
@@ -132,4 +132,4 @@ void SetHelpPage(CLI::App& command, HelpPage page) {
     command.formatter(std::make_shared<HelpFormatter>(std::move(page)));
 }
 
-}  // namespace cli
+}  // namespace Cli

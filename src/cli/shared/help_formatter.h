@@ -8,7 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
-namespace cli {
+namespace Cli {
 
 struct HelpPage {
     std::vector<std::string> usage;            // the synopsis lines, each a whole command line
@@ -30,4 +30,4 @@ private:
 // Sets the help of `command` to `page`.
 void SetHelpPage(CLI::App& command, HelpPage page);
 
-}  // namespace cli
+}  // namespace Cli

@@ -3,7 +3,7 @@
 #include "cli/shared/name_escape.h"
 #include "cli/shared/text_format.h"
 
-namespace cli {
+namespace Cli {
 
 std::string HumanText(std::string_view text) { return NeedsEscape(text) ? JsonQuoted(text) : std::string(text); }
 
@@ -14,4 +14,4 @@ std::string QuotedHumanText(std::string_view text) {
 
 std::string HumanPathText(const std::filesystem::path& path) { return HumanText(PathText(path)); }
 
-}  // namespace cli
+}  // namespace Cli

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace cli {
+namespace Cli {
 
 // The text as it is, or, when it holds anything JsonQuoted escapes besides a quote or a backslash (a
 // byte that is not UTF-8, a newline, an escape sequence, a bidirectional override), the JSON string the
@@ -19,4 +19,4 @@ std::string QuotedHumanText(std::string_view text);
 // HumanText of the path in UTF-8 (PathText).
 std::string HumanPathText(const std::filesystem::path& path);
 
-}  // namespace cli
+}  // namespace Cli

@@ -12,7 +12,7 @@
 #include "cli/shared/same_file.h"
 #include "cli/shared/text_format.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
 bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix) {
@@ -124,4 +124,4 @@ SingleInput ExpandSingleInput(const std::filesystem::path& argument, const std::
     return {matches->front(), {}};
 }
 
-}  // namespace cli
+}  // namespace Cli

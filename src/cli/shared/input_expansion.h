@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace cli {
+namespace Cli {
 
 struct InputFile {
     std::filesystem::path path;
@@ -45,4 +45,4 @@ struct SingleInput {
 // match exactly one path. A folder is taken as it is.
 SingleInput ExpandSingleInput(const std::filesystem::path& argument, const std::string& what);
 
-}  // namespace cli
+}  // namespace Cli

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-namespace cli {
+namespace Cli {
 
 // Empty optional when `argument` is taken as it is: always on POSIX; on Windows when it holds no `*`
 // or `?` or names an existing file. Otherwise the paths it matches (none, one or many): `*` stands for
@@ -16,4 +16,4 @@ namespace cli {
 // followed by a separator, matches folders only.
 std::optional<std::vector<std::filesystem::path>> MatchPattern(const std::filesystem::path& argument);
 
-}  // namespace cli
+}  // namespace Cli

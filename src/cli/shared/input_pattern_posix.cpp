@@ -2,10 +2,10 @@
 
 #include "cli/shared/input_pattern.h"
 
-namespace cli {
+namespace Cli {
 
 std::optional<std::vector<std::filesystem::path>> MatchPattern(const std::filesystem::path&) { return std::nullopt; }
 
-}  // namespace cli
+}  // namespace Cli
 
 #endif

@@ -10,7 +10,7 @@
 #include "cli/shared/folder_listing.h"
 #include "cli/shared/input_pattern.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
@@ -146,6 +146,6 @@ std::optional<std::vector<std::filesystem::path>> MatchPattern(const std::filesy
     return std::vector<std::filesystem::path>(candidates.begin(), candidates.end());
 }
 
-}  // namespace cli
+}  // namespace Cli
 
 #endif

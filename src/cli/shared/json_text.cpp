@@ -5,7 +5,7 @@
 #include "cli/shared/name_escape.h"
 #include "cli/shared/text_format.h"
 
-namespace cli {
+namespace Cli {
 
 void WriteText(JsonWriter& writer, std::string_view text) {
     const std::string quoted = JsonQuoted(text);
@@ -31,4 +31,4 @@ void WriteError(JsonWriter& writer, const std::string& error) {
     }
 }
 
-}  // namespace cli
+}  // namespace Cli

@@ -8,7 +8,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-namespace cli {
+namespace Cli {
 
 using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
 
@@ -20,4 +20,4 @@ void WriteNumber(JsonWriter& writer, double value);
 // The error member: null when there is none.
 void WriteError(JsonWriter& writer, const std::string& error);
 
-}  // namespace cli
+}  // namespace Cli

@@ -6,18 +6,18 @@
 #include "gltf_meshopt/meshopt_view_decoder.h"
 #endif
 
-namespace cli {
+namespace Cli {
 
-const gltf::BufferViewDecoder* LinkedMeshoptDecoder() {
+const Gltf::BufferViewDecoder* LinkedMeshoptDecoder() {
 #ifdef CLIPWRIGHT_MESHOPTIMIZER
-    static constexpr gltf::meshopt::MeshoptCodec kCodec{meshopt_decodeVertexBuffer, meshopt_decodeIndexBuffer,
+    static constexpr Gltf::meshopt::MeshoptCodec kCodec{meshopt_decodeVertexBuffer, meshopt_decodeIndexBuffer,
                                                         meshopt_decodeIndexSequence, meshopt_decodeFilterOct,
                                                         meshopt_decodeFilterQuat,   meshopt_decodeFilterExp};
-    static const gltf::BufferViewDecoder kDecoder = gltf::meshopt::ViewDecoder(kCodec);
+    static const Gltf::BufferViewDecoder kDecoder = Gltf::meshopt::ViewDecoder(kCodec);
     return &kDecoder;
 #else
     return nullptr;
 #endif
 }
 
-}  // namespace cli
+}  // namespace Cli

@@ -4,11 +4,11 @@
 
 #include "gltf/parser.h"
 
-namespace cli {
+namespace Cli {
 
 // The view decoder of EXT_meshopt_compression over the library's functions. Null when the command is
 // built without the library (the Windows build: Debian ships it for Linux only), so such files are
 // refused, naming the extension.
-const gltf::BufferViewDecoder* LinkedMeshoptDecoder();
+const Gltf::BufferViewDecoder* LinkedMeshoptDecoder();
 
-}  // namespace cli
+}  // namespace Cli

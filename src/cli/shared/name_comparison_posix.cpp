@@ -2,10 +2,10 @@
 
 #include "cli/shared/same_file.h"
 
-namespace cli {
+namespace Cli {
 
 int CompareNames(const std::filesystem::path& a, const std::filesystem::path& b) { return a.compare(b); }
 
-}  // namespace cli
+}  // namespace Cli
 
 #endif

@@ -5,7 +5,7 @@
 
 #include "cli/shared/same_file.h"
 
-namespace cli {
+namespace Cli {
 
 int CompareNames(const std::filesystem::path& a, const std::filesystem::path& b) {
     std::filesystem::path left = a;
@@ -22,6 +22,6 @@ int CompareNames(const std::filesystem::path& a, const std::filesystem::path& b)
     }
 }
 
-}  // namespace cli
+}  // namespace Cli
 
 #endif

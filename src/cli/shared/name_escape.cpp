@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace cli {
+namespace Cli {
 namespace {
 
 constexpr std::string_view kHexDigits = "0123456789ABCDEF";
@@ -113,4 +113,4 @@ bool NeedsEscape(std::string_view bytes) {
     return false;
 }
 
-}  // namespace cli
+}  // namespace Cli

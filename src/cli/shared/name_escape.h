@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace cli {
+namespace Cli {
 
 // The bytes as a JSON string, quotes included. Besides the quote and the backslash, these are escaped:
 // - each byte that does not belong to a valid UTF-8 character, as the four characters \xHH (a JSON
@@ -20,4 +20,4 @@ std::string JsonQuoted(std::string_view bytes);
 // Whether JsonQuoted escapes anything in the bytes other than a quote or a backslash.
 bool NeedsEscape(std::string_view bytes);
 
-}  // namespace cli
+}  // namespace Cli

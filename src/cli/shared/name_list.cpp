@@ -1,6 +1,6 @@
 #include "cli/shared/name_list.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
 constexpr std::string_view kSeparator = ", ";
@@ -26,4 +26,4 @@ std::string NameList::Text() const {
     return text_ + (listed_ == 0 ? "" : ", ") + "... and " + std::to_string(omitted_) + " more";
 }
 
-}  // namespace cli
+}  // namespace Cli

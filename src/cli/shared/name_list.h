@@ -9,7 +9,7 @@
 
 #include "cli/shared/human_text.h"
 
-namespace cli {
+namespace Cli {
 
 class NameList {
 public:
@@ -37,4 +37,4 @@ std::string HumanNames(const Names& names) {
     return list.Text();
 }
 
-}  // namespace cli
+}  // namespace Cli

@@ -6,7 +6,7 @@
 
 #include "animation/morph_target_names.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
 bool IsSeparator(char c) { return c == '_' || c == '-' || c == '.' || c == ' '; }
@@ -77,4 +77,4 @@ std::optional<std::string_view> NearestFaceName(std::string_view name) {
     return nearest;
 }
 
-}  // namespace cli
+}  // namespace Cli

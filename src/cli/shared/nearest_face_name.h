@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace cli {
+namespace Cli {
 
 // `name` in lower case without the separators _ - . and blank, its side suffix spelt out: a final
 // "left", an upper-case L or an l after a separator all end it in "left" (right alike), so that
@@ -18,4 +18,4 @@ std::string NormalizedTargetName(std::string_view name);
 // near, or when `name` is itself a face target.
 std::optional<std::string_view> NearestFaceName(std::string_view name);
 
-}  // namespace cli
+}  // namespace Cli

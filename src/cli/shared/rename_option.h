@@ -5,10 +5,10 @@
 
 #include <CLI/CLI.hpp>
 
-namespace cli {
+namespace Cli {
 
 // Adds --rename to `command`, filling `map`; `what` says whose names MAP renames, the help adds the
 // map's form.
 void AddRenameOption(CLI::App& command, std::string& map, const std::string& what);
 
-}  // namespace cli
+}  // namespace Cli

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-namespace cli {
+namespace Cli {
 
 std::filesystem::path IdentityOf(const std::filesystem::path& path) {
     std::error_code error;
@@ -18,4 +18,4 @@ bool WouldReplace(const std::filesystem::path& output, const std::filesystem::pa
     return std::filesystem::equivalent(output, file, error) && !error;
 }
 
-}  // namespace cli
+}  // namespace Cli

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-namespace cli {
+namespace Cli {
 
 // The path resolved (links followed, "." and ".." removed) as far as it exists: two spellings of one
 // file give the same identity.
@@ -27,4 +27,4 @@ struct NameOrder {
 // a spelling the resolution does not see through).
 bool WouldReplace(const std::filesystem::path& output, const std::filesystem::path& file);
 
-}  // namespace cli
+}  // namespace Cli

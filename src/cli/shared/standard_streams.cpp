@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
-namespace cli {
+namespace Cli {
 
 // std::cout writes through the C stream (it is synchronised with stdio), whose error flag keeps a
 // failure of any earlier write or flush.
@@ -13,4 +13,4 @@ bool StandardOutputWritten() {
     return flushed && !std::cout.fail() && std::ferror(stdout) == 0;
 }
 
-}  // namespace cli
+}  // namespace Cli

@@ -2,7 +2,7 @@
 // The command's standard streams: kept apart from the files it writes, and checked once the report is
 // out, so that a report that was lost is never taken for one that was read.
 
-namespace cli {
+namespace Cli {
 
 // Called first thing. A standard stream the process was started without is opened on the null device
 // for reading only: no file the command opens can take its number (a report would otherwise be written
@@ -16,4 +16,4 @@ void PrepareStandardStreams();
 // output, a pipe whose reader has gone).
 bool StandardOutputWritten();
 
-}  // namespace cli
+}  // namespace Cli

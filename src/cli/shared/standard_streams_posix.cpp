@@ -8,7 +8,7 @@
 
 #include "cli/shared/standard_streams.h"
 
-namespace cli {
+namespace Cli {
 
 void PrepareStandardStreams() {
     // Writes to a pipe without a reader fail with EPIPE instead; the batch then finishes every file.
@@ -26,6 +26,6 @@ void PrepareStandardStreams() {
     }
 }
 
-}  // namespace cli
+}  // namespace Cli
 
 #endif

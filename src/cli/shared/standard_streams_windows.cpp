@@ -12,7 +12,7 @@
 #include "cli/shared/standard_streams.h"
 #include "cli/shared/terminal.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
 // A standard stream that is a console written through a ConsoleBuffer, until the process ends; any
@@ -53,6 +53,6 @@ void PrepareStandardStreams() {
     static ConsoleStream error(std::cerr, stderr);
 }
 
-}  // namespace cli
+}  // namespace Cli
 
 #endif

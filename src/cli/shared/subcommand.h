@@ -11,7 +11,7 @@ namespace CLI {
 class App;
 }
 
-namespace cli {
+namespace Cli {
 
 // What the parsed arguments of a command make: the run of its request, or why there is none.
 struct ParsedCommand {
@@ -39,4 +39,4 @@ public:
     virtual ParsedCommand Parsed() const = 0;
 };
 
-}  // namespace cli
+}  // namespace Cli

@@ -13,7 +13,7 @@
 #include "cli/shared/human_text.h"
 #include "cli/shared/nearest_face_name.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
 // A map names a few hundred targets at most; anything far larger is not one.
@@ -129,4 +129,4 @@ RenameMap ReadRenameMap(const std::filesystem::path& path) {
     return map;
 }
 
-}  // namespace cli
+}  // namespace Cli

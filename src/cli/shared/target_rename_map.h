@@ -9,7 +9,7 @@
 
 #include "serialization/import/target_renames.h"
 
-namespace cli {
+namespace Cli {
 
 struct RenameMap {
     Serialization::TargetRenames renames;
@@ -25,4 +25,4 @@ RenameMap ParseRenameMap(std::string_view text);
 // "--rename FILE: ".
 RenameMap ReadRenameMap(const std::filesystem::path& path);
 
-}  // namespace cli
+}  // namespace Cli

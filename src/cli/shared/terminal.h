@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 
-namespace cli {
+namespace Cli {
 
 bool IsTerminal(std::FILE* stream);
 
@@ -15,4 +15,4 @@ bool TakesControlSequences(std::FILE* stream);
 // The terminal's width in columns; 0 when it cannot be told.
 std::size_t TerminalColumns(std::FILE* stream);
 
-}  // namespace cli
+}  // namespace Cli

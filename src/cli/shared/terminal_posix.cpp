@@ -5,7 +5,7 @@
 
 #include "cli/shared/terminal.h"
 
-namespace cli {
+namespace Cli {
 
 bool IsTerminal(std::FILE* stream) { return isatty(fileno(stream)) != 0; }
 
@@ -19,6 +19,6 @@ std::size_t TerminalColumns(std::FILE* stream) {
     return size.ws_col;
 }
 
-}  // namespace cli
+}  // namespace Cli
 
 #endif

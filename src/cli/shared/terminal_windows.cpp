@@ -11,7 +11,7 @@
 #define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
 #endif
 
-namespace cli {
+namespace Cli {
 namespace {
 
 HANDLE HandleOf(std::FILE* stream) { return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))); }
@@ -78,6 +78,6 @@ std::size_t TerminalColumns(std::FILE* stream) {
     return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
 }
 
-}  // namespace cli
+}  // namespace Cli
 
 #endif

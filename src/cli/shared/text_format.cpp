@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdio>
 
-namespace cli {
+namespace Cli {
 
 std::string PathText(const std::filesystem::path& path) {
     const std::u8string text = path.u8string();
@@ -50,4 +50,4 @@ std::string FormatNumber(double value, int digits) {
     return text.data();
 }
 
-}  // namespace cli
+}  // namespace Cli

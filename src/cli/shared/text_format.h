@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace cli {
+namespace Cli {
 
 // The path in UTF-8 (on Windows converted from the wide form), as written in JSON and reports.
 std::string PathText(const std::filesystem::path& path);
@@ -24,4 +24,4 @@ std::string FormatDuration(double milliseconds);
 // A number in the shortest of fixed or scientific notation that keeps `digits` significant digits.
 std::string FormatNumber(double value, int digits = 3);
 
-}  // namespace cli
+}  // namespace Cli

@@ -6,7 +6,7 @@
 #include "cli/shared/exit_codes.h"
 #include "cli/shared/human_text.h"
 
-namespace cli {
+namespace Cli {
 
 int ReportUsageError(std::string_view message, std::ostream& err, std::string_view command) {
     const std::string_view line = message.substr(0, message.find('\n'));
@@ -15,4 +15,4 @@ int ReportUsageError(std::string_view message, std::ostream& err, std::string_vi
     return kExitUsage;
 }
 
-}  // namespace cli
+}  // namespace Cli

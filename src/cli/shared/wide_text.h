@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace cli {
+namespace Cli {
 
 // An unpaired surrogate, which no UTF-8 holds, becomes U+FFFD.
 std::string Utf8FromWide(std::wstring_view wide);
@@ -15,6 +15,6 @@ std::string Utf8FromWide(std::wstring_view wide);
 // A byte sequence that is no UTF-8 character becomes U+FFFD.
 std::wstring WideFromUtf8(std::string_view utf8);
 
-}  // namespace cli
+}  // namespace Cli
 
 #endif

@@ -7,7 +7,7 @@
 
 #include "cli/shared/wide_text.h"
 
-namespace cli {
+namespace Cli {
 namespace {
 
 constexpr std::size_t kMostUnits = static_cast<std::size_t>(std::numeric_limits<int>::max());
@@ -42,6 +42,6 @@ std::wstring WideFromUtf8(std::string_view utf8) {
     return wide;
 }
 
-}  // namespace cli
+}  // namespace Cli
 
 #endif

@@ -10,11 +10,11 @@
 namespace Serialization {
 namespace {
 
-std::size_t ElementSize(gltf::AccessorType type) {
+std::size_t ElementSize(Gltf::AccessorType type) {
     switch (type) {
-        case gltf::AccessorType::Scalar: return 4;
-        case gltf::AccessorType::Vec3: return 12;
-        case gltf::AccessorType::Vec4: return 16;
+        case Gltf::AccessorType::Scalar: return 4;
+        case Gltf::AccessorType::Vec3: return 12;
+        case Gltf::AccessorType::Vec4: return 16;
         default: return 0;
     }
 }
@@ -44,8 +44,8 @@ void Gather(std::byte* out, const ElementGetter& getter, std::size_t count, std:
 }
 
 // Every buffer made before MergeBuffers is a range of asset.sourceBytes.
-std::span<const std::byte> ArrayBytes(const gltf::Asset& asset, std::size_t buffer) {
-    const auto& range = std::get<gltf::SourceRange>(asset.buffers[buffer].data);
+std::span<const std::byte> ArrayBytes(const Gltf::Asset& asset, std::size_t buffer) {
+    const auto& range = std::get<Gltf::SourceRange>(asset.buffers[buffer].data);
     return std::span<const std::byte>(asset.sourceBytes).subspan(range.offset, range.length);
 }
 
@@ -61,16 +61,16 @@ ElementGetter ElementsOf(const std::vector<float>& values, std::size_t component
 
 void ReserveArrayBytes(AssetBuilder& builder, std::size_t bytes) { builder.asset.sourceBytes.reserve(bytes); }
 
-std::size_t AddAccessor(AssetBuilder& builder, double min, double max, gltf::AccessorType type, std::size_t count,
+std::size_t AddAccessor(AssetBuilder& builder, double min, double max, Gltf::AccessorType type, std::size_t count,
                         ReusePool pool, const ElementGetter& getter) {
-    gltf::Asset& asset = builder.asset;
+    Gltf::Asset& asset = builder.asset;
     const std::size_t elementSize = ElementSize(type);
     const std::size_t length = count * elementSize;
     const std::size_t offset = asset.sourceBytes.size();
     asset.sourceBytes.resize(offset + length);
     Gather(asset.sourceBytes.data() + offset, getter, count, elementSize);
-    gltf::Buffer buffer;
-    buffer.data = gltf::SourceRange{offset, length};
+    Gltf::Buffer buffer;
+    buffer.data = Gltf::SourceRange{offset, length};
     asset.buffers.push_back(std::move(buffer));
 
     const std::uint64_t hash = HashBytes(ArrayBytes(asset, asset.buffers.size() - 1));
@@ -80,15 +80,15 @@ std::size_t AddAccessor(AssetBuilder& builder, double min, double max, gltf::Acc
     }
     builder.buffersByPool[pool].emplace(hash, shared);
 
-    gltf::BufferView view;
+    Gltf::BufferView view;
     view.bufferIndex = shared;
     view.byteLength = length;
     asset.bufferViews.push_back(std::move(view));
 
-    gltf::Accessor accessor;
+    Gltf::Accessor accessor;
     accessor.count = count;
     accessor.type = type;
-    accessor.componentType = gltf::ComponentType::Float;
+    accessor.componentType = Gltf::ComponentType::Float;
     accessor.min = std::vector<double>{min};
     accessor.max = std::vector<double>{max};
     accessor.bufferViewIndex = asset.bufferViews.size() - 1;
@@ -99,7 +99,7 @@ std::size_t AddAccessor(AssetBuilder& builder, double min, double max, gltf::Acc
 }
 
 std::size_t FindSharedBuffer(AssetBuilder& builder, ReusePool pool, std::uint64_t hash) {
-    gltf::Asset& asset = builder.asset;
+    Gltf::Asset& asset = builder.asset;
     const std::size_t last = asset.buffers.size() - 1;
     const auto poolBuffers = builder.buffersByPool.find(pool);
     if (poolBuffers == builder.buffersByPool.end()) {
@@ -110,7 +110,7 @@ std::size_t FindSharedBuffer(AssetBuilder& builder, ReusePool pool, std::uint64_
     for (auto candidate = begin; candidate != end; ++candidate) {
         const std::size_t earlier = candidate->second;
         if (SameBytes(ArrayBytes(asset, earlier), bytes)) {
-            asset.sourceBytes.resize(std::get<gltf::SourceRange>(asset.buffers[last].data).offset);
+            asset.sourceBytes.resize(std::get<Gltf::SourceRange>(asset.buffers[last].data).offset);
             asset.buffers.pop_back();
             return earlier;
         }
@@ -119,24 +119,24 @@ std::size_t FindSharedBuffer(AssetBuilder& builder, ReusePool pool, std::uint64_
 }
 
 void MergeBuffers(AssetBuilder& builder) {
-    gltf::Asset& asset = builder.asset;
+    Gltf::Asset& asset = builder.asset;
     // The arrays already lie in buffer order, so each array's start in the merged bytes is its range's
     // offset.
-    for (gltf::Accessor& accessor : asset.accessors) {
-        const gltf::BufferView& view = asset.bufferViews[*accessor.bufferViewIndex];
-        accessor.byteOffset = std::get<gltf::SourceRange>(asset.buffers[view.bufferIndex].data).offset;
+    for (Gltf::Accessor& accessor : asset.accessors) {
+        const Gltf::BufferView& view = asset.bufferViews[*accessor.bufferViewIndex];
+        accessor.byteOffset = std::get<Gltf::SourceRange>(asset.buffers[view.bufferIndex].data).offset;
         accessor.bufferViewIndex = 0;
     }
     const std::size_t total = asset.sourceBytes.size();
 
-    gltf::Buffer merged;
+    Gltf::Buffer merged;
     merged.byteLength = total;
     merged.data = std::move(asset.sourceBytes);
     asset.sourceBytes = {};
     asset.buffers.clear();
     asset.buffers.push_back(std::move(merged));
 
-    gltf::BufferView view;
+    Gltf::BufferView view;
     view.bufferIndex = 0;
     view.byteLength = total;
     asset.bufferViews.assign(1, std::move(view));

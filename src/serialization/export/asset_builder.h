@@ -31,7 +31,7 @@ struct AssetBuilder {
     // The buffers made under each pool, by the hash of their bytes. No two buffers of one pool hold
     // the same bytes.
     std::map<ReusePool, std::unordered_multimap<std::uint64_t, std::size_t>> buffersByPool;
-    gltf::Asset asset;
+    Gltf::Asset asset;
 };
 
 // Where the elements of an array lie: element k starts at first + k × stride. Key lists are arrays of
@@ -60,7 +60,7 @@ void ReserveArrayBytes(AssetBuilder& builder, std::size_t bytes);
 // array and returns the index of the accessor that holds those bytes: an earlier accessor of the same
 // pool with the same bytes (its type, count and bounds stay as that earlier call made them), or a new
 // float accessor with one-element bounds [min] and [max].
-std::size_t AddAccessor(AssetBuilder& builder, double min, double max, gltf::AccessorType type, std::size_t count,
+std::size_t AddAccessor(AssetBuilder& builder, double min, double max, Gltf::AccessorType type, std::size_t count,
                         ReusePool pool, const ElementGetter& getter);
 
 // For the buffer just appended, whose bytes hash to `hash`: the earlier buffer of the pool holding the

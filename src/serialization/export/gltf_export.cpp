@@ -16,7 +16,7 @@ namespace {
 constexpr const char* kAnimationName = "Animation";
 
 // Key values are gathered as packed 32-bit float components.
-static_assert(sizeof(keyframe::Quaternion) == 16 && sizeof(keyframe::Float3) == 12);
+static_assert(sizeof(Keyframe::Quaternion) == 16 && sizeof(Keyframe::Float3) == 12);
 
 struct SamplerAccessors {
     std::size_t input = 0;
@@ -34,10 +34,10 @@ struct SamplerAccessorsHash {
 // with the same pair.
 using SamplerIndex = std::unordered_map<SamplerAccessors, std::size_t, SamplerAccessorsHash>;
 
-std::size_t JointSampler(gltf::Animation& animation, SamplerIndex& samplers, SamplerAccessors accessors) {
+std::size_t JointSampler(Gltf::Animation& animation, SamplerIndex& samplers, SamplerAccessors accessors) {
     const auto [entry, added] = samplers.try_emplace(accessors, animation.samplers.size());
     if (added) {
-        animation.samplers.push_back({accessors.input, accessors.output, gltf::AnimationInterpolation::Linear});
+        animation.samplers.push_back({accessors.input, accessors.output, Gltf::AnimationInterpolation::Linear});
     }
     return entry->second;
 }
@@ -48,13 +48,13 @@ template <class Key>
 std::size_t AddKeyTimes(AssetBuilder& builder, const std::vector<Key>& keys) {
     const double first = keys.empty() ? 0.0 : static_cast<double>(keys.front().time);
     const double last = keys.empty() ? 0.0 : static_cast<double>(keys.back().time);
-    return AddAccessor(builder, first, last, gltf::AccessorType::Scalar, keys.size(), ReusePool::KeyTimes,
+    return AddAccessor(builder, first, last, Gltf::AccessorType::Scalar, keys.size(), ReusePool::KeyTimes,
                        FieldOf(keys, &Key::time));
 }
 
-void AddJointChannel(gltf::Animation& animation, SamplerIndex& samplers, std::size_t node, gltf::AnimationPath path,
+void AddJointChannel(Gltf::Animation& animation, SamplerIndex& samplers, std::size_t node, Gltf::AnimationPath path,
                      SamplerAccessors accessors) {
-    gltf::AnimationChannel channel;
+    Gltf::AnimationChannel channel;
     channel.samplerIndex = JointSampler(animation, samplers, accessors);
     channel.nodeIndex = node;
     channel.path = path;
@@ -63,15 +63,15 @@ void AddJointChannel(gltf::Animation& animation, SamplerIndex& samplers, std::si
 
 // An upper bound of the bytes of all arrays the export adds, so that they are gathered without
 // reallocation: every joint key list, and the morph key times and weight table.
-std::size_t ArrayBytesBound(const Animation::RawOzzAnimation& clip) {
+std::size_t ArrayBytesBound(const Animation::ClipData& clip) {
     std::size_t bytes = 0;
-    for (const keyframe::JointTrack& track : clip.rawAnimation->tracks) {
-        bytes += track.rotations.size() * (sizeof(float) + sizeof(keyframe::Quaternion));
-        bytes += track.translations.size() * (sizeof(float) + sizeof(keyframe::Float3));
+    for (const Keyframe::JointTrack& track : clip.rawAnimation->tracks) {
+        bytes += track.rotations.size() * (sizeof(float) + sizeof(Keyframe::Quaternion));
+        bytes += track.translations.size() * (sizeof(float) + sizeof(Keyframe::Float3));
     }
     if (clip.morphTracks) {
         std::size_t mostKeyframes = 0;
-        for (const keyframe::RawFloatTrack& track : clip.morphTracks->tracks) {
+        for (const Keyframe::RawFloatTrack& track : clip.morphTracks->tracks) {
             mostKeyframes = std::max(mostKeyframes, track.keyframes.size());
         }
         bytes += mostKeyframes * sizeof(float) * (1 + Animation::kMorphTrackCount);
@@ -96,8 +96,8 @@ std::size_t GlbFrameBytesGuess(std::span<const std::string> jointNames) {
 
 }  // namespace
 
-ExportResult GLTFExport::CreateOptimizedAsset(Animation::RawOzzAnimation& clip, const keyframe::Skeleton& skeleton) {
-    const std::vector<keyframe::JointTrack>& tracks = clip.rawAnimation->tracks;
+ExportResult GLTFExport::CreateOptimizedAsset(Animation::ClipData& clip, const Keyframe::Skeleton& skeleton) {
+    const std::vector<Keyframe::JointTrack>& tracks = clip.rawAnimation->tracks;
     const std::span<const std::string> jointNames = skeleton.JointNames();
     // Channel j animates node j, the node of joint j: a clip that does not pair its tracks with the
     // joints one to one cannot be written.
@@ -105,43 +105,43 @@ ExportResult GLTFExport::CreateOptimizedAsset(Animation::RawOzzAnimation& clip, 
         return {ExportError::TracksUnpaired, {}};
     }
 
-    gltf::WriteResult written;
+    Gltf::WriteResult written;
     {
         AssetBuilder builder;
         ReserveArrayBytes(builder, ArrayBytesBound(clip) + GlbFrameBytesGuess(jointNames));
-        gltf::Asset& asset = builder.asset;
+        Gltf::Asset& asset = builder.asset;
 
         asset.nodes.reserve(jointNames.size() + 1);
         for (const std::string& name : jointNames) {
-            gltf::Node node;
+            Gltf::Node node;
             node.name = name;
             asset.nodes.push_back(std::move(node));
         }
 
-        gltf::Animation& animation = asset.animations.emplace_back();
+        Gltf::Animation& animation = asset.animations.emplace_back();
         animation.name = kAnimationName;
         SamplerIndex samplers;
         for (std::size_t joint = 0; joint < tracks.size(); ++joint) {
-            const keyframe::JointTrack& track = tracks[joint];
+            const Keyframe::JointTrack& track = tracks[joint];
             SamplerAccessors rotation;
             rotation.input = AddKeyTimes(builder, track.rotations);
-            rotation.output = AddAccessor(builder, 0.0, 0.0, gltf::AccessorType::Vec4, track.rotations.size(),
-                                          ReusePool::RotationValues, FieldOf(track.rotations, &keyframe::RotationKey::value));
-            AddJointChannel(animation, samplers, joint, gltf::AnimationPath::Rotation, rotation);
+            rotation.output = AddAccessor(builder, 0.0, 0.0, Gltf::AccessorType::Vec4, track.rotations.size(),
+                                          ReusePool::RotationValues, FieldOf(track.rotations, &Keyframe::RotationKey::value));
+            AddJointChannel(animation, samplers, joint, Gltf::AnimationPath::Rotation, rotation);
 
             SamplerAccessors translation;
             translation.input = AddKeyTimes(builder, track.translations);
             translation.output =
-                AddAccessor(builder, 0.0, 0.0, gltf::AccessorType::Vec3, track.translations.size(),
-                            ReusePool::TranslationValues, FieldOf(track.translations, &keyframe::TranslationKey::value));
-            AddJointChannel(animation, samplers, joint, gltf::AnimationPath::Translation, translation);
+                AddAccessor(builder, 0.0, 0.0, Gltf::AccessorType::Vec3, track.translations.size(),
+                            ReusePool::TranslationValues, FieldOf(track.translations, &Keyframe::TranslationKey::value));
+            AddJointChannel(animation, samplers, joint, Gltf::AnimationPath::Translation, translation);
         }
 
         const std::vector<std::string> targetNames = AddMorphWeightChannel(builder, animation, clip);
         MergeBuffers(builder);
-        written = gltf::WriteGlbConsumingBuffer(asset, kGenerator, targetNames);
+        written = Gltf::WriteGlbConsumingBuffer(asset, kGenerator, targetNames);
     }
-    if (written.error != gltf::WriteError::None) {
+    if (written.error != Gltf::WriteError::None) {
         return {ExportError::WriterFailed, {}};
     }
     return {ExportError::None, std::move(written.bytes)};

@@ -28,7 +28,7 @@ public:
 
     // Builds and serialises the output asset of a clip already reduced (or left as imported). Changes
     // the clip: the ratios of the morph keyframes written as key times become seconds.
-    static ExportResult CreateOptimizedAsset(Animation::RawOzzAnimation& clip, const keyframe::Skeleton& skeleton);
+    static ExportResult CreateOptimizedAsset(Animation::ClipData& clip, const Keyframe::Skeleton& skeleton);
 };
 
 }  // namespace Serialization

@@ -10,7 +10,7 @@ namespace Serialization {
 
 // A track holding one keyframe of weight 0 (or -0) is at rest and left out; a NaN weight is not 0.
 // A track without keyframes has no value to write and is left out as well.
-bool IsExportedMorphTrack(const keyframe::RawFloatTrack& track) {
+bool IsExportedMorphTrack(const Keyframe::RawFloatTrack& track) {
     const auto& keyframes = track.keyframes;
     return !keyframes.empty() && !(keyframes.size() == 1 && keyframes.front().value == 0.0f);
 }
@@ -23,7 +23,7 @@ namespace {
 std::optional<std::size_t> TimeTrackIndex(const Animation::MorphTracks& morph) {
     std::optional<std::size_t> first;
     for (std::size_t k = 0; k < morph.tracks.size(); ++k) {
-        const keyframe::RawFloatTrack& track = morph.tracks[k];
+        const Keyframe::RawFloatTrack& track = morph.tracks[k];
         if (!IsExportedMorphTrack(track)) {
             continue;
         }
@@ -38,13 +38,13 @@ std::optional<std::size_t> TimeTrackIndex(const Animation::MorphTracks& morph) {
 }
 
 // A keyframe's ratio as the seconds the weights channel writes: the same 32-bit product.
-float KeyTime(const keyframe::RawFloatKeyframe& key, float duration) { return key.ratio * duration; }
+float KeyTime(const Keyframe::RawFloatKeyframe& key, float duration) { return key.ratio * duration; }
 
-std::vector<float> WeightTable(const std::vector<keyframe::RawFloatTrack*>& exported, std::size_t keyCount) {
+std::vector<float> WeightTable(const std::vector<Keyframe::RawFloatTrack*>& exported, std::size_t keyCount) {
     std::vector<float> table;
     table.reserve(keyCount * exported.size());
     for (std::size_t key = 0; key < keyCount; ++key) {
-        for (const keyframe::RawFloatTrack* track : exported) {
+        for (const Keyframe::RawFloatTrack* track : exported) {
             const auto& keyframes = track->keyframes;
             table.push_back(keyframes[std::min(key, keyframes.size() - 1)].value);
         }
@@ -54,7 +54,7 @@ std::vector<float> WeightTable(const std::vector<keyframe::RawFloatTrack*>& expo
 
 }  // namespace
 
-std::optional<float> MorphChannelEnd(const Animation::RawOzzAnimation& clip) {
+std::optional<float> MorphChannelEnd(const Animation::ClipData& clip) {
     if (!clip.morphTracks) {
         return std::nullopt;
     }
@@ -65,8 +65,8 @@ std::optional<float> MorphChannelEnd(const Animation::RawOzzAnimation& clip) {
     return KeyTime(clip.morphTracks->tracks[*timeTrack].keyframes.back(), clip.morphTracks->duration);
 }
 
-std::vector<std::string> AddMorphWeightChannel(AssetBuilder& builder, gltf::Animation& animation,
-                                               Animation::RawOzzAnimation& clip) {
+std::vector<std::string> AddMorphWeightChannel(AssetBuilder& builder, Gltf::Animation& animation,
+                                               Animation::ClipData& clip) {
     if (!clip.morphTracks) {
         return {};
     }
@@ -75,7 +75,7 @@ std::vector<std::string> AddMorphWeightChannel(AssetBuilder& builder, gltf::Anim
     // Track k carries face target k; the names of the tracks left out are dropped.
     const std::vector<std::string>& faceTargets = Animation::MorphTargetNames().list;
     std::vector<std::string> names;
-    std::vector<keyframe::RawFloatTrack*> exported;
+    std::vector<Keyframe::RawFloatTrack*> exported;
     for (std::size_t k = 0; k < morph.tracks.size(); ++k) {
         if (IsExportedMorphTrack(morph.tracks[k])) {
             names.push_back(faceTargets[k]);
@@ -86,35 +86,35 @@ std::vector<std::string> AddMorphWeightChannel(AssetBuilder& builder, gltf::Anim
         return {};
     }
 
-    gltf::Asset& asset = builder.asset;
-    gltf::Node holder;
+    Gltf::Asset& asset = builder.asset;
+    Gltf::Node holder;
     holder.name = kMorphTargetHolderName;
     holder.meshIndex = asset.meshes.size();
     asset.nodes.push_back(std::move(holder));
 
-    gltf::Primitive primitive;
+    Gltf::Primitive primitive;
     primitive.attributes.emplace_back("POSITION", 0);
-    gltf::Mesh mesh;
+    Gltf::Mesh mesh;
     mesh.name = kMorphTargetHolderName;
     mesh.primitives.push_back(std::move(primitive));
     asset.meshes.push_back(std::move(mesh));
 
-    std::vector<keyframe::RawFloatKeyframe>& keys = morph.tracks[*TimeTrackIndex(morph)].keyframes;
-    for (keyframe::RawFloatKeyframe& key : keys) {
+    std::vector<Keyframe::RawFloatKeyframe>& keys = morph.tracks[*TimeTrackIndex(morph)].keyframes;
+    for (Keyframe::RawFloatKeyframe& key : keys) {
         key.ratio = KeyTime(key, morph.duration);
     }
-    const std::size_t input = AddAccessor(builder, 0.0, static_cast<double>(morph.duration), gltf::AccessorType::Scalar,
+    const std::size_t input = AddAccessor(builder, 0.0, static_cast<double>(morph.duration), Gltf::AccessorType::Scalar,
                                           keys.size(), ReusePool::KeyTimes,
-                                          FieldOf(keys, &keyframe::RawFloatKeyframe::ratio));
+                                          FieldOf(keys, &Keyframe::RawFloatKeyframe::ratio));
     std::vector<float> table = WeightTable(exported, keys.size());
-    const std::size_t output = AddAccessor(builder, 0.0, 0.0, gltf::AccessorType::Scalar, table.size(),
+    const std::size_t output = AddAccessor(builder, 0.0, 0.0, Gltf::AccessorType::Scalar, table.size(),
                                            ReusePool::MorphWeights, ElementsOf(table));
 
-    animation.samplers.push_back({input, output, gltf::AnimationInterpolation::Linear});
-    gltf::AnimationChannel channel;
+    animation.samplers.push_back({input, output, Gltf::AnimationInterpolation::Linear});
+    Gltf::AnimationChannel channel;
     channel.samplerIndex = animation.samplers.size() - 1;
     channel.nodeIndex = asset.nodes.size() - 1;
-    channel.path = gltf::AnimationPath::Weights;
+    channel.path = Gltf::AnimationPath::Weights;
     animation.channels.push_back(channel);
     return names;
 }

@@ -17,11 +17,11 @@ inline constexpr const char* kMorphTargetHolderName = "_MorphTarget_";
 
 // Whether a morph track reaches the weights channel: not when it holds exactly one keyframe of value 0
 // (a target at rest), nor when it holds none.
-bool IsExportedMorphTrack(const keyframe::RawFloatTrack& track);
+bool IsExportedMorphTrack(const Keyframe::RawFloatTrack& track);
 
 // The time of the last key AddMorphWeightChannel writes for the clip, as it writes it; none when it
 // writes no weights channel. Changes nothing.
-std::optional<float> MorphChannelEnd(const Animation::RawOzzAnimation& clip);
+std::optional<float> MorphChannelEnd(const Animation::ClipData& clip);
 
 // Adds, when at least one morph track is exported, the holder node (after the joint nodes), the holder
 // mesh (mesh 0: one triangle primitive whose only attribute "POSITION" names accessor 0, no morph
@@ -31,7 +31,7 @@ std::optional<float> MorphChannelEnd(const Animation::RawOzzAnimation& clip);
 // ratios × duration; they are written back into that track's ratios, which then hold seconds. The
 // weight table is key-major, one column per exported track, matched to the key times by keyframe
 // index; a shorter track repeats its last value.
-std::vector<std::string> AddMorphWeightChannel(AssetBuilder& builder, gltf::Animation& animation,
-                                               Animation::RawOzzAnimation& clip);
+std::vector<std::string> AddMorphWeightChannel(AssetBuilder& builder, Gltf::Animation& animation,
+                                               Animation::ClipData& clip);
 
 }  // namespace Serialization

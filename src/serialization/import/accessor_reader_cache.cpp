@@ -10,7 +10,7 @@ namespace {
 // Times per block read: one ReadRange per block, a fixed amount of stack however long the input is.
 constexpr std::size_t kBlockTimes = 1024;
 
-bool Increase(const gltf::AccessorReader& times) {
+bool Increase(const Gltf::AccessorReader& times) {
     std::array<float, kBlockTimes> block;
     float previous = 0.0f;
     for (std::size_t first = 0; first < times.Count(); first += kBlockTimes) {
@@ -31,11 +31,11 @@ bool Increase(const gltf::AccessorReader& times) {
 
 }  // namespace
 
-const gltf::AccessorReader* AccessorReaderCache::Reader(std::size_t accessor, std::size_t components) {
+const Gltf::AccessorReader* AccessorReaderCache::Reader(std::size_t accessor, std::size_t components) {
     const std::pair<std::size_t, std::size_t> key{accessor, components};
     auto entry = readers_.find(key);
     if (entry == readers_.end()) {
-        entry = readers_.emplace(key, gltf::AccessorReader::Create(asset_, accessor, components)).first;
+        entry = readers_.emplace(key, Gltf::AccessorReader::Create(asset_, accessor, components)).first;
     }
     return entry->second ? &*entry->second : nullptr;
 }
@@ -43,7 +43,7 @@ const gltf::AccessorReader* AccessorReaderCache::Reader(std::size_t accessor, st
 bool AccessorReaderCache::TimesIncrease(std::size_t accessor) {
     auto entry = timesIncrease_.find(accessor);
     if (entry == timesIncrease_.end()) {
-        const gltf::AccessorReader* times = Reader(accessor, 1);
+        const Gltf::AccessorReader* times = Reader(accessor, 1);
         entry = timesIncrease_.emplace(accessor, times != nullptr && Increase(*times)).first;
     }
     return entry->second;

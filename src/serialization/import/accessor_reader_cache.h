@@ -16,14 +16,14 @@ namespace Serialization {
 class AccessorReaderCache {
 public:
     // The asset must outlive the cache; the readers view its buffers.
-    explicit AccessorReaderCache(const gltf::Asset& asset) : asset_(asset) {}
+    explicit AccessorReaderCache(const Gltf::Asset& asset) : asset_(asset) {}
     AccessorReaderCache(const AccessorReaderCache&) = delete;
     AccessorReaderCache& operator=(const AccessorReaderCache&) = delete;
 
     // The reader of `accessor` giving `components` floats per element, or nullptr when the accessor
-    // cannot be read (gltf::AccessorReader::Create refuses it). The pointer stays valid while the
+    // cannot be read (Gltf::AccessorReader::Create refuses it). The pointer stays valid while the
     // cache lives.
-    [[nodiscard]] const gltf::AccessorReader* Reader(std::size_t accessor, std::size_t components);
+    [[nodiscard]] const Gltf::AccessorReader* Reader(std::size_t accessor, std::size_t components);
 
     // Whether the accessor's elements, read as key times, are all finite, the first at or above 0 and
     // each above the one before (false when it cannot be read). Checked once per accessor: channels
@@ -34,9 +34,9 @@ public:
     std::size_t ReadersBuilt() const { return readers_.size(); }
 
 private:
-    const gltf::Asset& asset_;
+    const Gltf::Asset& asset_;
     // A refused accessor is kept as an empty entry, so it is not checked again either.
-    std::map<std::pair<std::size_t, std::size_t>, std::optional<gltf::AccessorReader>> readers_;
+    std::map<std::pair<std::size_t, std::size_t>, std::optional<Gltf::AccessorReader>> readers_;
     std::map<std::size_t, bool> timesIncrease_;
 };
 

@@ -2,11 +2,11 @@
 
 namespace Serialization {
 
-ChannelFault AccessorFault(const gltf::Asset& asset, std::size_t accessor) {
+ChannelFault AccessorFault(const Gltf::Asset& asset, std::size_t accessor) {
     if (accessor >= asset.accessors.size()) {
         return ChannelFault::DanglingAccessor;
     }
-    return gltf::IsMatrix(asset.accessors[accessor].type) ? ChannelFault::MatrixAccessor
+    return Gltf::IsMatrix(asset.accessors[accessor].type) ? ChannelFault::MatrixAccessor
                                                           : ChannelFault::UnreadableAccessor;
 }
 

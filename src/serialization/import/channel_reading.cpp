@@ -24,18 +24,18 @@ bool ValuesMatchKeys(std::size_t values, std::size_t keys, std::size_t rows, std
 
 }  // namespace
 
-std::size_t ValueComponents(gltf::AnimationPath path) {
+std::size_t ValueComponents(Gltf::AnimationPath path) {
     switch (path) {
-        case gltf::AnimationPath::Translation:
-        case gltf::AnimationPath::Scale: return 3;
-        case gltf::AnimationPath::Rotation: return 4;
-        case gltf::AnimationPath::Weights: return 1;
+        case Gltf::AnimationPath::Translation:
+        case Gltf::AnimationPath::Scale: return 3;
+        case Gltf::AnimationPath::Rotation: return 4;
+        case Gltf::AnimationPath::Weights: return 1;
     }
     return 1;
 }
 
-OpenedChannel OpenChannel(const gltf::Asset& asset, const gltf::Animation& animation,
-                          const gltf::AnimationChannel& channel, AccessorReaderCache& readers,
+OpenedChannel OpenChannel(const Gltf::Asset& asset, const Gltf::Animation& animation,
+                          const Gltf::AnimationChannel& channel, AccessorReaderCache& readers,
                           std::optional<std::size_t> targetCount) {
     if (!channel.nodeIndex) {
         return Fault(ChannelFault::NoTargetNode);
@@ -46,7 +46,7 @@ OpenedChannel OpenChannel(const gltf::Asset& asset, const gltf::Animation& anima
     if (channel.samplerIndex >= animation.samplers.size()) {
         return Fault(ChannelFault::DanglingSampler);
     }
-    const gltf::AnimationSampler& sampler = animation.samplers[channel.samplerIndex];
+    const Gltf::AnimationSampler& sampler = animation.samplers[channel.samplerIndex];
     OpenedChannel opened;
     ChannelKeyViews& keys = opened.keys;
     keys.sampler = &sampler;
@@ -65,7 +65,7 @@ OpenedChannel OpenChannel(const gltf::Asset& asset, const gltf::Animation& anima
     if (keys.keyCount == 0) {
         return Fault(values == 0 ? ChannelFault::NoKeys : ChannelFault::CountMismatch);
     }
-    if (channel.path != gltf::AnimationPath::Weights) {
+    if (channel.path != Gltf::AnimationPath::Weights) {
         targetCount = 1;
     }
     if (!ValuesMatchKeys(values, keys.keyCount, keys.rowsPerKey, targetCount)) {
@@ -74,9 +74,9 @@ OpenedChannel OpenChannel(const gltf::Asset& asset, const gltf::Animation& anima
     keys.targetCount = *targetCount;
     // Weights keys are placed by their ratio to the input's "max", read only when it holds
     // floating-point numbers.
-    const gltf::Accessor& input = asset.accessors[sampler.inputAccessor];
-    const bool weights = channel.path == gltf::AnimationPath::Weights;
-    if (weights && (!gltf::IsFloatingPoint(input.componentType) || !input.max || input.max->empty())) {
+    const Gltf::Accessor& input = asset.accessors[sampler.inputAccessor];
+    const bool weights = channel.path == Gltf::AnimationPath::Weights;
+    if (weights && (!Gltf::IsFloatingPoint(input.componentType) || !input.max || input.max->empty())) {
         return Fault(ChannelFault::NoTimeBound);
     }
     if (!readers.TimesIncrease(sampler.inputAccessor)) {

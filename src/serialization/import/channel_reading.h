@@ -14,17 +14,17 @@
 namespace Serialization {
 
 // Floats per output element: 3 for translation and scale, 4 for rotation (x, y, z, w), 1 for weights.
-std::size_t ValueComponents(gltf::AnimationPath path);
+std::size_t ValueComponents(Gltf::AnimationPath path);
 
 // Views of a channel's keys, into readers its cache holds.
 struct ChannelKeyViews {
-    const gltf::AnimationSampler* sampler = nullptr;
+    const Gltf::AnimationSampler* sampler = nullptr;
     // keyCount times, finite, the first at or above 0, each above the one before.
-    const gltf::AccessorReader* times = nullptr;
+    const Gltf::AccessorReader* times = nullptr;
     // keyCount x rowsPerKey x targetCount elements of ValueComponents(path) floats, key-major. A
     // CUBICSPLINE key holds three rows: in-tangent, value, out-tangent.
-    const gltf::AccessorReader* values = nullptr;
-    gltf::AnimationInterpolation interpolation = gltf::AnimationInterpolation::Linear;
+    const Gltf::AccessorReader* values = nullptr;
+    Gltf::AnimationInterpolation interpolation = Gltf::AnimationInterpolation::Linear;
     std::size_t keyCount = 0;     // at least 1
     std::size_t rowsPerKey = 1;   // 3 for CUBICSPLINE
     std::size_t targetCount = 1;  // elements per row: the morph targets for weights, else 1
@@ -50,8 +50,8 @@ struct [[nodiscard]] OpenedChannel {
 // it the count follows from the values (keys x targets must then divide the output count).
 // Matrices are never channel data, and the reader does not apply their column padding. The declared
 // element type is not otherwise compared with the path: a component the type lacks reads as 0.
-OpenedChannel OpenChannel(const gltf::Asset& asset, const gltf::Animation& animation,
-                          const gltf::AnimationChannel& channel, AccessorReaderCache& readers,
+OpenedChannel OpenChannel(const Gltf::Asset& asset, const Gltf::Animation& animation,
+                          const Gltf::AnimationChannel& channel, AccessorReaderCache& readers,
                           std::optional<std::size_t> targetCount = std::nullopt);
 
 // What the fault means, short and lower-case, as reports name it: "count mismatch", "times not

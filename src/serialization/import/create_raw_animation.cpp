@@ -26,14 +26,14 @@ namespace Serialization {
 namespace {
 
 struct RestFallback {
-    keyframe::Float3 translation{};
-    keyframe::Quaternion rotation{};
+    Keyframe::Float3 translation{};
+    Keyframe::Quaternion rotation{};
 };
 
 // The keys of a joint channel, or nothing for a channel import skips (OpenChannel), with why in
 // `fault` when given.
-std::optional<ChannelKeyViews> OpenJointChannel(const gltf::Asset& asset, const gltf::Animation& animation,
-                                                const gltf::AnimationChannel& channel, AccessorReaderCache& readers,
+std::optional<ChannelKeyViews> OpenJointChannel(const Gltf::Asset& asset, const Gltf::Animation& animation,
+                                                const Gltf::AnimationChannel& channel, AccessorReaderCache& readers,
                                                 ChannelFault* fault = nullptr) {
     OpenedChannel opened = OpenChannel(asset, animation, channel, readers);
     if (!opened) {
@@ -53,9 +53,9 @@ bool AllFinite(const float* values, std::size_t count) {
 
 // Whether a channel's keys go through the curve's linear keys: a STEP or CUBICSPLINE translation or
 // rotation. Scale keys only extend the duration, which the keys' own times set.
-bool FollowsCurve(const ChannelKeyViews& opened, gltf::AnimationPath path) {
-    return opened.interpolation != gltf::AnimationInterpolation::Linear &&
-           (path == gltf::AnimationPath::Translation || path == gltf::AnimationPath::Rotation);
+bool FollowsCurve(const ChannelKeyViews& opened, Gltf::AnimationPath path) {
+    return opened.interpolation != Gltf::AnimationInterpolation::Linear &&
+           (path == Gltf::AnimationPath::Translation || path == Gltf::AnimationPath::Rotation);
 }
 
 // The time of the first key of a curve whose value or tangents are not finite, if any: one such
@@ -81,8 +81,8 @@ std::optional<float> FirstNonFiniteCurveKey(const ChannelKeyViews& opened, std::
 
 // Appends a curve's linear keys to its joint track. False when one of its values or tangents is not
 // finite, with that key's time in `nonFiniteTime`: the clip is refused.
-bool ImportJointCurve(const ChannelKeyViews& opened, gltf::AnimationPath path, keyframe::RawAnimation& clip,
-                      keyframe::JointTrack& track, double splineTolerance, float& nonFiniteTime) {
+bool ImportJointCurve(const ChannelKeyViews& opened, Gltf::AnimationPath path, Keyframe::RawAnimation& clip,
+                      Keyframe::JointTrack& track, double splineTolerance, float& nonFiniteTime) {
     if (const std::optional<float> nonFinite = FirstNonFiniteCurveKey(opened, ValueComponents(path))) {
         nonFiniteTime = *nonFinite;
         return false;
@@ -94,14 +94,14 @@ bool ImportJointCurve(const ChannelKeyViews& opened, gltf::AnimationPath path, k
 
 // Appends one channel's keys to its joint track. False at the first translation or rotation key whose
 // value is not finite, with its time in `nonFiniteTime`: the clip is refused.
-bool ImportJointChannel(const ChannelKeyViews& opened, gltf::AnimationPath path, keyframe::RawAnimation& clip,
+bool ImportJointChannel(const ChannelKeyViews& opened, Gltf::AnimationPath path, Keyframe::RawAnimation& clip,
                         std::size_t joint, double splineTolerance, float& nonFiniteTime) {
-    keyframe::JointTrack& track = clip.tracks[joint];
+    Keyframe::JointTrack& track = clip.tracks[joint];
     if (FollowsCurve(opened, path)) {
         return ImportJointCurve(opened, path, clip, track, splineTolerance, nonFiniteTime);
     }
     const std::size_t components = ValueComponents(path);
-    const bool keepsValues = path == gltf::AnimationPath::Translation || path == gltf::AnimationPath::Rotation;
+    const bool keepsValues = path == Gltf::AnimationPath::Translation || path == Gltf::AnimationPath::Rotation;
     const std::size_t count = opened.times->Count();
     std::array<float, kBlockKeys> keyTimes;
     std::array<float, kBlockKeys * 4> keyValues;
@@ -122,14 +122,14 @@ bool ImportJointChannel(const ChannelKeyViews& opened, gltf::AnimationPath path,
                 return false;
             }
             switch (path) {
-                case gltf::AnimationPath::Translation:
+                case Gltf::AnimationPath::Translation:
                     track.translations.push_back({time, {value[0], value[1], value[2]}});
                     break;
-                case gltf::AnimationPath::Rotation:
+                case Gltf::AnimationPath::Rotation:
                     track.rotations.push_back({time, {value[0], value[1], value[2], value[3]}});
                     break;
-                case gltf::AnimationPath::Scale:
-                case gltf::AnimationPath::Weights:
+                case Gltf::AnimationPath::Scale:
+                case Gltf::AnimationPath::Weights:
                     // Scale keys only extend the duration; the output carries no scale.
                     break;
             }
@@ -163,15 +163,15 @@ std::size_t SaturatingAdd(std::size_t total, std::size_t count, std::size_t keyS
 // Once the keys have passed the budget, the remaining channels are still counted, cheaply, so that the
 // refusal can say how much the clip asks for: a channel's own key count, a lower bound for the curves
 // whose linear keys are not counted (`atLeast`). No key is read but each channel's last time.
-void CountPastBudget(const LoadedGLTF& source, const gltf::Animation& animation,
-                     std::span<const gltf::AnimationChannel> channels, const std::vector<std::size_t>& nodeJointIndex,
+void CountPastBudget(const LoadedGLTF& source, const Gltf::Animation& animation,
+                     std::span<const Gltf::AnimationChannel> channels, const std::vector<std::size_t>& nodeJointIndex,
                      AccessorReaderCache& readers, KeyBudgetExcess& excess) {
-    const gltf::Asset& asset = source.asset;
-    for (const gltf::AnimationChannel& channel : channels) {
+    const Gltf::Asset& asset = source.asset;
+    for (const Gltf::AnimationChannel& channel : channels) {
         if (!channel.nodeIndex || *channel.nodeIndex >= nodeJointIndex.size()) {
             continue;
         }
-        if (channel.path == gltf::AnimationPath::Weights) {
+        if (channel.path == Gltf::AnimationPath::Weights) {
             std::optional<WeightsTargets> targets = SelectWeightsTargets(source, animation, channel, nullptr);
             const std::optional<WeightsChannel> opened =
                 targets ? OpenWeightsChannel(asset, std::move(*targets), readers) : std::nullopt;
@@ -179,12 +179,12 @@ void CountPastBudget(const LoadedGLTF& source, const gltf::Animation& animation,
                 continue;
             }
             excess.keyBytes = SaturatingAdd(excess.keyBytes, opened->times->Count(),
-                                            opened->accepted.size() * sizeof(keyframe::RawFloatKeyframe));
-            excess.atLeast = excess.atLeast || opened->interpolation != gltf::AnimationInterpolation::Linear;
+                                            opened->accepted.size() * sizeof(Keyframe::RawFloatKeyframe));
+            excess.atLeast = excess.atLeast || opened->interpolation != Gltf::AnimationInterpolation::Linear;
             excess.lastKeyTime = std::max(excess.lastKeyTime, opened->lastKeyTime);
             continue;
         }
-        if (nodeJointIndex[*channel.nodeIndex] == kNoJoint || channel.path == gltf::AnimationPath::Scale) {
+        if (nodeJointIndex[*channel.nodeIndex] == kNoJoint || channel.path == Gltf::AnimationPath::Scale) {
             continue;
         }
         const std::optional<ChannelKeyViews> opened = OpenJointChannel(asset, animation, channel, readers);
@@ -192,9 +192,9 @@ void CountPastBudget(const LoadedGLTF& source, const gltf::Animation& animation,
             continue;
         }
         excess.keyBytes = SaturatingAdd(excess.keyBytes, opened->times->Count(),
-                                        channel.path == gltf::AnimationPath::Translation
-                                            ? sizeof(keyframe::TranslationKey)
-                                            : sizeof(keyframe::RotationKey));
+                                        channel.path == Gltf::AnimationPath::Translation
+                                            ? sizeof(Keyframe::TranslationKey)
+                                            : sizeof(Keyframe::RotationKey));
         excess.atLeast = excess.atLeast || FollowsCurve(*opened, channel.path);
         excess.lastKeyTime = std::max(excess.lastKeyTime, opened->lastKeyTime);
     }
@@ -218,8 +218,8 @@ KeyPlan Refused(ImportError error, std::string externalBuffer = {}) {
 
 // The external buffer a joint channel import would read keeps its keys in, if any. Scale channels
 // count: their times set the clip's duration.
-const std::string* JointChannelExternalBuffer(const gltf::Asset& asset, const gltf::Animation& animation,
-                                              const gltf::AnimationChannel& channel) {
+const std::string* JointChannelExternalBuffer(const Gltf::Asset& asset, const Gltf::Animation& animation,
+                                              const Gltf::AnimationChannel& channel) {
     if (channel.samplerIndex >= animation.samplers.size()) {
         return nullptr;
     }
@@ -233,14 +233,14 @@ const std::string* JointChannelExternalBuffer(const gltf::Asset& asset, const gl
 // for every target a channel could fill, also those an earlier channel will have taken: a bound, not
 // a count. It also refuses the clip when a channel import reads keeps its keys in an external buffer,
 // which is never loaded.
-KeyPlan PlanKeys(const LoadedGLTF& source, const gltf::Animation& animation,
+KeyPlan PlanKeys(const LoadedGLTF& source, const Gltf::Animation& animation,
                  const std::vector<std::size_t>& nodeJointIndex, std::size_t jointCount, std::size_t available,
                  AccessorReaderCache& readers, double splineTolerance) {
-    const gltf::Asset& asset = source.asset;
+    const Gltf::Asset& asset = source.asset;
     KeyPlan plan;
     plan.joints.resize(jointCount);
     for (std::size_t c = 0; c < animation.channels.size(); ++c) {
-        const gltf::AnimationChannel& channel = animation.channels[c];
+        const Gltf::AnimationChannel& channel = animation.channels[c];
         if (!channel.nodeIndex || *channel.nodeIndex >= nodeJointIndex.size()) {
             continue;
         }
@@ -248,7 +248,7 @@ KeyPlan PlanKeys(const LoadedGLTF& source, const gltf::Animation& animation,
         // What the channel asks for, for the refusal when it does not fit.
         std::size_t wanted = 0;
         bool wantedAtLeast = false;
-        if (channel.path == gltf::AnimationPath::Weights) {
+        if (channel.path == Gltf::AnimationPath::Weights) {
             std::optional<WeightsTargets> targets = SelectWeightsTargets(source, animation, channel, nullptr);
             if (!targets) {
                 continue;
@@ -260,10 +260,10 @@ KeyPlan PlanKeys(const LoadedGLTF& source, const gltf::Animation& animation,
             if (!opened) {
                 continue;
             }
-            const std::size_t keySize = opened->accepted.size() * sizeof(keyframe::RawFloatKeyframe);
+            const std::size_t keySize = opened->accepted.size() * sizeof(Keyframe::RawFloatKeyframe);
             const std::size_t count = WeightsKeyCount(*opened, splineTolerance, (available - plan.bytes) / keySize);
             wanted = SaturatingAdd(0, count, keySize);
-            wantedAtLeast = opened->interpolation != gltf::AnimationInterpolation::Linear;
+            wantedAtLeast = opened->interpolation != Gltf::AnimationInterpolation::Linear;
             plan.lastKeyTime = std::max(plan.lastKeyTime, opened->lastKeyTime);
             fits = AddKeyBytes(plan.bytes, count, keySize, available);
         } else {
@@ -274,16 +274,16 @@ KeyPlan PlanKeys(const LoadedGLTF& source, const gltf::Animation& animation,
             if (const std::string* external = JointChannelExternalBuffer(asset, animation, channel)) {
                 return Refused(ImportError::ExternalBuffer, *external);
             }
-            if (channel.path == gltf::AnimationPath::Scale) {
+            if (channel.path == Gltf::AnimationPath::Scale) {
                 continue;
             }
             const std::optional<ChannelKeyViews> opened = OpenJointChannel(asset, animation, channel, readers);
             if (!opened) {
                 continue;
             }
-            const std::size_t keySize = channel.path == gltf::AnimationPath::Translation
-                                            ? sizeof(keyframe::TranslationKey)
-                                            : sizeof(keyframe::RotationKey);
+            const std::size_t keySize = channel.path == Gltf::AnimationPath::Translation
+                                            ? sizeof(Keyframe::TranslationKey)
+                                            : sizeof(Keyframe::RotationKey);
             std::size_t count = opened->keyCount;
             plan.lastKeyTime = std::max(plan.lastKeyTime, opened->lastKeyTime);
             if (FollowsCurve(*opened, channel.path)) {
@@ -293,11 +293,11 @@ KeyPlan PlanKeys(const LoadedGLTF& source, const gltf::Animation& animation,
                 wantedAtLeast = true;
             }
             wanted = SaturatingAdd(0, count, keySize);
-            if (channel.path == gltf::AnimationPath::Translation) {
-                fits = AddKeyBytes(plan.bytes, count, sizeof(keyframe::TranslationKey), available);
+            if (channel.path == Gltf::AnimationPath::Translation) {
+                fits = AddKeyBytes(plan.bytes, count, sizeof(Keyframe::TranslationKey), available);
                 plan.joints[joint].translations += count;
             } else {
-                fits = AddKeyBytes(plan.bytes, count, sizeof(keyframe::RotationKey), available);
+                fits = AddKeyBytes(plan.bytes, count, sizeof(Keyframe::RotationKey), available);
                 plan.joints[joint].rotations += count;
             }
         }
@@ -315,18 +315,18 @@ KeyPlan PlanKeys(const LoadedGLTF& source, const gltf::Animation& animation,
 
 }  // namespace
 
-std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(const LoadedGLTF& source,
-                                                                           const gltf::Animation& animation,
-                                                                           const keyframe::Skeleton& skeleton,
+std::unique_ptr<Animation::ClipData> GLTFImport::CreateRawAnimation(const LoadedGLTF& source,
+                                                                           const Gltf::Animation& animation,
+                                                                           const Keyframe::Skeleton& skeleton,
                                                                            ImportRefusal* refusal, LeftOut* leftOut,
                                                                            double splineTolerance) {
     AccessorReaderCache readers(source.asset);
     return CreateRawAnimation(source, animation, skeleton, readers, refusal, leftOut, splineTolerance);
 }
 
-std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(const LoadedGLTF& source,
-                                                                           const gltf::Animation& animation,
-                                                                           const keyframe::Skeleton& skeleton,
+std::unique_ptr<Animation::ClipData> GLTFImport::CreateRawAnimation(const LoadedGLTF& source,
+                                                                           const Gltf::Animation& animation,
+                                                                           const Keyframe::Skeleton& skeleton,
                                                                            AccessorReaderCache& readers,
                                                                            ImportRefusal* refusal, LeftOut* leftOut,
                                                                            double splineTolerance) {
@@ -340,7 +340,7 @@ std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(const
     // A joint without a channel holds its node's transform from this file; when several nodes carry
     // the joint's name, the last one in file order.
     std::vector<RestFallback> fallback(jointNames.size());
-    const std::vector<gltf::Node>& nodes = source.asset.nodes;
+    const std::vector<Gltf::Node>& nodes = source.asset.nodes;
     std::vector<std::size_t> nodeJointIndex(nodes.size(), kNoJoint);
     for (std::size_t n = 0; n < nodes.size(); ++n) {
         const auto joint = jointByName.find(JointName(source, n));
@@ -348,7 +348,7 @@ std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(const
             continue;
         }
         nodeJointIndex[n] = joint->second;
-        const gltf::Node& node = nodes[n];
+        const Gltf::Node& node = nodes[n];
         fallback[joint->second] = {{node.translation[0], node.translation[1], node.translation[2]},
                                    {node.rotation[0], node.rotation[1], node.rotation[2], node.rotation[3]}};
     }
@@ -371,9 +371,9 @@ std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(const
         return nullptr;
     }
 
-    auto clip = std::make_unique<Animation::RawOzzAnimation>();
-    clip->rawAnimation = std::make_unique<keyframe::RawAnimation>();
-    keyframe::RawAnimation& raw = *clip->rawAnimation;
+    auto clip = std::make_unique<Animation::ClipData>();
+    clip->rawAnimation = std::make_unique<Keyframe::RawAnimation>();
+    Keyframe::RawAnimation& raw = *clip->rawAnimation;
     raw.duration = kMinClipDuration;
     raw.tracks.resize(jointNames.size());
     // Each key list is allocated once, at the size all its channels give it.
@@ -383,12 +383,12 @@ std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(const
     }
 
     LeftOutRecorder leftOutRecorder(source, leftOut);
-    for (const gltf::AnimationChannel& channel : animation.channels) {
+    for (const Gltf::AnimationChannel& channel : animation.channels) {
         if (!channel.nodeIndex || *channel.nodeIndex >= nodes.size()) {
             leftOutRecorder.Unreadable(channel.nodeIndex ? ChannelFault::DanglingNode : ChannelFault::NoTargetNode);
             continue;
         }
-        if (channel.path == gltf::AnimationPath::Weights) {
+        if (channel.path == Gltf::AnimationPath::Weights) {
             leftOutRecorder.MorphTargets(channel);
             ImportRefusal refused;
             leftOutRecorder.Unreadable(ImportMorphWeights(source, animation, channel, *clip, readers, refused,
@@ -410,7 +410,7 @@ std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(const
         const std::optional<ChannelKeyViews> opened = OpenJointChannel(source.asset, animation, channel, readers, &fault);
         // Keys whose times go back cannot make a track; a scale channel's keys make none, and it is
         // only left out.
-        if (fault == ChannelFault::TimesNotIncreasing && channel.path != gltf::AnimationPath::Scale) {
+        if (fault == ChannelFault::TimesNotIncreasing && channel.path != Gltf::AnimationPath::Scale) {
             if (refusal != nullptr) {
                 refusal->error = ImportError::KeyTimesInvalid;
             }
@@ -426,7 +426,7 @@ std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(const
                 return nullptr;
             }
         }
-        if (channel.path == gltf::AnimationPath::Scale) {
+        if (channel.path == Gltf::AnimationPath::Scale) {
             leftOutRecorder.Scale();
         } else {
             leftOutRecorder.Unreadable(fault);
@@ -434,7 +434,7 @@ std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(const
     }
 
     for (std::size_t k = 0; k < raw.tracks.size(); ++k) {
-        keyframe::JointTrack& track = raw.tracks[k];
+        Keyframe::JointTrack& track = raw.tracks[k];
         if (track.rotations.empty()) {
             track.rotations.push_back({kRestKeyTime, fallback[k].rotation});
         }
@@ -443,7 +443,7 @@ std::unique_ptr<Animation::RawOzzAnimation> GLTFImport::CreateRawAnimation(const
         }
     }
     if (clip->morphTracks) {
-        for (keyframe::RawFloatTrack& track : clip->morphTracks->tracks) {
+        for (Keyframe::RawFloatTrack& track : clip->morphTracks->tracks) {
             if (track.keyframes.empty()) {
                 track.keyframes.push_back({0.0f, 0.0f});
             }

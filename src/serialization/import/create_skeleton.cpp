@@ -12,20 +12,20 @@ std::unique_ptr<Animation::SkeletonData> GLTFImport::CreateSkeleton(const Loaded
     // The first node that bears a name defines the joint; later nodes with that name add nothing.
     std::unordered_set<std::string> taken;
     std::vector<std::string> names;
-    const std::vector<gltf::Node>& nodes = source.asset.nodes;
+    const std::vector<Gltf::Node>& nodes = source.asset.nodes;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
-        const gltf::Node& node = nodes[i];
+        const Gltf::Node& node = nodes[i];
         const std::string& name = JointName(source, i);
         if (!taken.insert(name).second) {
             continue;
         }
-        keyframe::Transform rest;
+        Keyframe::Transform rest;
         rest.translation = {node.translation[0], node.translation[1], node.translation[2]};
         rest.rotation = {node.rotation[0], node.rotation[1], node.rotation[2], node.rotation[3]};
         data->restPose.push_back(rest);
         names.push_back(name);
     }
-    data->skeleton = keyframe::SkeletonBuilder()(std::move(names));
+    data->skeleton = Keyframe::SkeletonBuilder()(std::move(names));
     return data;
 }
 

@@ -9,12 +9,12 @@ namespace {
 constexpr std::size_t kMapEntryBytes = 64;
 
 // The copy is charged to the file's budget.
-std::string StringOf(LoadedGLTF& target, const gltf::JsonValue& value) {
+std::string StringOf(LoadedGLTF& target, const Gltf::JsonValue& value) {
     target.budget.Charge(sizeof(std::string) + value.GetStringLength());
     return std::string(value.GetString(), value.GetStringLength());
 }
 
-void GatherOriginalName(LoadedGLTF& target, const gltf::JsonValue& extras, std::size_t nodeIndex) {
+void GatherOriginalName(LoadedGLTF& target, const Gltf::JsonValue& extras, std::size_t nodeIndex) {
     const auto member = extras.FindMember("original_name");
     if (member == extras.MemberEnd() || !member->value.IsString()) {
         return;
@@ -25,11 +25,11 @@ void GatherOriginalName(LoadedGLTF& target, const gltf::JsonValue& extras, std::
 
 }  // namespace
 
-void GatherExtras(LoadedGLTF& target, const gltf::JsonValue& extras, std::size_t objectIndex, gltf::Category category) {
+void GatherExtras(LoadedGLTF& target, const Gltf::JsonValue& extras, std::size_t objectIndex, Gltf::Category category) {
     if (!extras.IsObject()) {
         return;
     }
-    if (category == gltf::Category::Nodes) {
+    if (category == Gltf::Category::Nodes) {
         GatherOriginalName(target, extras, objectIndex);
     }
 }

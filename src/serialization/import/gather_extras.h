@@ -1,6 +1,6 @@
 #pragma once
 // Collects the extras key of nodes later stages need while a file is parsed (a mesh's target names are
-// the glTF layer's own: gltf::Mesh::targetNames).
+// the glTF layer's own: Gltf::Mesh::targetNames).
 
 #include <cstddef>
 
@@ -13,6 +13,6 @@ namespace Serialization {
 
 // Nodes: "original_name", a string, replaces the node's entry. Extras of any other type, other
 // categories, and keys of the wrong type, are ignored: glTF allows any value there.
-void GatherExtras(LoadedGLTF& target, const gltf::JsonValue& extras, std::size_t objectIndex, gltf::Category category);
+void GatherExtras(LoadedGLTF& target, const Gltf::JsonValue& extras, std::size_t objectIndex, Gltf::Category category);
 
 }  // namespace Serialization

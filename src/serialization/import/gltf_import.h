@@ -31,7 +31,7 @@ enum class [[nodiscard]] LoadError {
 };
 
 // The load error a failed read of the file gives (None for None).
-LoadError LoadErrorOf(compressed_file::ReadError error);
+LoadError LoadErrorOf(CompressedFile::ReadError error);
 
 // Why CreateRawAnimation refused a clip.
 enum class ImportError {
@@ -56,7 +56,7 @@ struct UnreachedNames {
 // The first key whose value is not finite.
 struct NonFiniteKey {
     std::string target;  // the joint's name, or the face target's for weights
-    gltf::AnimationPath path = gltf::AnimationPath::Translation;
+    Gltf::AnimationPath path = Gltf::AnimationPath::Translation;
     float time = 0.0f;
 };
 
@@ -94,13 +94,13 @@ public:
     // `parseFault` (when given) receives what the parser found wrong, and where ("a JSON syntax error at
     // line 3 column 14"; empty when it gave no detail).
     [[nodiscard]] static std::unique_ptr<LoadedGLTF> LoadGLTF(const std::filesystem::path& path,
-                                                              const gltf::ParseOptions& options = {},
+                                                              const Gltf::ParseOptions& options = {},
                                                               LoadError* error = nullptr,
                                                               std::string* missingExtension = nullptr,
                                                               std::string* parseFault = nullptr);
     // The same on file content already in memory (plain, gzip or zlib).
     [[nodiscard]] static std::unique_ptr<LoadedGLTF> LoadGLTFFromMemory(std::vector<std::byte> content,
-                                                                        const gltf::ParseOptions& options = {},
+                                                                        const Gltf::ParseOptions& options = {},
                                                                         LoadError* error = nullptr,
                                                                         std::string* missingExtension = nullptr,
                                                                         std::string* parseFault = nullptr);
@@ -124,13 +124,13 @@ public:
     // Tracks are interpolated linearly: a STEP channel gains a hold key before each of its keys after
     // the first, and a CUBICSPLINE channel is sampled so that linear interpolation stays within
     // `splineTolerance` of its spline (linear_keys.h); those keys are counted against the budget too.
-    [[nodiscard]] static std::unique_ptr<Animation::RawOzzAnimation> CreateRawAnimation(
-        const LoadedGLTF& source, const gltf::Animation& animation, const keyframe::Skeleton& skeleton,
+    [[nodiscard]] static std::unique_ptr<Animation::ClipData> CreateRawAnimation(
+        const LoadedGLTF& source, const Gltf::Animation& animation, const Keyframe::Skeleton& skeleton,
         ImportRefusal* refusal = nullptr, LeftOut* leftOut = nullptr, double splineTolerance = kSplineTolerance);
     // The same, with readers kept by the caller: `readers` must be built over source.asset, and may
     // serve every animation of that file.
-    [[nodiscard]] static std::unique_ptr<Animation::RawOzzAnimation> CreateRawAnimation(
-        const LoadedGLTF& source, const gltf::Animation& animation, const keyframe::Skeleton& skeleton,
+    [[nodiscard]] static std::unique_ptr<Animation::ClipData> CreateRawAnimation(
+        const LoadedGLTF& source, const Gltf::Animation& animation, const Keyframe::Skeleton& skeleton,
         AccessorReaderCache& readers, ImportRefusal* refusal = nullptr, LeftOut* leftOut = nullptr,
         double splineTolerance = kSplineTolerance);
 
@@ -141,8 +141,8 @@ public:
     // joint channels do. A channel whose key times do not strictly increase within 0 and its "max", or
     // whose weights for a target it feeds are not all finite, sets `refusal` (WeightTimesInvalid or
     // NonFiniteKey) and leaves the clip partly filled: the clip is refused.
-    static ChannelFault ImportMorphWeights(const LoadedGLTF& source, const gltf::Animation& animation,
-                                           const gltf::AnimationChannel& channel, Animation::RawOzzAnimation& clip,
+    static ChannelFault ImportMorphWeights(const LoadedGLTF& source, const Gltf::Animation& animation,
+                                           const Gltf::AnimationChannel& channel, Animation::ClipData& clip,
                                            AccessorReaderCache& readers, ImportRefusal& refusal,
                                            double splineTolerance = kSplineTolerance);
 };

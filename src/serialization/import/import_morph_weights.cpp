@@ -30,18 +30,18 @@ bool KeyRatiosIncrease(const WeightsChannel &opened) {
 }
 
 void RefuseNonFinite(const LoadedGLTF &source,
-                     const gltf::AnimationChannel &channel, std::size_t column,
+                     const Gltf::AnimationChannel &channel, std::size_t column,
                      float time, ImportRefusal &refusal) {
   refusal.error = ImportError::NonFiniteKey;
   refusal.nonFiniteKey = {(*ChannelTargetNames(source, channel))[column],
-                          gltf::AnimationPath::Weights, time};
+                          Gltf::AnimationPath::Weights, time};
 }
 
 } // namespace
 
 ChannelFault GLTFImport::ImportMorphWeights(
-    const LoadedGLTF &source, const gltf::Animation &animation,
-    const gltf::AnimationChannel &channel, Animation::RawOzzAnimation &clip,
+    const LoadedGLTF &source, const Gltf::Animation &animation,
+    const Gltf::AnimationChannel &channel, Animation::ClipData &clip,
     AccessorReaderCache &readers, ImportRefusal &refusal,
     double splineTolerance) {
   ChannelFault fault = ChannelFault::None;
@@ -66,11 +66,11 @@ ChannelFault GLTFImport::ImportMorphWeights(
     clip.morphTracks->duration = opened->lastKeyTime;
   }
   Animation::MorphTracks &morph = *clip.morphTracks;
-  const gltf::AccessorReader &times = *opened->times;
-  const gltf::AccessorReader &weights = *opened->weights;
+  const Gltf::AccessorReader &times = *opened->times;
+  const Gltf::AccessorReader &weights = *opened->weights;
   const std::size_t targetCount = opened->targetCount;
   const bool followsCurve =
-      opened->interpolation != gltf::AnimationInterpolation::Linear;
+      opened->interpolation != Gltf::AnimationInterpolation::Linear;
   const std::size_t keyCount =
       followsCurve ? WeightsKeyCount(*opened, splineTolerance,
                                      static_cast<std::size_t>(-1))
@@ -123,7 +123,7 @@ ChannelFault GLTFImport::ImportMorphWeights(
   // A target whose weights are all exactly 0 did not move; it is refilled with
   // the single zero key.
   for (const AcceptedTarget &target : opened->accepted) {
-    std::vector<keyframe::RawFloatKeyframe> &keyframes =
+    std::vector<Keyframe::RawFloatKeyframe> &keyframes =
         morph.tracks[target.track].keyframes;
     if (std::all_of(keyframes.begin(), keyframes.end(),
                     [](const auto &key) { return key.value == 0.0f; })) {

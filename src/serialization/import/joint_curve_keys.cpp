@@ -10,9 +10,9 @@ constexpr std::array<std::size_t, 4> kColumns{0, 1, 2, 3};
 
 }  // namespace
 
-SamplerCurve JointCurve(const gltf::AccessorReader& times, const gltf::AccessorReader& values,
-                        gltf::AnimationPath path, gltf::AnimationInterpolation interpolation, double tolerance) {
-    const bool rotation = path == gltf::AnimationPath::Rotation;
+SamplerCurve JointCurve(const Gltf::AccessorReader& times, const Gltf::AccessorReader& values,
+                        Gltf::AnimationPath path, Gltf::AnimationInterpolation interpolation, double tolerance) {
+    const bool rotation = path == Gltf::AnimationPath::Rotation;
     const std::size_t width = rotation ? 4 : 3;
     return {&times,
             &values,
@@ -24,13 +24,13 @@ SamplerCurve JointCurve(const gltf::AccessorReader& times, const gltf::AccessorR
             tolerance};
 }
 
-void AppendJointCurveKeys(const SamplerCurve& curve, gltf::AnimationPath path, keyframe::JointTrack& track,
+void AppendJointCurveKeys(const SamplerCurve& curve, Gltf::AnimationPath path, Keyframe::JointTrack& track,
                           float& duration) {
     ForEachLinearKey(curve, [&](LinearKeyKind, float time, std::span<const float> value) {
         if (time > duration) {
             duration = time;
         }
-        if (path == gltf::AnimationPath::Rotation) {
+        if (path == Gltf::AnimationPath::Rotation) {
             track.rotations.push_back({time, {value[0], value[1], value[2], value[3]}});
         } else {
             track.translations.push_back({time, {value[0], value[1], value[2]}});

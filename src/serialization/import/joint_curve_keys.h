@@ -9,13 +9,13 @@
 namespace Serialization {
 
 // The curve of a translation or rotation channel: `values` gives 3 or 4 floats per element.
-SamplerCurve JointCurve(const gltf::AccessorReader& times, const gltf::AccessorReader& values,
-                        gltf::AnimationPath path, gltf::AnimationInterpolation interpolation, double tolerance);
+SamplerCurve JointCurve(const Gltf::AccessorReader& times, const Gltf::AccessorReader& values,
+                        Gltf::AnimationPath path, Gltf::AnimationInterpolation interpolation, double tolerance);
 
 // Appends the channel's keys (ForEachLinearKey) to `track`'s translations or rotations and extends
 // `duration` to its last key time. Keys read from the file are kept as read; spline samples of a
 // rotation are normalised.
-void AppendJointCurveKeys(const SamplerCurve& curve, gltf::AnimationPath path, keyframe::JointTrack& track,
+void AppendJointCurveKeys(const SamplerCurve& curve, Gltf::AnimationPath path, Keyframe::JointTrack& track,
                           float& duration);
 
 }  // namespace Serialization

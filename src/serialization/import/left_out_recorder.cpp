@@ -29,7 +29,7 @@ void LeftOutRecorder::UnmatchedJoint(std::size_t node, const std::string& name) 
     }
 }
 
-void LeftOutRecorder::MorphTargets(const gltf::AnimationChannel& channel) {
+void LeftOutRecorder::MorphTargets(const Gltf::AnimationChannel& channel) {
     if (leftOut_ == nullptr) {
         return;
     }

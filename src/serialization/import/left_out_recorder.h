@@ -24,7 +24,7 @@ public:
     // A joint channel on node `node`, whose name (`name`, "original_name" first) is no joint.
     void UnmatchedJoint(std::size_t node, const std::string& name);
     // The target names of the weights channel's mesh that no morph track takes.
-    void MorphTargets(const gltf::AnimationChannel& channel);
+    void MorphTargets(const Gltf::AnimationChannel& channel);
 
 private:
     const LoadedGLTF& source_;

@@ -58,16 +58,16 @@ void ForEachSampleTime(const SplineSegment& segment, std::size_t parts, Visit&& 
 
 }  // namespace
 
-std::size_t RowsPerKey(gltf::AnimationInterpolation interpolation) {
-    return interpolation == gltf::AnimationInterpolation::CubicSpline ? 3 : 1;
+std::size_t RowsPerKey(Gltf::AnimationInterpolation interpolation) {
+    return interpolation == Gltf::AnimationInterpolation::CubicSpline ? 3 : 1;
 }
 
 std::size_t CountLinearKeys(const SamplerCurve& curve, std::size_t limit) {
     const std::size_t count = curve.times->Count();
-    if (count == 0 || curve.interpolation == gltf::AnimationInterpolation::Linear) {
+    if (count == 0 || curve.interpolation == Gltf::AnimationInterpolation::Linear) {
         return count;
     }
-    if (curve.interpolation == gltf::AnimationInterpolation::Step) {
+    if (curve.interpolation == Gltf::AnimationInterpolation::Step) {
         return 2 * count - 1;
     }
     SegmentRows rows(curve.width);
@@ -82,13 +82,13 @@ void ForEachLinearKey(const SamplerCurve& curve,
                       const std::function<void(LinearKeyKind, float, std::span<const float>)>& visit) {
     const std::size_t count = curve.times->Count();
     std::vector<float> row(curve.width);
-    if (curve.interpolation != gltf::AnimationInterpolation::CubicSpline) {
+    if (curve.interpolation != Gltf::AnimationInterpolation::CubicSpline) {
         std::vector<float> previous(curve.width);
         float previousTime = 0.0f;
         for (std::size_t key = 0; key < count; ++key) {
             const float time = TimeOf(curve, key);
             ReadRow(curve, key, 0, row);
-            if (key > 0 && curve.interpolation == gltf::AnimationInterpolation::Step) {
+            if (key > 0 && curve.interpolation == Gltf::AnimationInterpolation::Step) {
                 const float hold = std::nextafter(time, -std::numeric_limits<float>::infinity());
                 if (hold > previousTime) {
                     visit(LinearKeyKind::Hold, hold, previous);

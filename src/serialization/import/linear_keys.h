@@ -20,18 +20,18 @@ namespace Serialization {
 // A sampler as import reads it. Its values are read in rows, one row per key (three per key for
 // CUBICSPLINE: in-tangent, value, out-tangent): `elementsPerRow` elements of the values' reader.
 struct SamplerCurve {
-    const gltf::AccessorReader* times = nullptr;
-    const gltf::AccessorReader* values = nullptr;
+    const Gltf::AccessorReader* times = nullptr;
+    const Gltf::AccessorReader* values = nullptr;
     std::size_t elementsPerRow = 1;  // 1 for joints; for weights, the mesh's target count
     std::size_t width = 3;           // floats per row
-    gltf::AnimationInterpolation interpolation = gltf::AnimationInterpolation::Linear;
+    Gltf::AnimationInterpolation interpolation = Gltf::AnimationInterpolation::Linear;
     SplineKind kind = SplineKind::Vector;
     std::span<const std::size_t> columns;  // the row's floats a spline sample must keep within tolerance
     double tolerance = 0.0;                // for spline samples, in the values' unit (rotations: the chord)
 };
 
 // Value rows the sampler's values hold per key: 3 for CUBICSPLINE, else 1.
-std::size_t RowsPerKey(gltf::AnimationInterpolation interpolation);
+std::size_t RowsPerKey(Gltf::AnimationInterpolation interpolation);
 
 enum class LinearKeyKind { Key, Hold, Sample };
 

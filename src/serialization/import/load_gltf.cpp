@@ -16,32 +16,32 @@ void Report(LoadError* error, LoadError value) {
     }
 }
 
-std::unique_ptr<LoadedGLTF> Parse(compressed_file::ReadResult content, const gltf::ParseOptions& options,
+std::unique_ptr<LoadedGLTF> Parse(CompressedFile::ReadResult content, const Gltf::ParseOptions& options,
                                   LoadError* error, std::string* missingExtension, std::string* parseFault) {
-    if (content.error != compressed_file::ReadError::None) {
+    if (content.error != CompressedFile::ReadError::None) {
         Report(error, LoadErrorOf(content.error));
         return nullptr;
     }
     auto loaded = std::make_unique<LoadedGLTF>();
     loaded->compression = content.compression;
     loaded->source = std::move(content.source);
-    loaded->budget = budget::ResourceBudget::ForContent(content.bytes.size());
+    loaded->budget = Budget::ResourceBudget::ForContent(content.bytes.size());
     LoadedGLTF& target = *loaded;
-    const gltf::ExtrasParseCallback gather = [&target](const gltf::JsonValue& extras, std::size_t index,
-                                                       gltf::Category category) {
+    const Gltf::ExtrasParseCallback gather = [&target](const Gltf::JsonValue& extras, std::size_t index,
+                                                       Gltf::Category category) {
         GatherExtras(target, extras, index, category);
     };
-    gltf::ParseResult parsed = gltf::Parse(std::move(content.bytes), loaded->budget, gather, options);
+    Gltf::ParseResult parsed = Gltf::Parse(std::move(content.bytes), loaded->budget, gather, options);
     switch (parsed.error) {
-        case gltf::ParseError::None: break;
-        case gltf::ParseError::TooLarge: Report(error, LoadError::TooLarge); return nullptr;
-        case gltf::ParseError::MissingExtension:
+        case Gltf::ParseError::None: break;
+        case Gltf::ParseError::TooLarge: Report(error, LoadError::TooLarge); return nullptr;
+        case Gltf::ParseError::MissingExtension:
             Report(error, LoadError::MissingExtension);
             if (missingExtension != nullptr) {
                 *missingExtension = std::move(parsed.missingExtension);
             }
             return nullptr;
-        case gltf::ParseError::UndecodableBufferView: Report(error, LoadError::UndecodableData); return nullptr;
+        case Gltf::ParseError::UndecodableBufferView: Report(error, LoadError::UndecodableData); return nullptr;
         default:
             Report(error, LoadError::NotGltf);
             if (parseFault != nullptr) {
@@ -57,26 +57,26 @@ std::unique_ptr<LoadedGLTF> Parse(compressed_file::ReadResult content, const glt
 
 }  // namespace
 
-LoadError LoadErrorOf(compressed_file::ReadError error) {
+LoadError LoadErrorOf(CompressedFile::ReadError error) {
     switch (error) {
-        case compressed_file::ReadError::None: return LoadError::None;
-        case compressed_file::ReadError::CannotOpen:
-        case compressed_file::ReadError::ReadFailed:
-        case compressed_file::ReadError::OutOfMemory: return LoadError::CannotRead;
-        case compressed_file::ReadError::NotRegularFile: return LoadError::NotRegularFile;
-        case compressed_file::ReadError::TooLarge: return LoadError::TooLarge;
-        case compressed_file::ReadError::CorruptStream: return LoadError::CorruptCompression;
-        case compressed_file::ReadError::TooManyOpenFiles: return LoadError::TooManyOpenFiles;
+        case CompressedFile::ReadError::None: return LoadError::None;
+        case CompressedFile::ReadError::CannotOpen:
+        case CompressedFile::ReadError::ReadFailed:
+        case CompressedFile::ReadError::OutOfMemory: return LoadError::CannotRead;
+        case CompressedFile::ReadError::NotRegularFile: return LoadError::NotRegularFile;
+        case CompressedFile::ReadError::TooLarge: return LoadError::TooLarge;
+        case CompressedFile::ReadError::CorruptStream: return LoadError::CorruptCompression;
+        case CompressedFile::ReadError::TooManyOpenFiles: return LoadError::TooManyOpenFiles;
     }
     return LoadError::CannotRead;
 }
 
-std::unique_ptr<LoadedGLTF> GLTFImport::LoadGLTF(const std::filesystem::path& path, const gltf::ParseOptions& options,
+std::unique_ptr<LoadedGLTF> GLTFImport::LoadGLTF(const std::filesystem::path& path, const Gltf::ParseOptions& options,
                                                  LoadError* error, std::string* missingExtension,
                                                  std::string* parseFault) {
     try {
         std::unique_ptr<LoadedGLTF> loaded =
-            Parse(compressed_file::ReadFile(path), options, error, missingExtension, parseFault);
+            Parse(CompressedFile::ReadFile(path), options, error, missingExtension, parseFault);
         if (loaded) {
             std::error_code sizeError;
             loaded->storedBytes = std::filesystem::file_size(path, sizeError);
@@ -92,12 +92,12 @@ std::unique_ptr<LoadedGLTF> GLTFImport::LoadGLTF(const std::filesystem::path& pa
 }
 
 std::unique_ptr<LoadedGLTF> GLTFImport::LoadGLTFFromMemory(std::vector<std::byte> content,
-                                                           const gltf::ParseOptions& options, LoadError* error,
+                                                           const Gltf::ParseOptions& options, LoadError* error,
                                                            std::string* missingExtension, std::string* parseFault) {
     try {
         const std::uintmax_t storedBytes = content.size();
         std::unique_ptr<LoadedGLTF> loaded =
-            Parse(compressed_file::Decode(std::move(content)), options, error, missingExtension, parseFault);
+            Parse(CompressedFile::Decode(std::move(content)), options, error, missingExtension, parseFault);
         if (loaded) {
             loaded->storedBytes = storedBytes;
         }

@@ -16,22 +16,22 @@
 namespace Serialization {
 
 struct LoadedGLTF {
-    gltf::Asset asset;
+    Gltf::Asset asset;
     // Node index to its "original_name" extras string.
     std::map<std::size_t, std::string> nodeNameOverrides;
     // How the file was stored, and its size so (0 when it could not be told); for reports.
-    compressed_file::Compression compression = compressed_file::Compression::None;
+    CompressedFile::Compression compression = CompressedFile::Compression::None;
     std::uintmax_t storedBytes = 0;
     // Required extensions the file was read without, as it lists them (the parse options let them
     // pass); charged to the budget.
     std::vector<std::string> passedExtensions;
     // The file read, with its links resolved; empty for content loaded from memory. What replacing the
     // file in place checks it against.
-    std::optional<compressed_file::FileSource> source;
+    std::optional<CompressedFile::FileSource> source;
     // What this file may make the library hold, from its decompressed size. Loading charges the JSON
     // document (given back once parsed) and the document model; import refuses a clip whose keys would
     // pass what is left, before making room for them, so no clip is larger than the budget allowed.
-    budget::ResourceBudget budget = budget::ResourceBudget::ForContent(0);
+    Budget::ResourceBudget budget = Budget::ResourceBudget::ForContent(0);
     // How import reads the target names of the file's meshes; null: each by its own name. Owned by the
     // caller, and set by the command alone.
     const TargetRenames* targetRenames = nullptr;

@@ -7,13 +7,13 @@
 
 namespace Serialization {
 
-std::vector<MergedJoint> MergedJoints(const LoadedGLTF& source, const gltf::Animation& animation,
-                                      const keyframe::Skeleton& skeleton) {
-    const std::vector<gltf::Node>& nodes = source.asset.nodes;
+std::vector<MergedJoint> MergedJoints(const LoadedGLTF& source, const Gltf::Animation& animation,
+                                      const Keyframe::Skeleton& skeleton) {
+    const std::vector<Gltf::Node>& nodes = source.asset.nodes;
     std::vector<bool> animated(nodes.size(), false);
-    for (const gltf::AnimationChannel& channel : animation.channels) {
+    for (const Gltf::AnimationChannel& channel : animation.channels) {
         if (channel.nodeIndex && *channel.nodeIndex < nodes.size() &&
-            (channel.path == gltf::AnimationPath::Translation || channel.path == gltf::AnimationPath::Rotation)) {
+            (channel.path == Gltf::AnimationPath::Translation || channel.path == Gltf::AnimationPath::Rotation)) {
             animated[*channel.nodeIndex] = true;
         }
     }

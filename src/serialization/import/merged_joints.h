@@ -18,7 +18,7 @@ struct MergedJoint {
 
 // The joints of `skeleton` that translation or rotation channels of more than one node of `animation`
 // feed, in joint order. Costs a pass over the nodes and one over the channels; reads no key.
-std::vector<MergedJoint> MergedJoints(const LoadedGLTF& source, const gltf::Animation& animation,
-                                      const keyframe::Skeleton& skeleton);
+std::vector<MergedJoint> MergedJoints(const LoadedGLTF& source, const Gltf::Animation& animation,
+                                      const Keyframe::Skeleton& skeleton);
 
 }  // namespace Serialization

@@ -7,7 +7,7 @@
 namespace Serialization {
 namespace {
 
-const std::string* ExternalBufferOfView(const gltf::Asset& asset, std::size_t viewIndex) {
+const std::string* ExternalBufferOfView(const Gltf::Asset& asset, std::size_t viewIndex) {
     if (viewIndex >= asset.bufferViews.size()) {
         return nullptr;
     }
@@ -15,17 +15,17 @@ const std::string* ExternalBufferOfView(const gltf::Asset& asset, std::size_t vi
     if (bufferIndex >= asset.buffers.size()) {
         return nullptr;
     }
-    const gltf::Buffer& buffer = asset.buffers[bufferIndex];
+    const Gltf::Buffer& buffer = asset.buffers[bufferIndex];
     // A data URI is decoded while parsing; a uri left without bytes names a file.
     const bool external = buffer.uri && std::holds_alternative<std::monostate>(buffer.data);
     return external ? &*buffer.uri : nullptr;
 }
 
-const std::string* ExternalBufferOfAccessor(const gltf::Asset& asset, std::size_t accessorIndex) {
+const std::string* ExternalBufferOfAccessor(const Gltf::Asset& asset, std::size_t accessorIndex) {
     if (accessorIndex >= asset.accessors.size()) {
         return nullptr;
     }
-    const gltf::Accessor& accessor = asset.accessors[accessorIndex];
+    const Gltf::Accessor& accessor = asset.accessors[accessorIndex];
     std::optional<std::size_t> views[3];
     views[0] = accessor.bufferViewIndex;
     if (accessor.sparse && accessor.sparse->count > 0) {
@@ -44,15 +44,15 @@ const std::string* ExternalBufferOfAccessor(const gltf::Asset& asset, std::size_
 
 }  // namespace
 
-const gltf::AccessorReader* ChannelReader(const gltf::Asset& asset, AccessorReaderCache& readers,
+const Gltf::AccessorReader* ChannelReader(const Gltf::Asset& asset, AccessorReaderCache& readers,
                                           std::size_t accessor, std::size_t components) {
-    if (accessor < asset.accessors.size() && gltf::IsMatrix(asset.accessors[accessor].type)) {
+    if (accessor < asset.accessors.size() && Gltf::IsMatrix(asset.accessors[accessor].type)) {
         return nullptr;
     }
     return readers.Reader(accessor, components);
 }
 
-const std::string* ExternalBufferOf(const gltf::Asset& asset, const gltf::AnimationSampler& sampler) {
+const std::string* ExternalBufferOf(const Gltf::Asset& asset, const Gltf::AnimationSampler& sampler) {
     for (const std::size_t accessor : {sampler.inputAccessor, sampler.outputAccessor}) {
         if (const std::string* uri = ExternalBufferOfAccessor(asset, accessor)) {
             return uri;

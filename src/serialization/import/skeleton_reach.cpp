@@ -26,17 +26,17 @@ void Note(UnreachedNames& unreached, const std::string& name, std::size_t node) 
 
 }  // namespace
 
-bool ReachesSkeleton(const LoadedGLTF& source, const gltf::Animation& animation,
+bool ReachesSkeleton(const LoadedGLTF& source, const Gltf::Animation& animation,
                      const std::vector<std::size_t>& nodeJointIndex, UnreachedNames& unreached) {
     UnreachedNames found;
     // Many channels may drive one mesh of many names: each mesh's list is walked once.
     std::vector<bool> meshWalked(source.asset.meshes.size());
-    for (const gltf::AnimationChannel& channel : animation.channels) {
+    for (const Gltf::AnimationChannel& channel : animation.channels) {
         if (!channel.nodeIndex || *channel.nodeIndex >= nodeJointIndex.size()) {
             continue;
         }
         const std::size_t node = *channel.nodeIndex;
-        if (channel.path == gltf::AnimationPath::Weights) {
+        if (channel.path == Gltf::AnimationPath::Weights) {
             const std::vector<std::string>* names = ChannelTargetNames(source, channel);
             if (names == nullptr) {
                 continue;
@@ -60,7 +60,7 @@ bool ReachesSkeleton(const LoadedGLTF& source, const gltf::Animation& animation,
         }
         if (nodeJointIndex[node] == kNoJoint) {
             Note(found, JointName(source, node), node);
-        } else if (channel.path == gltf::AnimationPath::Scale) {
+        } else if (channel.path == Gltf::AnimationPath::Scale) {
             found.scale = true;
         } else {
             return true;

@@ -20,7 +20,7 @@ inline constexpr std::size_t kNoJoint = static_cast<std::size_t>(-1);
 // reported as such. When it gives false, `unreached` receives the names the clip animates instead
 // (those of the nodes its joint channels target and the target names of its weights channels), and
 // whether it animates joints in scale alone.
-bool ReachesSkeleton(const LoadedGLTF& source, const gltf::Animation& animation,
+bool ReachesSkeleton(const LoadedGLTF& source, const Gltf::Animation& animation,
                      const std::vector<std::size_t>& nodeJointIndex, UnreachedNames& unreached);
 
 }  // namespace Serialization

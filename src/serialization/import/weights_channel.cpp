@@ -61,11 +61,11 @@ bool FeedsMorphTrack(const LoadedGLTF& source, const std::string& targetName) {
     return MorphTrackOf(targetName).has_value();
 }
 
-const std::vector<std::string>* ChannelTargetNames(const LoadedGLTF& source, const gltf::AnimationChannel& channel) {
+const std::vector<std::string>* ChannelTargetNames(const LoadedGLTF& source, const Gltf::AnimationChannel& channel) {
     if (!channel.nodeIndex || *channel.nodeIndex >= source.asset.nodes.size()) {
         return nullptr;
     }
-    const gltf::Node& node = source.asset.nodes[*channel.nodeIndex];
+    const Gltf::Node& node = source.asset.nodes[*channel.nodeIndex];
     if (!node.meshIndex || *node.meshIndex >= source.asset.meshes.size()) {
         return nullptr;
     }
@@ -73,8 +73,8 @@ const std::vector<std::string>* ChannelTargetNames(const LoadedGLTF& source, con
     return names ? &*names : nullptr;
 }
 
-std::optional<WeightsTargets> SelectWeightsTargets(const LoadedGLTF& source, const gltf::Animation& animation,
-                                                   const gltf::AnimationChannel& channel,
+std::optional<WeightsTargets> SelectWeightsTargets(const LoadedGLTF& source, const Gltf::Animation& animation,
+                                                   const Gltf::AnimationChannel& channel,
                                                    const Animation::MorphTracks* filled, ChannelFault* fault) {
     if (!channel.nodeIndex) {
         return Skipped(fault, ChannelFault::NoTargetNode);
@@ -101,7 +101,7 @@ std::optional<WeightsTargets> SelectWeightsTargets(const LoadedGLTF& source, con
     return targets;
 }
 
-std::optional<WeightsChannel> OpenWeightsChannel(const gltf::Asset& asset, WeightsTargets targets,
+std::optional<WeightsChannel> OpenWeightsChannel(const Gltf::Asset& asset, WeightsTargets targets,
                                                  AccessorReaderCache& readers, ChannelFault* fault) {
     const OpenedChannel opened = OpenChannel(asset, *targets.animation, *targets.channel, readers, targets.targetCount);
     if (!opened) {

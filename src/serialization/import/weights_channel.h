@@ -30,9 +30,9 @@ struct AcceptedTarget {
 struct WeightsTargets {
     std::size_t targetCount = 0;  // names in the mesh's target list
     std::vector<AcceptedTarget> accepted;
-    const gltf::Animation* animation = nullptr;
-    const gltf::AnimationChannel* channel = nullptr;
-    const gltf::AnimationSampler* sampler = nullptr;
+    const Gltf::Animation* animation = nullptr;
+    const Gltf::AnimationChannel* channel = nullptr;
+    const Gltf::AnimationSampler* sampler = nullptr;
 };
 
 // A channel import reads: at least one accepted target, and its keys as OpenChannel opens them, with
@@ -40,11 +40,11 @@ struct WeightsTargets {
 struct WeightsChannel {
     std::size_t targetCount = 0;  // names in the mesh's target list
     std::vector<AcceptedTarget> accepted;
-    const gltf::AccessorReader* times = nullptr;
+    const Gltf::AccessorReader* times = nullptr;
     // Key-major, targetCount weights per row; one row per key, three for CUBICSPLINE (in-tangents,
     // weights, out-tangents).
-    const gltf::AccessorReader* weights = nullptr;
-    gltf::AnimationInterpolation interpolation = gltf::AnimationInterpolation::Linear;
+    const Gltf::AccessorReader* weights = nullptr;
+    Gltf::AnimationInterpolation interpolation = Gltf::AnimationInterpolation::Linear;
     float lastKeyTime = 0.0f;
 };
 
@@ -57,7 +57,7 @@ bool FeedsMorphTrack(const LoadedGLTF& source, const std::string& targetName);
 
 // The target names of the mesh on the channel's node, or null when its node index is not valid, the
 // node has no mesh or the mesh has no target names.
-const std::vector<std::string>* ChannelTargetNames(const LoadedGLTF& source, const gltf::AnimationChannel& channel);
+const std::vector<std::string>* ChannelTargetNames(const LoadedGLTF& source, const Gltf::AnimationChannel& channel);
 
 // The channel's targets, or nothing when import skips it before looking at its accessors: no target
 // names for its node (ChannelTargetNames), no accepted target or a dangling sampler. A target is
@@ -67,14 +67,14 @@ const std::vector<std::string>* ChannelTargetNames(const LoadedGLTF& source, con
 // list is accepted once for each track it feeds, with that track's scale.
 // When it gives nothing, `fault` (when given) receives why the channel cannot be read, or None when it
 // has nothing to take (no accepted target).
-std::optional<WeightsTargets> SelectWeightsTargets(const LoadedGLTF& source, const gltf::Animation& animation,
-                                                   const gltf::AnimationChannel& channel,
+std::optional<WeightsTargets> SelectWeightsTargets(const LoadedGLTF& source, const Gltf::Animation& animation,
+                                                   const Gltf::AnimationChannel& channel,
                                                    const Animation::MorphTracks* filled,
                                                    ChannelFault* fault = nullptr);
 
 // The channel feeding `targets` (as SelectWeightsTargets gave them), or nothing when OpenChannel
 // refuses it, with the mesh's target count. `fault` as for SelectWeightsTargets.
-std::optional<WeightsChannel> OpenWeightsChannel(const gltf::Asset& asset, WeightsTargets targets,
+std::optional<WeightsChannel> OpenWeightsChannel(const Gltf::Asset& asset, WeightsTargets targets,
                                                  AccessorReaderCache& readers, ChannelFault* fault = nullptr);
 
 }  // namespace Serialization
