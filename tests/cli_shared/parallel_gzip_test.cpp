@@ -102,16 +102,18 @@ TEST_F(ParallelGzip, EverySizeAndKindIsOneMemberOfTheContent) {
         const char* name;
         std::vector<std::byte> content;
         std::size_t chunks;  // the parallel items; 0: compressed whole
+        unsigned workers = 4;
     };
     const Case cases[] = {
         {"empty", {}, 0},
         {"one byte", RandomBytes(1, 1), 0},
         {"one chunk", ClipLikeBytes(kChunk), 0},
         {"one chunk and a byte", ClipLikeBytes(kChunk + 1), 0},
-        {"just under two chunks", ClipLikeBytes(2 * kChunk - 1), 0},
-        {"two chunks", ClipLikeBytes(2 * kChunk), 2},
-        {"two chunks and a byte", ClipLikeBytes(2 * kChunk + 1), 3},
+        {"just under four chunks", ClipLikeBytes(4 * kChunk - 1), 0},
+        {"four chunks", ClipLikeBytes(4 * kChunk), 4},
+        {"four chunks and a byte", ClipLikeBytes(4 * kChunk + 1), 5},
         {"many chunks", ClipLikeBytes(37 * kChunk + 123), 38},
+        {"many chunks, too few workers", ClipLikeBytes(37 * kChunk + 123), 0, 3},
         {"random bytes", RandomBytes(9 * kChunk + 5, 2), 10},
         {"long runs", LongRuns(40 * kChunk), 40},
     };
@@ -119,7 +121,7 @@ TEST_F(ParallelGzip, EverySizeAndKindIsOneMemberOfTheContent) {
         SCOPED_TRACE(c.name);
         calls_ = 0;
         items_ = 0;
-        const DeflatedMember member = cli::ParallelGzipMember(c.content, parallelFor_, kChunk);
+        const DeflatedMember member = cli::ParallelGzipMember(c.content, parallelFor_, c.workers, kChunk);
         ASSERT_EQ(member.outcome, DeflateOutcome::Done);
         const std::optional<std::vector<std::byte>> content = InflateOneMember(Bytes(member), c.content.size());
         ASSERT_TRUE(content.has_value());
@@ -138,7 +140,7 @@ TEST_F(ParallelGzip, EverySizeAndKindIsOneMemberOfTheContent) {
                     item(i);
                 }
             };
-            const DeflatedMember serial = cli::ParallelGzipMember(c.content, backwards, kChunk);
+            const DeflatedMember serial = cli::ParallelGzipMember(c.content, backwards, c.workers, kChunk);
             EXPECT_TRUE(std::ranges::equal(Bytes(member), Bytes(serial)));
         }
     }
@@ -152,7 +154,7 @@ TEST_F(ParallelGzip, MatchesReachBackIntoThePreviousChunk) {
     for (int i = 0; i < 8; ++i) {
         content.insert(content.end(), block.begin(), block.end());
     }
-    const DeflatedMember member = cli::ParallelGzipMember(content, parallelFor_, kChunk);
+    const DeflatedMember member = cli::ParallelGzipMember(content, parallelFor_, 4, kChunk);
     ASSERT_EQ(member.outcome, DeflateOutcome::Done);
     EXPECT_LT(member.size, 2 * kChunk);
     EXPECT_TRUE(InflateOneMember(Bytes(member), content.size()) == content);
@@ -164,7 +166,7 @@ TEST_F(ParallelGzip, PythonsReadersTakeTheWholeContent) {
 #else
     // At the default chunk length, as the command writes it.
     const std::vector<std::byte> content = ClipLikeBytes(5 * cli::kGzipChunkBytes + 777);
-    const DeflatedMember member = cli::ParallelGzipMember(content, parallelFor_);
+    const DeflatedMember member = cli::ParallelGzipMember(content, parallelFor_, 4);
     ASSERT_EQ(member.outcome, DeflateOutcome::Done);
     ASSERT_EQ(items_, 6u);
     const fixture::TempDir dir;
@@ -192,11 +194,11 @@ TEST_F(ParallelGzip, AFailingParallelForIsAnOutcome) {
     const cli::ParallelForFunction outOfMemory = [](std::size_t, const std::function<void(std::size_t)>&) {
         throw std::bad_alloc();
     };
-    EXPECT_EQ(cli::ParallelGzipMember(content, outOfMemory, kChunk).outcome, DeflateOutcome::OutOfMemory);
+    EXPECT_EQ(cli::ParallelGzipMember(content, outOfMemory, 4, kChunk).outcome, DeflateOutcome::OutOfMemory);
     const cli::ParallelForFunction broken = [](std::size_t, const std::function<void(std::size_t)>&) {
         throw std::runtime_error("no thread");
     };
-    const DeflatedMember member = cli::ParallelGzipMember(content, broken, kChunk);
+    const DeflatedMember member = cli::ParallelGzipMember(content, broken, 4, kChunk);
     EXPECT_EQ(member.outcome, DeflateOutcome::DeflateFailed);
     EXPECT_EQ(member.bytes, nullptr);
 }

@@ -40,7 +40,9 @@ DeflatedMember Failure(DeflateOutcome outcome) {
     return member;
 }
 
-DeflateOutcome FromZlib(int status) { return status == Z_MEM_ERROR ? DeflateOutcome::OutOfMemory : DeflateOutcome::DeflateFailed; }
+DeflateOutcome FromZlib(int status) {
+    return status == Z_MEM_ERROR ? DeflateOutcome::OutOfMemory : DeflateOutcome::DeflateFailed;
+}
 
 struct StreamEnd {
     void operator()(z_stream* stream) const { deflateEnd(stream); }
@@ -79,9 +81,10 @@ DeflatedChunk DeflateChunk(std::span<const std::byte> content, std::size_t begin
     const int status = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
     // Within the bound the whole chunk goes in one call: Z_STREAM_END after Z_FINISH, and after the
     // flush all input taken with room left over (no room left could mean a flush still pending).
-    const bool complete = last ? status == Z_STREAM_END : status == Z_OK && stream.avail_in == 0 && stream.avail_out > 0;
+    const bool complete =
+        last ? status == Z_STREAM_END : status == Z_OK && stream.avail_in == 0 && stream.avail_out > 0;
     if (!complete) {
-        chunk.outcome = status == Z_MEM_ERROR ? DeflateOutcome::OutOfMemory : DeflateOutcome::DeflateFailed;
+        chunk.outcome = FromZlib(status);
         return chunk;
     }
     chunk.size = bound - stream.avail_out;
@@ -143,10 +146,10 @@ DeflatedMember DeflateInChunks(std::span<const std::byte> content, const Paralle
 }  // namespace
 
 DeflatedMember ParallelGzipMember(std::span<const std::byte> content, const ParallelForFunction& parallelFor,
-                                  std::size_t chunkBytes) {
+                                  unsigned workers, std::size_t chunkBytes) {
     // Chunks past 1 GiB would overflow zlib's 32-bit lengths.
     chunkBytes = std::clamp<std::size_t>(chunkBytes, 1, std::size_t{1} << 30);
-    if (content.size() / 2 < chunkBytes) {
+    if (workers < kMinimumParallelChunks || content.size() / kMinimumParallelChunks < chunkBytes) {
         return compressed_file::DeflateGzipMember(content);
     }
     try {

@@ -22,17 +22,24 @@ namespace cli {
 using ParallelForFunction =
     std::function<void(std::size_t count, const std::function<void(std::size_t)>& item)>;
 
-// The chunk length: large enough that the flushes and the restarted block statistics cost little size,
-// small enough that a clip of a few megabytes still spreads over many threads.
+// The chunk length: long enough that the flushes and the restarted block statistics cost little size,
+// short enough that a clip of a few megabytes still spreads over many threads.
 inline constexpr std::size_t kGzipChunkBytes = 256 * 1024;
 
 // zlib's level for the chunks, the level gzip writes by default.
 inline constexpr int kChunkDeflateLevel = 6;
 
-// The gzip member of `content`. Content shorter than two chunks is compressed whole by
-// compressed_file::DeflateGzipMember on the calling thread, as the library writes it; longer content is
-// deflated in chunks of `chunkBytes` (taken within 1 byte and 1 GiB), one item of `parallelFor` per chunk.
-// `bytes` holds exactly `size` bytes on that path.
+// zlib deflates about three times slower than libdeflate at these levels, so chunks pay only when at
+// least four of them run at once; with fewer, compressing whole with libdeflate is faster.
+inline constexpr std::size_t kMinimumParallelChunks = 4;
+
+// The gzip member of `content`. `workers` is how many threads `parallelFor` can put on it at once
+// (the pool's threads free for it plus the caller). Content of fewer than kMinimumParallelChunks
+// chunks, or fewer workers than that, is compressed whole by compressed_file::DeflateGzipMember on
+// the calling thread, byte for byte as the library writes it. Otherwise the content is deflated in
+// chunks of `chunkBytes` (taken within 1 byte and 1 GiB), one item of `parallelFor` per chunk, and
+// `bytes` holds exactly `size` bytes. The member does not depend on the order or the threads the
+// items run on.
 //
 // Memory: each chunk at work holds zlib's state (about 256 KiB at this level) and an output buffer of
 // zlib's bound for the chunk (a little over `chunkBytes`); each chunk done holds its deflate data until
@@ -42,7 +49,7 @@ inline constexpr int kChunkDeflateLevel = 6;
 // Never throws: a buffer or a compressor that cannot be allocated is OutOfMemory, any other failure of
 // the compression DeflateFailed; bytes are set only when the outcome is Done.
 compressed_file::DeflatedMember ParallelGzipMember(std::span<const std::byte> content,
-                                                    const ParallelForFunction& parallelFor,
+                                                    const ParallelForFunction& parallelFor, unsigned workers,
                                                     std::size_t chunkBytes = kGzipChunkBytes);
 
 }  // namespace cli
