@@ -79,7 +79,7 @@ void KeepClipEnd(const Keyframe::RawAnimation& input, Keyframe::RawAnimation& re
 }  // namespace
 
 ReductionResult ReduceKeyframes(ClipData& clip, const Keyframe::Skeleton& skeleton, OptimizationLevel level,
-                                float otherTracksEnd) {
+                                float otherTracksEnd, const Keyframe::ParallelFor& parallelFor) {
     if (level == 0) {
         // Refused exactly where the optimiser would refuse it, without reducing.
         return Keyframe::AnimationOptimizer::Accepts(*clip.rawAnimation, skeleton) ? ReductionResult::Unchanged
@@ -87,7 +87,7 @@ ReductionResult ReduceKeyframes(ClipData& clip, const Keyframe::Skeleton& skelet
     }
     auto reduced = std::make_unique<Keyframe::RawAnimation>();
     const Keyframe::AnimationOptimizer optimizer(
-        {.tolerance = ReductionTolerance(level), .distance = kReductionDistance});
+        {.tolerance = ReductionTolerance(level), .distance = kReductionDistance}, parallelFor);
     // A refused clip stays as it was: the caller fails the call rather than write an empty clip.
     if (!optimizer(*clip.rawAnimation, skeleton, reduced.get())) {
         return ReductionResult::Refused;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "animation/containers.h"
+#include "keyframe/parallel_for.h"
 
 namespace Animation {
 
@@ -40,7 +41,11 @@ enum class ReductionResult { Unchanged, Reduced, Refused };
 // `otherTracksEnd` (the time the clip's other written tracks, the morph weights, reach) is as late, the
 // first list in written order (by joint, rotations before translations) that ended at that time then
 // keeps its last key. Every other list is the optimiser's.
+//
+// With a parallelFor the joint tracks are reduced as its items (see Keyframe::AnimationOptimizer), with
+// the same result; empty, they are reduced one after the other on the calling thread.
 ReductionResult ReduceKeyframes(ClipData& clip, const Keyframe::Skeleton& skeleton, OptimizationLevel level,
-                                float otherTracksEnd = -std::numeric_limits<float>::infinity());
+                                float otherTracksEnd = -std::numeric_limits<float>::infinity(),
+                                const Keyframe::ParallelFor& parallelFor = {});
 
 }  // namespace Animation

@@ -338,7 +338,7 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
     // it does.
     const float morphEnd =
         Serialization::MorphChannelEnd(*clip).value_or(-std::numeric_limits<float>::infinity());
-    if (Animation::ReduceKeyframes(*clip, *skeleton.skeleton, options.level, morphEnd) ==
+    if (Animation::ReduceKeyframes(*clip, *skeleton.skeleton, options.level, morphEnd, options.parallelFor) ==
         Animation::ReductionResult::Refused) {
         result.failure = Failure::ReductionRefused;
         result.merged = MergeCause(merged, *clip->rawAnimation, *skeleton.skeleton);

@@ -17,6 +17,7 @@
 #include "animation/containers.h"
 #include "compressed_file/file_operations.h"
 #include "compressed_file/gzip_file_writer.h"
+#include "keyframe/parallel_for.h"
 #include "gltf/document.h"
 #include "serialization/import/gltf_import.h"
 #include "serialization/import/left_out.h"
@@ -133,6 +134,9 @@ struct ClipOptions {
     std::function<void(std::span<const std::byte>)> builtOutput;
     // How the clip's target names are read; null: each by its own name. OptimizeAnimation never sets it.
     const Serialization::TargetRenames* targetRenames = nullptr;
+    // Spreads the reduction's joint tracks over the caller's threads, with the same output; empty: the
+    // reduction runs on the calling thread. OptimizeAnimation never sets it, as the library starts no thread.
+    Keyframe::ParallelFor parallelFor;
 };
 
 struct ClipStatistics {

@@ -1,8 +1,10 @@
 #include "keyframe/animation_optimizer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstddef>
+#include <exception>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -108,19 +110,47 @@ bool AnimationOptimizer::operator()(const RawAnimation& input, const Skeleton& s
     const VectorKeyDistance vectorDistance;
     const RotationKeyDistance rotationDistance{setting_.distance};
 
-    // Built aside so that output may alias input and is only replaced on success.
+    // Built aside so that output may alias input and is only replaced on success. Each track is written
+    // by its own item alone, and each list's budget is its own, so no item reads what another writes
+    // and the order they run in changes nothing.
     RawAnimation reduced;
     reduced.duration = input.duration;
-    reduced.tracks.reserve(input.tracks.size());
+    reduced.tracks.resize(input.tracks.size());
     std::vector<TrackWork> trackWork(work != nullptr ? input.tracks.size() : 0);
-    TrackWork uncounted;
-    for (std::size_t i = 0; i < input.tracks.size(); ++i) {
+    const auto reduceTrack = [&](std::size_t i) {
         const JointTrack& track = input.tracks[i];
+        TrackWork uncounted;
         TrackWork& counted = work != nullptr ? trackWork[i] : uncounted;
-        reduced.tracks.push_back({
+        reduced.tracks[i] = {
             ReduceKeys<VectorKeyScanner>(track.translations, setting_.tolerance, vectorDistance, counted.translations),
             ReduceKeys<RotationKeyScanner>(track.rotations, setting_.tolerance, rotationDistance, counted.rotations),
+        };
+    };
+    if (!parallelFor_) {
+        for (std::size_t i = 0; i < input.tracks.size(); ++i) {
+            reduceTrack(i);
+        }
+    } else {
+        // Caught in the item, whatever the caller's parallel-for does with exceptions, and thrown on
+        // this thread; once one is caught the items not yet started return at once.
+        std::vector<std::exception_ptr> failures(input.tracks.size());
+        std::atomic<bool> failed{false};
+        parallelFor_(input.tracks.size(), [&](std::size_t i) {
+            if (failed.load(std::memory_order_relaxed)) {
+                return;
+            }
+            try {
+                reduceTrack(i);
+            } catch (...) {
+                failures[i] = std::current_exception();
+                failed.store(true, std::memory_order_relaxed);
+            }
         });
+        for (const std::exception_ptr& failure : failures) {
+            if (failure) {
+                std::rethrow_exception(failure);
+            }
+        }
     }
     *output = std::move(reduced);
     if (work != nullptr) {

@@ -5,8 +5,10 @@
 // the Euclidean length for translations, the chord at a distance for rotations.
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
+#include "keyframe/parallel_for.h"
 #include "keyframe/raw_animation.h"
 #include "keyframe/skeleton.h"
 
@@ -40,13 +42,19 @@ public:
         float distance;
     };
 
-    explicit AnimationOptimizer(Setting setting) : setting_(setting) {}
+    // With a parallelFor, the tracks are reduced as its items, each on its own: the output and the
+    // work are the same as without one, whatever order or threads the items run in.
+    explicit AnimationOptimizer(Setting setting, ParallelFor parallelFor = {})
+        : setting_(setting), parallelFor_(std::move(parallelFor)) {}
 
     // Refuses (false, output and work untouched) a null output, an input that does not validate or
     // one whose track count differs from the skeleton's joint count. Otherwise output gets the
     // input's duration and track count, with each joint's translation and rotation lists reduced
     // independently; lists of fewer than two keys are copied. Output may be the input itself.
     // A non-null work gets one entry per track, in track order.
+    //
+    // An exception an item throws (std::bad_alloc) is thrown from here, on the calling thread, once
+    // every item has finished; the first in track order when several throw.
     //
     // Each list keeps its first and last keys and, within each kept segment, the interior key
     // farthest from the interpolation of the segment's ends while that distance exceeds the
@@ -61,6 +69,7 @@ public:
 
 private:
     Setting setting_;
+    ParallelFor parallelFor_;
 };
 
 }  // namespace Keyframe
