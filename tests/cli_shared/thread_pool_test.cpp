@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <deque>
-#include <latch>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -57,11 +57,20 @@ TEST(ThreadPool, RunsEveryItemOnceWhateverTheThreadCount) {
 TEST(ThreadPool, PoolThreadsWorkBesideTheCaller) {
     // Every item waits for all of them to have started: only the pool's three threads and the caller
     // together get past the latch.
+    // A mutex and condition variable rather than std::latch, whose wait was seen to hang in the MinGW
+    // build under Wine.
     ThreadPool pool(3);
-    std::latch allStarted(4);
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t started = 0;
     RunLog log(4);
     pool.ParallelFor(4, [&](std::size_t item) {
-        allStarted.arrive_and_wait();
+        {
+            std::unique_lock lock(mutex);
+            ++started;
+            changed.notify_all();
+            changed.wait(lock, [&] { return started == 4; });
+        }
         log.Ran(item);
     });
     EXPECT_TRUE(log.EachRanOnce());
