@@ -9,6 +9,11 @@ WriteError ReplaceWithBytes(const std::filesystem::path& target, std::span<const
     return ReplaceFile(target, content, operations);
 }
 
+WriteError ReplaceWithBytes(const FileSource& source, std::span<const std::byte> content,
+                            const FileOperations& operations) {
+    return ReplaceReadFile(source, content, operations);
+}
+
 WriteError ReplaceWithBytes(const std::filesystem::path& target, std::span<const std::byte> content) {
     return ReplaceWithBytes(target, content, SystemFileOperations());
 }

@@ -16,4 +16,9 @@ WriteError ReplaceWithBytes(const std::filesystem::path& target, std::span<const
 WriteError ReplaceWithBytes(const std::filesystem::path& target, std::span<const std::byte> content,
                             const FileOperations& operations);
 
+// The same over the file a read took its bytes from, replaced only while its path still names that
+// file, as ReplaceWithGzip replaces it (FileChanged otherwise).
+WriteError ReplaceWithBytes(const FileSource& source, std::span<const std::byte> content,
+                            const FileOperations& operations);
+
 }  // namespace CompressedFile

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "compressed_file/file_operations.h"
+#include "compressed_file/gzip_deflate.h"
 #include "compressed_file/gzip_file_writer.h"
+#include "compressed_file/replace_with_bytes.h"
 #include "compressed_file/resolved_path.h"
 #include "serialization/export/gltf_export.h"
 #include "serialization/export/morph_weight_channel.h"
@@ -93,6 +95,47 @@ bool WritesOverTheFileRead(const std::filesystem::path& output, const std::files
     }
     const std::optional<std::filesystem::path> resolved = CompressedFile::ResolvedPath(output);
     return resolved && *resolved == source.path;
+}
+
+const CompressedFile::FileOperations& OperationsOf(const ClipOptions& options) {
+    return options.fileOperations != nullptr ? *options.fileOperations : CompressedFile::SystemFileOperations();
+}
+
+CompressedFile::WriteError WriteErrorOf(CompressedFile::DeflateOutcome outcome) {
+    switch (outcome) {
+        case CompressedFile::DeflateOutcome::Done: return CompressedFile::WriteError::None;
+        case CompressedFile::DeflateOutcome::DeflateFailed: return CompressedFile::WriteError::CompressFailed;
+        case CompressedFile::DeflateOutcome::OutOfMemory: return CompressedFile::WriteError::OutOfMemory;
+    }
+    return CompressedFile::WriteError::CompressFailed;
+}
+
+// The write step with the caller's compressor: the member is made whole before any file is created,
+// as ReplaceWithGzip makes its own, and its bytes are the file's; their count is the size reported.
+void WriteCompressed(const ClipOptions& options, const std::filesystem::path& animationPath,
+                     const std::optional<CompressedFile::FileSource>& source, std::span<const std::byte> output,
+                     ClipResult& result) {
+    const CompressedFile::DeflatedMember member = options.compress(output);
+    const bool compressed = member.outcome == CompressedFile::DeflateOutcome::Done;
+    if (!options.write) {
+        // As GzipCompressedSize reports a member it could not make.
+        result.statistics.bytesAfter = compressed ? member.size : 0;
+        return;
+    }
+    result.writeError = WriteErrorOf(member.outcome);
+    if (compressed) {
+        const std::span<const std::byte> bytes(member.bytes.get(), member.size);
+        const CompressedFile::FileOperations& operations = OperationsOf(options);
+        const bool inPlace = source && WritesOverTheFileRead(options.output, animationPath, *source);
+        result.writeError = inPlace ? CompressedFile::ReplaceWithBytes(*source, bytes, operations)
+                                    : CompressedFile::ReplaceWithBytes(
+                                          options.output.empty() ? animationPath : options.output, bytes, operations);
+    }
+    if (result.writeError != CompressedFile::WriteError::None) {
+        result.failure = Failure::WriteFailed;
+        return;
+    }
+    result.statistics.bytesAfter = member.size;
 }
 
 }  // namespace
@@ -356,12 +399,15 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
         options.builtOutput(output);
     }
 
+    if (options.compress) {
+        WriteCompressed(options, animationPath, source, output, result);
+        return result;
+    }
     if (!options.write) {
         stats.bytesAfter = CompressedFile::GzipCompressedSize(output);
         return result;
     }
-    const CompressedFile::FileOperations& operations =
-        options.fileOperations != nullptr ? *options.fileOperations : CompressedFile::SystemFileOperations();
+    const CompressedFile::FileOperations& operations = OperationsOf(options);
     const bool inPlace = source && WritesOverTheFileRead(options.output, animationPath, *source);
     const std::filesystem::path& target =
         inPlace ? source->path : (options.output.empty() ? animationPath : options.output);

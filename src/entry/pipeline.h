@@ -16,6 +16,7 @@
 #include "animation/clip_processing.h"
 #include "animation/containers.h"
 #include "compressed_file/file_operations.h"
+#include "compressed_file/gzip_deflate.h"
 #include "compressed_file/gzip_file_writer.h"
 #include "keyframe/parallel_for.h"
 #include "gltf/document.h"
@@ -121,6 +122,9 @@ struct ClipOptions {
     bool makeAdditive = false;
     bool write = true;                // false: run every stage but leave every file as it is
     std::filesystem::path output;     // empty: replace the animation file
+    // Compresses the output into its one gzip member; empty: whole with libdeflate, as OptimizeAnimation
+    // writes it. The command gives one that spreads a large output over its threads.
+    std::function<CompressedFile::DeflatedMember(std::span<const std::byte>)> compress;
     // The file steps of the output write; null for the system's own. Tests make single steps fail.
     const CompressedFile::FileOperations* fileOperations = nullptr;
     // Called once the animation file has been read, before the output is built: where tests act as
@@ -147,7 +151,7 @@ struct ClipStatistics {
     std::size_t rotationKeysAfter = 0;
     std::size_t morphTargetsExported = 0;
     std::uintmax_t bytesBefore = 0;   // size of the animation file as stored
-    std::uintmax_t bytesAfter = 0;    // size of the gzip output
+    std::uintmax_t bytesAfter = 0;    // size of the gzip output as written (or as it would be written)
     // Once the clip is imported: what the file holds that the output does not carry, for reports.
     Serialization::LeftOut leftOut;
 };

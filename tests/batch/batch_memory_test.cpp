@@ -16,6 +16,7 @@
 #include "entry/pipeline.h"
 #include "heap_meter/heap_meter.h"
 #include "support/gltf_fixture.h"
+#include "support/jittery_clip.h"
 #include "support/temp_files.h"
 
 namespace {
@@ -101,17 +102,20 @@ TEST_F(BatchMemoryTest, EachJobStaysWithinTheBoundOfItsFile) {
         fixture::GltfBuilder clip;
         Storage storage;
         bool ok;
+        unsigned threads = 1;
     };
     Case cases[] = {
         {"plain.glb", RepetitiveClip(), Storage::Plain, true},
         {"gzip.glb", RepetitiveClip(), Storage::Gzip, true},
         {"repeated-sampler.glb", RepeatedSamplerClip(), Storage::Gzip, false},
+        // An output of a few MiB, compressed in chunks on several threads.
+        {"jittery.glb", fixture::JitteryClip({JointName(0), JointName(1), JointName(2)}, 20000), Storage::Plain, true, 8},
     };
     for (Case& test : cases) {
         const std::filesystem::path file = test.clip.WriteFile(dir.File(test.name), Container::Glb, test.storage);
         test.clip = {};
         std::vector<Cli::FileOutcome> outcomes;
-        const std::size_t peak = BatchPeak({{file, dir.File(std::string(test.name) + ".out")}}, 1,
+        const std::size_t peak = BatchPeak({{file, dir.File(std::string(test.name) + ".out")}}, test.threads,
                                            Cli::JobMemoryBound(file), outcomes);
         EXPECT_EQ(outcomes[0].ok, test.ok) << test.name << ": " << outcomes[0].error;
         EXPECT_LE(peak, Cli::JobMemoryBound(file)) << test.name;

@@ -56,7 +56,7 @@ TEST(ThreadPool, RunsEveryItemOnceWhateverTheThreadCount) {
 
 TEST(ThreadPool, PoolThreadsWorkBesideTheCaller) {
     // Every item waits for all of them to have started: only the pool's three threads and the caller
-    // together get past the latch.
+    // together get past the start barrier.
     // A mutex and condition variable rather than std::latch, whose wait was seen to hang in the MinGW
     // build under Wine.
     ThreadPool pool(3);

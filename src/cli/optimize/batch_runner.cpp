@@ -1,16 +1,17 @@
 #include "cli/optimize/batch_runner.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <new>
 #include <thread>
-#include <vector>
 
 #include "cli/optimize/job_memory_bound.h"
 #include "cli/optimize/memory_allowance.h"
 #include "cli/shared/clip_key_count.h"
+#include "cli/shared/parallel_gzip.h"
+#include "cli/shared/thread_pool.h"
 
 namespace Cli {
 namespace {
@@ -48,34 +49,50 @@ FileOutcome RunOne(const Animation::SkeletonData& skeleton, const FileJob& job, 
 
 }  // namespace
 
+unsigned BatchThreads(unsigned jobs) {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::max(1u, cores == 0 ? jobs : std::min(jobs, cores));
+}
+
 void RunBatch(const Animation::SkeletonData& skeleton, std::span<const FileJob> jobs,
               const Entry::ClipOptions& settings, unsigned threads, std::uint64_t memoryAllowanceBytes,
               const OutcomeSink& sink, const StartSink& started) {
-    MemoryAllowance allowance(memoryAllowanceBytes);
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t index = next.fetch_add(1); index < jobs.size(); index = next.fetch_add(1)) {
-            FileOutcome outcome;
-            {
-                const MemoryAllowance::Reservation reservation = allowance.Reserve(JobMemoryBound(jobs[index].input));
-                if (started) {
-                    started(index);
-                }
-                outcome = RunOne(skeleton, jobs[index], settings);
-            }
-            sink(index, outcome);
-        }
-    };
-    const std::size_t workers = std::min<std::size_t>(std::max(1u, threads), jobs.size());
-    if (workers <= 1) {
-        work();
+    if (jobs.empty()) {
         return;
     }
-    std::vector<std::jthread> pool;
-    pool.reserve(workers);
-    for (std::size_t worker = 0; worker < workers; ++worker) {
-        pool.emplace_back(work);
-    }
+    MemoryAllowance allowance(memoryAllowanceBytes);
+    const unsigned batchThreads = BatchThreads(threads);
+    // The calling thread is the batch's first worker.
+    ThreadPool pool(batchThreads - 1);
+    const ParallelForFunction parallelFor = [&pool](std::size_t count, const std::function<void(std::size_t)>& item) {
+        pool.ParallelFor(count, item);
+    };
+    // Each file that can be at work at once gets an equal share of the threads for its compression: a
+    // lone file all of them, a batch of at least as many files as threads one each, so that it is
+    // compressed whole. The share follows the command line and the cores only, so the bytes written
+    // do not depend on which files happen to overlap.
+    const unsigned compressionWorkers =
+        batchThreads / static_cast<unsigned>(std::min<std::size_t>(jobs.size(), batchThreads));
+    Entry::ClipOptions options = settings;
+    options.compress = [&parallelFor, compressionWorkers](std::span<const std::byte> content) {
+        return ParallelGzipMember(content, parallelFor, compressionWorkers);
+    };
+    // The joint tracks are reduced on whatever threads are free; each is reduced on its own, so the
+    // output is the same on any number of threads.
+    options.parallelFor = parallelFor;
+    // A job waiting for memory holds its thread; the jobs at work never wait on it, since the caller of
+    // each nested ParallelFor runs that call's items itself when no other thread is free.
+    pool.ParallelFor(jobs.size(), [&](std::size_t index) {
+        FileOutcome outcome;
+        {
+            const MemoryAllowance::Reservation reservation = allowance.Reserve(JobMemoryBound(jobs[index].input));
+            if (started) {
+                started(index);
+            }
+            outcome = RunOne(skeleton, jobs[index], options);
+        }
+        sink(index, outcome);
+    });
 }
 
 }  // namespace Cli

@@ -1,5 +1,5 @@
 #pragma once
-// Runs the pipeline over many files on a pool of worker threads.
+// Runs the pipeline over many files on one pool of worker threads, shared with each file's compression.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +18,13 @@ using OutcomeSink = std::function<void(std::size_t jobIndex, const FileOutcome& 
 // Called from the worker threads, once per file, as its work begins.
 using StartSink = std::function<void(std::size_t jobIndex)>;
 
-// Each worker takes the next unclaimed job until none is left; jobs share nothing but the skeleton and
+// The threads a batch of `jobs` (-j) works on at once, the calling thread included: never more than the
+// cores, so that the files and their compression never run more threads than there are cores.
+unsigned BatchThreads(unsigned jobs);
+
+// The jobs run as the items of one ThreadPool of BatchThreads(threads) threads with the caller, which
+// also compresses each output (ParallelGzipMember): the threads are shared out equally among the files
+// that can be at work at once. Each worker takes the next unclaimed job until none is left; jobs share nothing but the skeleton and
 // the morph-target name table, which are only read, so the name table must be registered before this
 // call. `settings` gives level, additive flag and whether to write; each job's output replaces its
 // `output`. Before it loads its file a job waits until the file's JobMemoryBound fits in
