@@ -17,6 +17,7 @@
 #include "animation/containers.h"
 #include "compressed_file/file_operations.h"
 #include "compressed_file/gzip_file_writer.h"
+#include "compressed_file/staged_replacement.h"
 #include "gltf/document.h"
 #include "serialization/import/gltf_import.h"
 #include "serialization/import/left_out.h"
@@ -120,6 +121,9 @@ struct ClipOptions {
     bool makeAdditive = false;
     bool write = true;                // false: run every stage but leave every file as it is
     std::filesystem::path output;     // empty: replace the animation file
+    // The output is staged beside its target (ClipResult::staged) instead of replacing it, so that the
+    // caller commits it with others (CompressedFile::CommitReplacements).
+    bool stage = false;
     // The file steps of the output write; null for the system's own. Tests make single steps fail.
     const CompressedFile::FileOperations* fileOperations = nullptr;
     // Called once the animation file has been read, before the output is built: where tests act as
@@ -162,6 +166,8 @@ struct [[nodiscard]] ClipResult {
     AnimationChoice askedAnimation;  // NoSuchAnimation: what was asked for
     AnimationList animations;        // NoSuchAnimation: what the file holds instead
     CompressedFile::WriteError writeError = CompressedFile::WriteError::None;  // why WriteFailed
+    // With ClipOptions::stage, on success: the output waiting to replace its target.
+    std::optional<CompressedFile::StagedReplacement> staged;
 };
 
 // Loads the animation file, converts its chosen animation (options.animation) against the skeleton, optionally makes it
