@@ -48,10 +48,12 @@ private:
     std::uintmax_t bytes_ = 0;
 };
 
-// 256 files or 64 MiB: at a few thousand small files a second a group waits well under a second, so
-// a kill leaves at most that many new files beside their targets (each target old or new), and the
-// report lags by at most that much, while one sync still serves hundreds of files.
-inline constexpr std::size_t kCommitGroupFiles = 256;
-inline constexpr std::uintmax_t kCommitGroupBytes = std::uintmax_t{64} << 20;
+// 64 files or 16 MiB. One sync then still serves dozens of files, while the worker that commits a
+// group (its sync and its renames, one after another) is held up only briefly and the last group,
+// committed once every job is done, adds little to the run. It also bounds what waits: the new files a
+// kill can leave beside their targets, and how far the report lags behind the work. Larger groups
+// measured slower, not faster: the syncs are few either way, and the serial commits grow.
+inline constexpr std::size_t kCommitGroupFiles = 64;
+inline constexpr std::uintmax_t kCommitGroupBytes = std::uintmax_t{16} << 20;
 
 }  // namespace Cli
