@@ -6,8 +6,8 @@
 #include <exception>
 #include <new>
 #include <optional>
-#include <utility>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "cli/optimize/job_memory_bound.h"
