@@ -47,6 +47,16 @@ struct FileOperations {
     std::function<bool(const std::filesystem::path& from, const std::filesystem::path& to)> replace;
     // Removes the name of a closed new file that did not replace its target.
     std::function<bool(const std::filesystem::path& file)> remove;
+
+    // The steps of replacing many files together (see StagedReplacement).
+    // Returns once everything written to the file system holding the closed, named file `file` is on
+    // the storage device, so that one call makes every new file there durable. Empty where the system
+    // has no such call: each new file is then flushed on its own.
+    std::function<bool(const std::filesystem::path& file)> syncFileSystem;
+    // `replace` without making the rename itself durable, which syncFolder does once for many renames.
+    std::function<bool(const std::filesystem::path& from, const std::filesystem::path& to)> move;
+    // Makes the renames into `folder` durable. Empty where a rename is durable once it has returned.
+    std::function<bool(const std::filesystem::path& folder)> syncFolder;
 };
 
 // The real calls of the platform this is built for.

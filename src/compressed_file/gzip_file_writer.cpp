@@ -3,6 +3,7 @@
 #include "compressed_file/file_operations.h"
 #include "compressed_file/gzip_deflate.h"
 #include "compressed_file/replace_file.h"
+#include "compressed_file/staged_replacement.h"
 
 namespace CompressedFile {
 namespace {
@@ -37,6 +38,23 @@ WriteError ReplaceWithGzip(const FileSource& source, std::span<const std::byte> 
         return ErrorOf(member.outcome);
     }
     return ReplaceReadFile(source, BytesOf(member), operations);
+}
+
+Staging StageGzip(const std::filesystem::path& target, std::span<const std::byte> content,
+                  const FileOperations& operations) {
+    const DeflatedMember member = DeflateGzipMember(content);
+    if (member.outcome != DeflateOutcome::Done) {
+        return {ErrorOf(member.outcome), std::nullopt};
+    }
+    return StageFile(target, BytesOf(member), operations);
+}
+
+Staging StageGzip(const FileSource& source, std::span<const std::byte> content, const FileOperations& operations) {
+    const DeflatedMember member = DeflateGzipMember(content);
+    if (member.outcome != DeflateOutcome::Done) {
+        return {ErrorOf(member.outcome), std::nullopt};
+    }
+    return StageReadFile(source, BytesOf(member), operations);
 }
 
 WriteError ReplaceWithGzip(const std::filesystem::path& target, std::span<const std::byte> content) {

@@ -4,10 +4,12 @@
 #include <new>
 #include <optional>
 #include <system_error>
+#include <type_traits>
 
 #include "compressed_file/link_target.h"
 #include "compressed_file/replace_check.h"
 #include "compressed_file/replace_turns.h"
+#include "compressed_file/staged_replacement.h"
 
 namespace CompressedFile {
 namespace {
@@ -28,7 +30,7 @@ public:
                  const FileIdentity* read)
         : operations_(operations), file_(file), target_(target), read_(read) {}
     ~NewFileGuard() {
-        if (replaced_) {
+        if (replaced_ || handedOver_) {
             return;
         }
         if (open_) {
@@ -46,6 +48,8 @@ public:
         open_ = false;
         return operations_.close(file_.file);
     }
+    // The closed, named file now belongs to whoever will replace the target with it.
+    void handOver() { handedOver_ = true; }
     // Decided in the replace's turn, where no other replace can move the target meanwhile. The file
     // read is checked for last, so that nothing but the rename itself comes after the check.
     WriteError replace() {
@@ -67,6 +71,7 @@ private:
     bool open_ = true;
     bool replaced_ = false;
     bool keptAfterReplace_ = false;  // the replace failed and left the target missing
+    bool handedOver_ = false;
 };
 
 bool WriteInBlocks(const FileOperations& operations, NativeFile file, std::span<const std::byte> content) {
@@ -101,16 +106,62 @@ WriteError Replace(const std::filesystem::path& realTarget, const FileIdentity* 
     return guard.replace();
 }
 
+// Replace's steps up to the replace itself, without the flush where the file system can be synced as a
+// whole later.
+Staging Stage(const std::filesystem::path& realTarget, const FileIdentity* read, std::span<const std::byte> content,
+              const FileOperations& operations) {
+    if (const WriteError refusal = CheckReplaceable(realTarget); refusal != WriteError::None) {
+        return {refusal, std::nullopt};
+    }
+    std::optional<NewFile> created = operations.createBeside(realTarget);
+    if (!created) {
+        return {WriteError::CannotOpen, std::nullopt};
+    }
+    NewFileGuard guard(operations, *created, realTarget, read);
+    if (!WriteInBlocks(operations, created->file, content)) {
+        return {WriteError::WriteFailed, std::nullopt};
+    }
+    std::optional<std::uint64_t> device;
+    if (operations.syncFileSystem) {
+        if (const std::optional<FileIdentity> identity = IdentityOfOpenFile(created->file)) {
+            device = identity->device;
+        }
+    }
+    if (!device && !operations.flush(created->file)) {
+        return {WriteError::WriteFailed, std::nullopt};
+    }
+    if (!operations.persist(*created, realTarget)) {
+        return {WriteError::ReplaceFailed, std::nullopt};
+    }
+    if (!guard.close()) {
+        return {WriteError::WriteFailed, std::nullopt};
+    }
+    Staging staging{WriteError::None,
+                    StagedReplacement(operations, realTarget, created->path,
+                                      read != nullptr ? std::optional<FileIdentity>(*read) : std::nullopt, device,
+                                      content.size())};
+    guard.handOver();
+    return staging;
+}
+
 // Exceptions from path handling or an operation end the write; the guard has already
 // dealt with the new file.
 template <typename Write>
-WriteError Guarded(const Write& write) {
+auto Guarded(const Write& write) -> decltype(write()) {
+    using Result = decltype(write());
+    const auto failed = [](WriteError error) {
+        if constexpr (std::is_same_v<Result, Staging>) {
+            return Staging{error, std::nullopt};
+        } else {
+            return error;
+        }
+    };
     try {
         return write();
     } catch (const std::bad_alloc&) {
-        return WriteError::OutOfMemory;
+        return failed(WriteError::OutOfMemory);
     } catch (const std::exception&) {
-        return WriteError::WriteFailed;
+        return failed(WriteError::WriteFailed);
     }
 }
 
@@ -130,6 +181,22 @@ WriteError ReplaceFile(const std::filesystem::path& target, std::span<const std:
 WriteError ReplaceReadFile(const FileSource& source, std::span<const std::byte> content,
                            const FileOperations& operations) {
     return Guarded([&] { return Replace(source.path, &source.identity, content, operations); });
+}
+
+Staging StageFile(const std::filesystem::path& target, std::span<const std::byte> content,
+                  const FileOperations& operations) {
+    return Guarded([&] {
+        const std::optional<std::filesystem::path> realTarget = ResolveLinkTarget(target);
+        if (!realTarget) {
+            return Staging{WriteError::CannotOpen, std::nullopt};
+        }
+        return Stage(*realTarget, nullptr, content, operations);
+    });
+}
+
+Staging StageReadFile(const FileSource& source, std::span<const std::byte> content,
+                      const FileOperations& operations) {
+    return Guarded([&] { return Stage(source.path, &source.identity, content, operations); });
 }
 
 }  // namespace CompressedFile

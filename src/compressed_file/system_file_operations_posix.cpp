@@ -32,28 +32,56 @@ bool FlushToDisk(NativeFile file) { return fsync(Descriptor(file)) == 0; }
 
 bool Close(NativeFile file) { return ::close(Descriptor(file)) == 0; }
 
-bool RenameOver(const std::filesystem::path& from, const std::filesystem::path& to) {
+bool MoveOver(const std::filesystem::path& from, const std::filesystem::path& to) {
     const DirectoryEntry source(from);
     const DirectoryEntry destination(to);
-    if (!source.IsOpen() || !destination.IsOpen() ||
-        renameat(source.Directory(), source.Name(), destination.Directory(), destination.Name()) != 0) {
+    return source.IsOpen() && destination.IsOpen() &&
+           renameat(source.Directory(), source.Name(), destination.Directory(), destination.Name()) == 0;
+}
+
+bool SyncFolder(const std::filesystem::path& folder) {
+    const int directoryDescriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directoryDescriptor < 0) {
+        return false;
+    }
+    const bool synced = fsync(directoryDescriptor) == 0;
+    ::close(directoryDescriptor);
+    return synced;
+}
+
+bool RenameOver(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (!MoveOver(from, to)) {
         return false;
     }
     // Make the rename itself durable. The target already names the complete new content, so a
     // directory that cannot be synced does not undo the replacement.
-    const int directoryDescriptor = open(DirectoryOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directoryDescriptor >= 0) {
-        fsync(directoryDescriptor);
-        ::close(directoryDescriptor);
-    }
+    SyncFolder(DirectoryOf(to));
     return true;
+}
+
+// Any descriptor on the file system serves syncfs: the file's folder, or else the file itself, which a
+// folder without read permission leaves.
+bool SyncFileSystem(const std::filesystem::path& file) {
+    int descriptor = open(DirectoryOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (const int access : {O_RDONLY, O_WRONLY}) {
+        if (descriptor < 0) {
+            descriptor = open(file.c_str(), access | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+        }
+    }
+    if (descriptor < 0) {
+        return false;
+    }
+    const bool synced = syncfs(descriptor) == 0;
+    ::close(descriptor);
+    return synced;
 }
 
 }  // namespace
 
 const FileOperations& SystemFileOperations() {
-    static const FileOperations operations{CreateNewFileBeside, WriteAll, FlushToDisk,
-                                           PersistNewFile, Close, RenameOver, RemoveNewFile};
+    static const FileOperations operations{CreateNewFileBeside, WriteAll,      FlushToDisk,    PersistNewFile,
+                                           Close,               RenameOver,    RemoveNewFile,  SyncFileSystem,
+                                           MoveOver,            SyncFolder};
     return operations;
 }
 

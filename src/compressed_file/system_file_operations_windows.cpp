@@ -129,8 +129,10 @@ bool RenameOver(const std::filesystem::path& from, const std::filesystem::path& 
 }  // namespace
 
 const FileOperations& SystemFileOperations() {
-    static const FileOperations operations{CreateBeside, WriteAll,   FlushToDisk, PersistNewFile,
-                                           Close,        RenameOver, RemoveStep};
+    // No call syncs a volume without administrator rights, so each new file is flushed on its own; a
+    // replace is written through to the disk before it returns, so folders need no sync.
+    static const FileOperations operations{CreateBeside, WriteAll,   FlushToDisk, PersistNewFile, Close,
+                                           RenameOver,   RemoveStep, {},          RenameOver,     {}};
     return operations;
 }
 

@@ -16,6 +16,7 @@
 #include "compressed_file/gzip_file_writer.h"
 #include "compressed_file/replace_with_bytes.h"
 #include "compressed_file/resolved_path.h"
+#include "compressed_file/staged_replacement.h"
 #include "serialization/export/gltf_export.h"
 #include "serialization/export/morph_weight_channel.h"
 #include "serialization/import/gltf_import.h"
@@ -127,9 +128,16 @@ void WriteCompressed(const ClipOptions& options, const std::filesystem::path& an
         const std::span<const std::byte> bytes(member.bytes.get(), member.size);
         const CompressedFile::FileOperations& operations = OperationsOf(options);
         const bool inPlace = source && WritesOverTheFileRead(options.output, animationPath, *source);
-        result.writeError = inPlace ? CompressedFile::ReplaceWithBytes(*source, bytes, operations)
-                                    : CompressedFile::ReplaceWithBytes(
-                                          options.output.empty() ? animationPath : options.output, bytes, operations);
+        const std::filesystem::path& target = options.output.empty() ? animationPath : options.output;
+        if (options.stage) {
+            CompressedFile::Staging staging = inPlace ? CompressedFile::StageReadFile(*source, bytes, operations)
+                                                      : CompressedFile::StageFile(target, bytes, operations);
+            result.writeError = staging.error;
+            result.staged = std::move(staging.staged);
+        } else {
+            result.writeError = inPlace ? CompressedFile::ReplaceWithBytes(*source, bytes, operations)
+                                        : CompressedFile::ReplaceWithBytes(target, bytes, operations);
+        }
     }
     if (result.writeError != CompressedFile::WriteError::None) {
         result.failure = Failure::WriteFailed;
@@ -411,6 +419,18 @@ ClipResult OptimizeClip(const Animation::SkeletonData& skeleton, const std::file
     const bool inPlace = source && WritesOverTheFileRead(options.output, animationPath, *source);
     const std::filesystem::path& target =
         inPlace ? source->path : (options.output.empty() ? animationPath : options.output);
+    if (options.stage) {
+        CompressedFile::Staging staging = inPlace ? CompressedFile::StageGzip(*source, output, operations)
+                                                  : CompressedFile::StageGzip(target, output, operations);
+        result.writeError = staging.error;
+        if (result.writeError != CompressedFile::WriteError::None) {
+            result.failure = Failure::WriteFailed;
+            return result;
+        }
+        stats.bytesAfter = staging.staged->Size();
+        result.staged = std::move(staging.staged);
+        return result;
+    }
     result.writeError = inPlace ? CompressedFile::ReplaceWithGzip(*source, output, operations)
                                 : CompressedFile::ReplaceWithGzip(target, output, operations);
     if (result.writeError != CompressedFile::WriteError::None) {

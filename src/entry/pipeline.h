@@ -19,6 +19,7 @@
 #include "compressed_file/gzip_deflate.h"
 #include "compressed_file/gzip_file_writer.h"
 #include "keyframe/parallel_for.h"
+#include "compressed_file/staged_replacement.h"
 #include "gltf/document.h"
 #include "serialization/import/gltf_import.h"
 #include "serialization/import/left_out.h"
@@ -125,6 +126,9 @@ struct ClipOptions {
     // Compresses the output into its one gzip member; empty: whole with libdeflate, as OptimizeAnimation
     // writes it. The command gives one that spreads a large output over its threads.
     std::function<CompressedFile::DeflatedMember(std::span<const std::byte>)> compress;
+    // The output is staged beside its target (ClipResult::staged) instead of replacing it, so that the
+    // caller commits it with others (CompressedFile::CommitReplacements).
+    bool stage = false;
     // The file steps of the output write; null for the system's own. Tests make single steps fail.
     const CompressedFile::FileOperations* fileOperations = nullptr;
     // Called once the animation file has been read, before the output is built: where tests act as
@@ -170,6 +174,8 @@ struct [[nodiscard]] ClipResult {
     AnimationChoice askedAnimation;  // NoSuchAnimation: what was asked for
     AnimationList animations;        // NoSuchAnimation: what the file holds instead
     CompressedFile::WriteError writeError = CompressedFile::WriteError::None;  // why WriteFailed
+    // With ClipOptions::stage, on success: the output waiting to replace its target.
+    std::optional<CompressedFile::StagedReplacement> staged;
 };
 
 // Loads the animation file, converts its chosen animation (options.animation) against the skeleton, optionally makes it

@@ -81,13 +81,16 @@ protected:
         std::mutex mutex;
         std::size_t atWork = 0;
         std::set<std::thread::id> jobThreads;
+        std::set<std::size_t> staged;
         const auto sample = [&] { peaks.processThreads = std::max(peaks.processThreads, ProcessThreads() - before); };
         Cli::RunBatch(
             *skeleton.skeleton, jobs, Entry::ClipOptions{.level = 4}, threads, std::uint64_t{1} << 40,
-            [&](std::size_t, const Cli::FileOutcome& outcome) {
+            [&](std::size_t index, const Cli::FileOutcome& outcome) {
                 const std::lock_guard lock(mutex);
                 sample();
-                --atWork;
+                if (!staged.contains(index)) {
+                    --atWork;
+                }
                 peaks.failed += outcome.ok ? 0 : 1;
             },
             [&](std::size_t) {
@@ -95,6 +98,13 @@ protected:
                 sample();
                 peaks.jobsAtOnce = std::max(peaks.jobsAtOnce, ++atWork);
                 jobThreads.insert(std::this_thread::get_id());
+            },
+            // A staged job's work is done; it waits only for its group's commit.
+            [&](std::size_t index) {
+                const std::lock_guard lock(mutex);
+                sample();
+                staged.insert(index);
+                --atWork;
             });
         peaks.jobThreads = jobThreads.size();
         return peaks;

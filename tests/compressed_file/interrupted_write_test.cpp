@@ -18,6 +18,7 @@
 
 #include "child_process.h"
 #include "compressed_file/file_operations.h"
+#include "compressed_file/staged_replacement.h"
 #include "stream_fixtures.h"
 #include "support/bytes.h"
 #include "support/compression.h"
@@ -173,6 +174,22 @@ FileOperations Observed(const std::function<void(const std::string&)>& after) {
         after("replace");
         return replaced;
     };
+    observed.remove = real.remove;
+    observed.syncFileSystem = [real, after](const fs::path& file) {
+        const bool synced = real.syncFileSystem(file);
+        after("syncFileSystem");
+        return synced;
+    };
+    observed.move = [real, after](const fs::path& from, const fs::path& to) {
+        const bool moved = real.move(from, to);
+        after("move");
+        return moved;
+    };
+    observed.syncFolder = [real, after](const fs::path& folder) {
+        const bool synced = real.syncFolder(folder);
+        after("syncFolder");
+        return synced;
+    };
     return observed;
 }
 
@@ -214,6 +231,81 @@ TEST_F(ReplaceWithGzipInterrupted, KilledAfterEachStepOnlyTheStepsBetweenPersist
         const Left left = WhatIsLeft(dir->Path(), old_, content_);
         EXPECT_EQ(left, expected) << "killed after step " << stopAfter << " (" << steps[stopAfter] << "): "
                                   << NameOf(left) << " instead of " << NameOf(expected) << "\n" << Describe(*dir);
+    }
+}
+
+// A batch of clips in one folder, staged and committed together, its writer stopped and killed after
+// each step in turn: every clip holds its old content or the whole new one, and anything else left is
+// a temporarily named new file holding the whole new content of one of them.
+TEST_F(ReplaceWithGzipInterrupted, KilledAfterEachStepOfABatchEveryClipIsOldOrNewAndOnlyWholeNewFilesAreLeft) {
+    constexpr std::size_t kClips = 3;
+    const auto clipName = [](std::size_t index) { return "clip" + std::to_string(index) + ".glb"; };
+    std::vector<std::vector<std::byte>> contents;
+    for (std::size_t index = 0; index < kClips; ++index) {
+        contents.push_back(compressed_file_test::RandomBytes(std::size_t{1} << 20, 20 + index));
+    }
+    const auto batch = [&](const fixture::TempDir& dir, const FileOperations& operations) {
+        std::vector<StagedReplacement> staged;
+        for (std::size_t index = 0; index < kClips; ++index) {
+            Staging staging = StageGzip(dir.File(clipName(index)), contents[index], operations);
+            if (!staging.staged) {
+                return 1;
+            }
+            staged.push_back(std::move(*staging.staged));
+        }
+        const std::vector<WriteError> results = CommitReplacements(staged);
+        return std::all_of(results.begin(), results.end(), [](WriteError e) { return e == WriteError::None; }) ? 0 : 1;
+    };
+    const auto prepared = [&] {
+        auto dir = std::make_unique<fixture::TempDir>();
+        for (std::size_t index = 0; index < kClips; ++index) {
+            fixture::WriteFileBytes(dir->File(clipName(index)), old_);
+        }
+        return dir;
+    };
+    std::vector<std::string> steps;
+    {
+        const auto dir = prepared();
+        ASSERT_EQ(batch(*dir, Observed([&](const std::string& step) { steps.push_back(step); })), 0);
+    }
+    // One sync of the file system, before the first rename.
+    const auto firstMove = std::find(steps.begin(), steps.end(), "move");
+    ASSERT_EQ(std::count(firstMove, steps.end(), "move"), static_cast<long>(kClips));
+    ASSERT_EQ(std::count(steps.begin(), firstMove, "syncFileSystem"), 1);
+    ASSERT_EQ(std::count(steps.begin(), steps.end(), "flush"), 0);
+
+    for (std::size_t stopAfter = 0; stopAfter < steps.size(); ++stopAfter) {
+        const auto dir = prepared();
+        const pid_t child = StartChild([&] {
+            std::size_t done = 0;
+            return batch(*dir, Observed([&](const std::string&) {
+                if (done++ == stopAfter) {
+                    raise(SIGSTOP);
+                }
+            }));
+        });
+        ASSERT_GT(child, 0);
+        ASSERT_TRUE(WIFSTOPPED(WaitForChild(child, true))) << "after " << steps[stopAfter] << " " << stopAfter;
+        ::kill(child, SIGKILL);
+        WaitForChild(child);
+
+        const std::string context = "killed after step " + std::to_string(stopAfter) + " (" + steps[stopAfter] +
+                                    "):\n" + Describe(*dir);
+        std::vector<std::string> others = fixture::EntryNames(dir->Path());
+        for (std::size_t index = 0; index < kClips; ++index) {
+            const auto clip = std::find(others.begin(), others.end(), clipName(index));
+            ASSERT_NE(clip, others.end()) << clipName(index) << " is missing, " << context;
+            others.erase(clip);
+            EXPECT_TRUE(HoldsGzipOf(dir->File(clipName(index)), contents[index]) ||
+                        fixture::ReadFileBytes(dir->File(clipName(index))) == old_)
+                << clipName(index) << ", " << context;
+        }
+        for (const std::string& name : others) {
+            EXPECT_TRUE(IsTemporaryName(name)) << name << ", " << context;
+            EXPECT_TRUE(std::any_of(contents.begin(), contents.end(),
+                                    [&](const auto& content) { return HoldsGzipOf(dir->File(name), content); }))
+                << name << ", " << context;
+        }
     }
 }
 

@@ -16,7 +16,8 @@ BatchReport::BatchReport(std::span<const FileJob> jobs, ReportStyle style, std::
       out_(out),
       clock_(std::move(clock)),
       start_(clock_()),
-      pending_(jobs.size()) {
+      pending_(jobs.size()),
+      staged_(jobs.size(), false) {
     if (style.progress) {
         progress_.emplace(err, style.progressTerminal.columns, style.progressTerminal.sequences);
         sizes_.reserve(jobs.size());
@@ -36,13 +37,30 @@ void BatchReport::Start(std::size_t jobIndex) {
     ShowProgress();
 }
 
-void BatchReport::Add(std::size_t jobIndex, const FileOutcome& outcome) {
+void BatchReport::Staged(std::size_t jobIndex) {
     const std::lock_guard lock(mutex_);
-    pending_[jobIndex] = outcome;
+    staged_[jobIndex] = true;
+    Finished(jobIndex);
+    if (finished_ < jobs_.size()) {
+        ShowProgress();
+    }
+}
+
+void BatchReport::Finished(std::size_t jobIndex) {
     inWork_.erase(jobIndex);
     ++finished_;
     if (progress_) {
         bytesFinished_ += sizes_[jobIndex];
+    }
+}
+
+void BatchReport::Add(std::size_t jobIndex, const FileOutcome& outcome) {
+    const std::lock_guard lock(mutex_);
+    pending_[jobIndex] = outcome;
+    if (!staged_[jobIndex]) {
+        Finished(jobIndex);
+    }
+    if (progress_) {
         progress_->Clear();
     }
     while (nextToPrint_ < pending_.size() && pending_[nextToPrint_]) {

@@ -39,13 +39,17 @@ public:
 
     // Thread-safe. The job has begun (it holds its share of memory and is reading its file).
     void Start(std::size_t jobIndex);
-    // Thread-safe; each job index is added once.
+    // Thread-safe. The job's output is written and waits to be committed with others: the progress line
+    // counts its work as done, its report line waits for Add once it is committed.
+    void Staged(std::size_t jobIndex);
+    // Thread-safe; each job index is added once, when it is done or failed.
     void Add(std::size_t jobIndex, const FileOutcome& outcome);
     // After every job was added: prints the summary (not in JSON mode) and returns the totals.
     BatchTotals Finish(double milliseconds);
 
 private:
     void ShowProgress();  // mutex_ held
+    void Finished(std::size_t jobIndex);  // mutex_ held: the job's work counts as done
 
     std::span<const FileJob> jobs_;
     ReportStyle style_;
@@ -64,6 +68,7 @@ private:
     std::size_t finished_ = 0;
     std::uintmax_t bytesFinished_ = 0;
     std::set<std::size_t> inWork_;
+    std::vector<bool> staged_;  // the jobs counted as done when staged, before their Add
     BatchTotals totals_;
 };
 

@@ -13,7 +13,8 @@
 
 namespace Cli {
 
-// Called from the worker threads, once per file, as soon as that file is finished.
+// Called from the worker threads, once per file, as soon as that file is finished: written in its
+// target's place, or failed.
 using OutcomeSink = std::function<void(std::size_t jobIndex, const FileOutcome& outcome)>;
 // Called from the worker threads, once per file, as its work begins.
 using StartSink = std::function<void(std::size_t jobIndex)>;
@@ -31,8 +32,12 @@ unsigned BatchThreads(unsigned jobs);
 // `memoryAllowanceBytes` beside the jobs at work (see MemoryAllowance), so the job count sets how many
 // files may be in progress and the allowance how much memory they may take together. Returns once
 // every job has been reported. `started`, when set, hears of each job once its memory is granted.
+// With several workers that write, each output is staged beside its target and committed with others
+// (PendingCommits): `staged`, when set, hears of each job whose output waits for its group's commit,
+// whose outcome follows once it is committed. A single job, or a single worker, replaces each file on
+// its own.
 void RunBatch(const Animation::SkeletonData& skeleton, std::span<const FileJob> jobs,
               const Entry::ClipOptions& settings, unsigned threads, std::uint64_t memoryAllowanceBytes,
-              const OutcomeSink& sink, const StartSink& started = {});
+              const OutcomeSink& sink, const StartSink& started = {}, const StartSink& staged = {});
 
 }  // namespace Cli

@@ -76,7 +76,8 @@ int RunOptimize(const OptimizeRequest& request, std::ostream& out, std::ostream&
     settings.targetRenames = request.renameMap ? &renames.renames : nullptr;
     RunBatch(*skeleton.skeleton, plan.jobs, settings, request.jobs, memory.bytes,
              [&report](std::size_t index, const FileOutcome& outcome) { report.Add(index, outcome); },
-             [&report](std::size_t index) { report.Start(index); });
+             [&report](std::size_t index) { report.Start(index); },
+             [&report](std::size_t index) { report.Staged(index); });
 
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
     const BatchTotals totals = report.Finish(elapsed.count());
