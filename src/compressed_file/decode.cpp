@@ -1,4 +1,5 @@
 #include <new>
+#include <span>
 #include <utility>
 
 #include "compressed_file/file_reader.h"
@@ -6,7 +7,7 @@
 
 namespace CompressedFile {
 
-ReadResult Decode(std::vector<std::byte> content) {
+ReadResult Decode(Budget::ByteBuffer content) {
     ReadResult result;
     result.compression = DetectCompression(content);
     if (result.compression == Compression::None) {
@@ -17,7 +18,7 @@ ReadResult Decode(std::vector<std::byte> content) {
         // The limit follows the stored size, so a small file cannot claim a large share of memory.
         InflateResult inflated = InflateMembers(content, ContentLimit(content.size()));
         // The compressed copy is no longer needed; free it before the caller holds the content.
-        std::vector<std::byte>().swap(content);
+        Budget::ByteBuffer().swap(content);
         result.error = inflated.error;
         result.bytes = std::move(inflated.bytes);
     } catch (const std::bad_alloc&) {
@@ -25,6 +26,16 @@ ReadResult Decode(std::vector<std::byte> content) {
         result.bytes.clear();
     }
     return result;
+}
+
+ReadResult Decode(std::span<const std::byte> content) {
+    try {
+        return Decode(Budget::ByteBuffer(content.begin(), content.end()));
+    } catch (const std::bad_alloc&) {
+        ReadResult result;
+        result.error = ReadError::OutOfMemory;
+        return result;
+    }
 }
 
 }  // namespace CompressedFile

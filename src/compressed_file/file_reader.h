@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "budget/byte_buffer.h"
 #include "compressed_file/file_identity.h"
 
 namespace CompressedFile {
@@ -41,7 +42,7 @@ inline const char* ErrorName(ReadError error) {
 struct [[nodiscard]] ReadResult {
     ReadError error = ReadError::None;
     Compression compression = Compression::None;
-    std::vector<std::byte> bytes;  // the (decompressed) content; empty on error
+    Budget::ByteBuffer bytes;  // the (decompressed) content; empty on error
     // The file the bytes came from, once it was opened; empty for content decoded from memory.
     std::optional<FileSource> source;
 };
@@ -68,6 +69,8 @@ std::size_t ContentLimit(std::size_t storedBytes);
 // file read, whatever links are re-pointed later.
 ReadResult ReadFile(const std::filesystem::path& path);
 // The same decoding on content already in memory.
-ReadResult Decode(std::vector<std::byte> content);
+ReadResult Decode(Budget::ByteBuffer content);
+// The same on a copy of `content`.
+ReadResult Decode(std::span<const std::byte> content);
 
 }  // namespace CompressedFile

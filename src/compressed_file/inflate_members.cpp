@@ -78,7 +78,8 @@ InflateResult InflateMembers(std::span<const std::byte> compressed, std::size_t 
     if (!decompressor) {
         return {ReadError::OutOfMemory, {}};
     }
-    std::vector<std::byte> output(InitialOutputSize(compressed, limit));
+    // Left uninitialised: the decompressor writes every byte that is kept.
+    Budget::ByteBuffer output(InitialOutputSize(compressed, limit));
     std::size_t consumed = 0;
     std::size_t produced = 0;
     // Invariant: bytes [0, consumed) of the input are whole members, decompressed into bytes

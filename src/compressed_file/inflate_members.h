@@ -3,15 +3,14 @@
 
 #include <cstddef>
 #include <span>
-#include <vector>
-
+#include "budget/byte_buffer.h"
 #include "compressed_file/file_reader.h"
 
 namespace CompressedFile {
 
 struct [[nodiscard]] InflateResult {
     ReadError error = ReadError::None;
-    std::vector<std::byte> bytes;  // the decompressed content; empty on error
+    Budget::ByteBuffer bytes;  // the decompressed content; empty on error
 };
 
 // Every byte of `compressed` must belong to a complete member: a member cut short or damaged, or bytes

@@ -22,8 +22,9 @@ std::size_t GrownRoom(std::size_t filled, std::size_t needed) {
 }
 
 // Reads to the end of the file. Invariant: bytes [0, filled) of `bytes` hold the file's first bytes,
-// and filled <= bytes.size() <= kContentCeilingBytes; at most one byte past the ceiling is read.
-ReadError ReadAll(RegularFile& file, std::vector<std::byte>& bytes) {
+// and filled <= bytes.size() <= kContentCeilingBytes; at most one byte past the ceiling is read. The room
+// past `filled` is left uninitialised: it is read into, or cut off, before the bytes are returned.
+ReadError ReadAll(RegularFile& file, Budget::ByteBuffer& bytes) {
     bytes.resize(static_cast<std::size_t>(file.SizeWhenOpened()));
     std::size_t filled = 0;
     std::array<std::byte, kProbeBytes> probe;
@@ -61,7 +62,7 @@ ReadError ReadAll(RegularFile& file, std::vector<std::byte>& bytes) {
 }
 
 // The whole file as stored; the file is closed again before its content is decoded.
-ReadError ReadStored(const std::filesystem::path& path, std::vector<std::byte>& stored,
+ReadError ReadStored(const std::filesystem::path& path, Budget::ByteBuffer& stored,
                      std::optional<FileSource>& source) {
     RegularFile file(path);
     if (file.OpenError() != ReadError::None) {
@@ -80,7 +81,7 @@ ReadError ReadStored(const std::filesystem::path& path, std::vector<std::byte>& 
 ReadResult ReadFile(const std::filesystem::path& path) {
     ReadResult result;
     try {
-        std::vector<std::byte> stored;
+        Budget::ByteBuffer stored;
         std::optional<FileSource> source;
         result.error = ReadStored(path, stored, source);
         if (result.error != ReadError::None) {

@@ -12,6 +12,8 @@
 #include <variant>
 #include <vector>
 
+#include "budget/byte_buffer.h"
+
 namespace Gltf {
 
 // The collections the parser reads, in the order it reads them, as its extras callback names them.
@@ -137,7 +139,7 @@ struct Asset {
     std::vector<Mesh> meshes;
     std::vector<Node> nodes;
     // The loaded file, kept when a buffer's bytes are a range of it (the GLB binary chunk).
-    std::vector<std::byte> sourceBytes;
+    Budget::ByteBuffer sourceBytes;
 };
 
 // The bytes a buffer carries, or nothing when it carries none (an external file) or its range does

@@ -191,7 +191,7 @@ ParseError ParseDocument(std::span<const std::byte> text, bool inGlb, const std:
     return error;
 }
 
-ParseResult ParseUnguarded(std::vector<std::byte> bytes, Budget::ResourceBudget& budget,
+ParseResult ParseUnguarded(Budget::ByteBuffer bytes, Budget::ResourceBudget& budget,
                            const ExtrasParseCallback& extras, const ParseOptions& options) {
     ParseResult result;
     std::span<const std::byte> text(bytes);
@@ -243,7 +243,7 @@ ParseResult Failed(ParseError error) {
 
 }  // namespace
 
-ParseResult Parse(std::vector<std::byte> bytes, Budget::ResourceBudget& budget, const ExtrasParseCallback& extras,
+ParseResult Parse(Budget::ByteBuffer bytes, Budget::ResourceBudget& budget, const ExtrasParseCallback& extras,
                   const ParseOptions& options) {
     // What a refused parse charged for the model is given back with the model.
     const std::size_t usedBefore = budget.Used();
@@ -261,9 +261,25 @@ ParseResult Parse(std::vector<std::byte> bytes, Budget::ResourceBudget& budget, 
     return result;
 }
 
-ParseResult Parse(std::vector<std::byte> bytes) {
+ParseResult Parse(Budget::ByteBuffer bytes) {
     Budget::ResourceBudget budget = Budget::ResourceBudget::ForContent(bytes.size());
     return Parse(std::move(bytes), budget);
+}
+
+ParseResult Parse(std::span<const std::byte> bytes, Budget::ResourceBudget& budget, const ExtrasParseCallback& extras,
+                  const ParseOptions& options) {
+    Budget::ByteBuffer copy;
+    try {
+        copy.assign(bytes.begin(), bytes.end());
+    } catch (const std::bad_alloc&) {
+        return Failed(ParseError::OutOfMemory);
+    }
+    return Parse(std::move(copy), budget, extras, options);
+}
+
+ParseResult Parse(std::span<const std::byte> bytes) {
+    Budget::ResourceBudget budget = Budget::ResourceBudget::ForContent(bytes.size());
+    return Parse(bytes, budget);
 }
 
 }  // namespace Gltf

@@ -12,6 +12,7 @@
 
 #include "gltf/json_value.h"
 
+#include "budget/byte_buffer.h"
 #include "budget/resource_budget.h"
 #include "gltf/document.h"
 #include "gltf/parse_fault.h"
@@ -106,9 +107,13 @@ struct [[nodiscard]] ParseResult {
 // The JSON document is charged to `budget` while it exists and given back before returning; the
 // document model (its collections, names, number lists and decoded data) stays charged unless the
 // parse fails. A charge the budget refuses ends the parse with TooLarge.
-ParseResult Parse(std::vector<std::byte> bytes, Budget::ResourceBudget& budget, const ExtrasParseCallback& extras = {},
+ParseResult Parse(Budget::ByteBuffer bytes, Budget::ResourceBudget& budget, const ExtrasParseCallback& extras = {},
                   const ParseOptions& options = {});
 // The same with the budget of content of this size (ResourceBudget::ForContent), without extras.
-ParseResult Parse(std::vector<std::byte> bytes);
+ParseResult Parse(Budget::ByteBuffer bytes);
+// The same on a copy of `bytes`.
+ParseResult Parse(std::span<const std::byte> bytes, Budget::ResourceBudget& budget,
+                  const ExtrasParseCallback& extras = {}, const ParseOptions& options = {});
+ParseResult Parse(std::span<const std::byte> bytes);
 
 }  // namespace Gltf

@@ -30,7 +30,7 @@ TEST(DeclaredSizes, HugeDeclaredSizesAllocateNothing) {
         R"("buffers":[{"byteLength":4,"uri":"data:;base64,AAAAAA=="}])",
     };
     for (const std::string& member : members) {
-        std::vector<std::byte> bytes = fixture::AsBytes(WithAsset(member));
+        Budget::ByteBuffer bytes = fixture::ToByteBuffer(fixture::AsBytes(WithAsset(member)));
         const heap_meter::PeakHeapMeter meter;
         const Gltf::ParseResult result = Gltf::Parse(std::move(bytes));
         for (std::size_t accessor = 0; accessor < result.asset.accessors.size(); ++accessor) {

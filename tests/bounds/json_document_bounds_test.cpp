@@ -51,7 +51,7 @@ std::vector<HostileText> HostileTexts() {
 
 TEST(JsonDocumentBounds, ADocumentFarLargerThanItsTextIsRefusedWithinTheBudget) {
     for (HostileText& hostile : HostileTexts()) {
-        std::vector<std::byte> bytes = fixture::AsBytes(hostile.text);
+        Budget::ByteBuffer bytes = fixture::ToByteBuffer(fixture::AsBytes(hostile.text));
         hostile.text = std::string();
         const std::size_t limit = Budget::ResourceBudget::ForContent(bytes.size()).Limit();
         const heap_meter::PeakHeapMeter meter;

@@ -46,7 +46,7 @@ std::vector<std::byte> FileDeclaring(std::size_t count) {
 }
 
 TEST(MeshoptDecodedBytes, AGigabyteDeclaredByATinyFileIsRefusedBeforeDecoding) {
-    std::vector<std::byte> bytes = FileDeclaring(std::size_t{1} << 26);
+    Budget::ByteBuffer bytes = fixture::ToByteBuffer(FileDeclaring(std::size_t{1} << 26));
     Budget::ResourceBudget budget = Budget::ResourceBudget::ForContent(bytes.size());
     decodeCalls = 0;
     const heap_meter::PeakHeapMeter meter;
@@ -58,7 +58,7 @@ TEST(MeshoptDecodedBytes, AGigabyteDeclaredByATinyFileIsRefusedBeforeDecoding) {
 
 TEST(MeshoptDecodedBytes, AViewThatFitsAddsItsDecodedBytesToBudgetAndHeap) {
     constexpr std::size_t kDecoded = kMiB;
-    std::vector<std::byte> bytes = FileDeclaring(kDecoded / 16);
+    Budget::ByteBuffer bytes = fixture::ToByteBuffer(FileDeclaring(kDecoded / 16));
     Budget::ResourceBudget budget = Budget::ResourceBudget::ForContent(bytes.size());
     decodeCalls = 0;
     const heap_meter::PeakHeapMeter meter;

@@ -77,8 +77,8 @@ TEST(AddAccessor, GathersOneFieldOfEveryKey) {
         AddAccessor(builder, 0.25, 0.75, AccessorType::Scalar, keys.size(), ReusePool::KeyTimes, FieldOf(keys, &Keyframe::RotationKey::time));
     const std::size_t values = AddAccessor(builder, 0.0, 0.0, AccessorType::Vec4, keys.size(), ReusePool::RotationValues,
                                            FieldOf(keys, &Keyframe::RotationKey::value));
-    EXPECT_EQ(exporttest::AccessorFloats(builder.asset, times), (std::vector<float>{0.25f, 0.75f}));
-    EXPECT_EQ(exporttest::AccessorFloats(builder.asset, values),
+    EXPECT_EQ(exporttest::AccessorFloats(builder, times), (std::vector<float>{0.25f, 0.75f}));
+    EXPECT_EQ(exporttest::AccessorFloats(builder, values),
               (std::vector<float>{1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f}));
     // The gathered times are the same bytes as the same floats added from a plain list.
     EXPECT_EQ(AddFloats(builder, ReusePool::KeyTimes, AccessorType::Scalar, {0.25f, 0.75f}), times);
@@ -89,13 +89,13 @@ TEST(FindSharedBuffer, AHashMatchAloneDoesNotShare) {
     AssetBuilder builder;
     const std::vector<float> first = {1.0f, 2.0f};
     ASSERT_EQ(AddFloats(builder, ReusePool::KeyTimes, AccessorType::Scalar, first), 0u);
-    const std::uint64_t firstHash = Serialization::HashBytes(exporttest::AccessorBytes(builder.asset, 0));
+    const std::uint64_t firstHash = Serialization::HashBytes(exporttest::AccessorBytes(builder, 0));
 
     // A second array appended the way AddAccessor stages it, presented under the first one's hash.
     const std::vector<std::byte> other = exporttest::FloatBytes({1.0f, 3.0f});
     Gltf::Asset& asset = builder.asset;
-    const std::size_t offset = asset.sourceBytes.size();
-    asset.sourceBytes.insert(asset.sourceBytes.end(), other.begin(), other.end());
+    const std::size_t offset = builder.arrays.size();
+    builder.arrays.insert(builder.arrays.end(), other.begin(), other.end());
     Gltf::Buffer staged;
     staged.data = Gltf::SourceRange{offset, other.size()};
     asset.buffers.push_back(staged);

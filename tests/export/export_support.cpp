@@ -52,7 +52,12 @@ void SetMorphTrack(Animation::MorphTracks& tracks, const std::string& name,
     }
 }
 
-std::span<const std::byte> AccessorBytes(const Gltf::Asset& asset, std::size_t accessorIndex) {
+namespace {
+
+// The accessor's bytes inside the buffer `bufferBytes` finds for its view's buffer index.
+template <class BufferBytes>
+std::span<const std::byte> AccessorBytesIn(const Gltf::Asset& asset, std::size_t accessorIndex,
+                                           const BufferBytes& bufferBytes) {
     if (accessorIndex >= asset.accessors.size()) {
         ADD_FAILURE() << "no accessor " << accessorIndex;
         return {};
@@ -63,7 +68,7 @@ std::span<const std::byte> AccessorBytes(const Gltf::Asset& asset, std::size_t a
         return {};
     }
     const Gltf::BufferView& view = asset.bufferViews[*accessor.bufferViewIndex];
-    const std::optional<std::span<const std::byte>> buffer = Gltf::BufferBytes(asset, view.bufferIndex);
+    const std::optional<std::span<const std::byte>> buffer = bufferBytes(view.bufferIndex);
     const std::size_t length = accessor.count * Gltf::ComponentCount(accessor.type) * sizeof(float);
     const std::size_t offset = view.byteOffset + accessor.byteOffset;
     if (!buffer || offset > buffer->size() || length > buffer->size() - offset) {
@@ -73,13 +78,33 @@ std::span<const std::byte> AccessorBytes(const Gltf::Asset& asset, std::size_t a
     return buffer->subspan(offset, length);
 }
 
-std::vector<float> AccessorFloats(const Gltf::Asset& asset, std::size_t accessor) {
-    const std::span<const std::byte> bytes = AccessorBytes(asset, accessor);
+std::vector<float> Floats(std::span<const std::byte> bytes) {
     std::vector<float> values(bytes.size() / sizeof(float));
     if (!values.empty()) {
         std::memcpy(values.data(), bytes.data(), values.size() * sizeof(float));
     }
     return values;
+}
+
+}  // namespace
+
+std::span<const std::byte> AccessorBytes(const Gltf::Asset& asset, std::size_t accessorIndex) {
+    return AccessorBytesIn(asset, accessorIndex, [&asset](std::size_t buffer) { return Gltf::BufferBytes(asset, buffer); });
+}
+
+std::vector<float> AccessorFloats(const Gltf::Asset& asset, std::size_t accessor) {
+    return Floats(AccessorBytes(asset, accessor));
+}
+
+std::span<const std::byte> AccessorBytes(const Serialization::AssetBuilder& builder, std::size_t accessorIndex) {
+    return AccessorBytesIn(builder.asset, accessorIndex, [&builder](std::size_t buffer) {
+        return buffer < builder.asset.buffers.size() ? std::optional(Serialization::ArrayBytes(builder, buffer))
+                                                     : std::nullopt;
+    });
+}
+
+std::vector<float> AccessorFloats(const Serialization::AssetBuilder& builder, std::size_t accessor) {
+    return Floats(AccessorBytes(builder, accessor));
 }
 
 std::vector<std::byte> FloatBytes(const std::vector<float>& values) {

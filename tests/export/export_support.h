@@ -11,6 +11,7 @@
 
 #include "animation/containers.h"
 #include "gltf/document.h"
+#include "serialization/export/asset_builder.h"
 
 namespace exporttest {
 
@@ -35,6 +36,9 @@ void SetMorphTrack(Animation::MorphTracks& tracks, const std::string& name,
 // failed test) when they do not lie inside the buffer.
 std::span<const std::byte> AccessorBytes(const Gltf::Asset& asset, std::size_t accessor);
 std::vector<float> AccessorFloats(const Gltf::Asset& asset, std::size_t accessor);
+// The same for an asset still being built, whose buffers are ranges of the builder's arrays.
+std::span<const std::byte> AccessorBytes(const Serialization::AssetBuilder& builder, std::size_t accessor);
+std::vector<float> AccessorFloats(const Serialization::AssetBuilder& builder, std::size_t accessor);
 
 // The bytes of a list of floats, as an accessor holds them.
 std::vector<std::byte> FloatBytes(const std::vector<float>& values);

@@ -24,8 +24,8 @@ struct MorphExport {
     const Gltf::Asset& Asset() const { return builder.asset; }
     const Gltf::Animation& Animation() const { return builder.asset.animations[0]; }
     // The sampler's key times and weight table.
-    std::vector<float> Times() const { return exporttest::AccessorFloats(Asset(), Animation().samplers.at(0).inputAccessor); }
-    std::vector<float> Weights() const { return exporttest::AccessorFloats(Asset(), Animation().samplers.at(0).outputAccessor); }
+    std::vector<float> Times() const { return exporttest::AccessorFloats(builder, Animation().samplers.at(0).inputAccessor); }
+    std::vector<float> Weights() const { return exporttest::AccessorFloats(builder, Animation().samplers.at(0).outputAccessor); }
 };
 
 class MorphWeightChannel : public testing::Test {

@@ -251,7 +251,7 @@ TEST(AccessorReader, RangesStartAnywhereAndReadZerosPastTheEnd) {
 
 TEST(AccessorReader, ReadsBinaryChunkRanges) {
     Gltf::Asset asset = OneAccessor({}, ComponentType::Float, AccessorType::Scalar, 2);
-    asset.sourceBytes = fixture::ToBytes<float>({0, 0, 3, 4});
+    asset.sourceBytes = fixture::ToByteBuffer(fixture::ToBytes<float>({0, 0, 3, 4}));
     asset.buffers[0].data = Gltf::SourceRange{8, 8};
     asset.buffers[0].byteLength = 8;
     asset.bufferViews[0].byteLength = 8;

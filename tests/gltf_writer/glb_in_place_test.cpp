@@ -9,6 +9,7 @@
 
 #include "gltf/glb_container.h"
 #include "gltf/glb_writer.h"
+#include "support/bytes.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ TEST(WriteGlbConsumingBuffer, WritesTheSameBytesAndGivesUpOnlyAnOwnedBuffer) {
     ranged.byteLength = 6;
     ranged.data = Gltf::SourceRange{2, 6};
     Gltf::Asset loaded = OneBufferAsset(ranged);
-    loaded.sourceBytes = Pattern(8);
+    loaded.sourceBytes = fixture::ToByteBuffer(Pattern(8));
     const Gltf::WriteResult fromRange = Gltf::WriteGlbConsumingBuffer(loaded, "Clipwright");
     EXPECT_EQ(fromRange.error, Gltf::WriteError::None);
     EXPECT_EQ(fromRange.bytes, Gltf::WriteGlb(loaded, "Clipwright").bytes);

@@ -58,7 +58,7 @@ std::size_t AddressSpaceInUse() {
 
 // Parses the document with 64 MB of address space to spare, under a budget that never refuses, so that
 // memory really runs out: exit code 0 for OutOfMemory.
-void ParseWithLittleMemory(std::vector<std::byte> bytes) {
+void ParseWithLittleMemory(Budget::ByteBuffer bytes) {
     const rlim_t limit = AddressSpaceInUse() + (std::size_t{64} << 20);
     const rlimit space{limit, limit};
     if (setrlimit(RLIMIT_AS, &space) != 0) {
@@ -70,7 +70,7 @@ void ParseWithLittleMemory(std::vector<std::byte> bytes) {
 }
 
 TEST(JsonMemoryExhaustion, ParseFailsInsteadOfWritingThroughNull) {
-    std::vector<std::byte> bytes = fixture::AsBytes(HugeDocument());
+    Budget::ByteBuffer bytes = fixture::ToByteBuffer(fixture::AsBytes(HugeDocument()));
     EXPECT_EXIT(ParseWithLittleMemory(std::move(bytes)), ::testing::ExitedWithCode(0), "");
 }
 

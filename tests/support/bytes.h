@@ -9,7 +9,22 @@
 #include <string_view>
 #include <vector>
 
+#include "budget/byte_buffer.h"
+
+namespace Budget {
+
+// The same bytes, whatever either buffer's allocator (found by argument-dependent lookup, also by gtest).
+inline bool operator==(const ByteBuffer& a, const std::vector<std::byte>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
+}
+
+}  // namespace Budget
+
 namespace fixture {
+
+// A copy of `bytes` in the buffer type a file's content is read, parsed and held in.
+inline Budget::ByteBuffer ToByteBuffer(std::span<const std::byte> bytes) { return {bytes.begin(), bytes.end()}; }
+
 
 std::vector<std::byte> AsBytes(std::string_view text);
 

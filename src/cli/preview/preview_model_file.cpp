@@ -64,7 +64,7 @@ bool NestedWithin(const Gltf::JsonValue& root, std::size_t mostLevels) {
 
 }  // namespace
 
-ModelFile::ModelFile(std::vector<std::byte> bytes)
+ModelFile::ModelFile(Budget::ByteBuffer bytes)
     : bytes_(std::move(bytes)),
       budget_(Budget::ResourceBudget::ForContent(bytes_.size())),
       allocator_(budget_),

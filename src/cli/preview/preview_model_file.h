@@ -13,6 +13,7 @@
 
 #include <rapidjson/document.h>
 
+#include "budget/byte_buffer.h"
 #include "budget/resource_budget.h"
 #include "gltf/document.h"
 #include "gltf/json_budget_allocator.h"
@@ -31,7 +32,7 @@ public:
     ModelFile& operator=(const ModelFile&) = delete;
 
     // The file as read (decompressed when it was stored gzip or zlib).
-    const std::vector<std::byte>& Bytes() const { return bytes_; }
+    const Budget::ByteBuffer& Bytes() const { return bytes_; }
     // The GLB binary chunk inside Bytes(); absent for JSON text and for a GLB without one.
     const std::optional<Gltf::SourceRange>& BinaryChunk() const { return binaryChunk_; }
     PreviewJsonDocument& Json() { return document_; }
@@ -41,9 +42,9 @@ public:
 
 private:
     friend struct ModelFileReader;
-    explicit ModelFile(std::vector<std::byte> bytes);
+    explicit ModelFile(Budget::ByteBuffer bytes);
 
-    std::vector<std::byte> bytes_;
+    Budget::ByteBuffer bytes_;
     std::optional<Gltf::SourceRange> binaryChunk_;
     Budget::ResourceBudget budget_;
     Gltf::JsonBudgetAllocator allocator_;

@@ -43,37 +43,37 @@ void Gather(std::byte* out, const ElementGetter& getter, std::size_t count, std:
     }
 }
 
-// Every buffer made before MergeBuffers is a range of asset.sourceBytes.
-std::span<const std::byte> ArrayBytes(const Gltf::Asset& asset, std::size_t buffer) {
-    const auto& range = std::get<Gltf::SourceRange>(asset.buffers[buffer].data);
-    return std::span<const std::byte>(asset.sourceBytes).subspan(range.offset, range.length);
-}
-
 bool SameBytes(std::span<const std::byte> a, std::span<const std::byte> b) {
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
 }
 
 }  // namespace
 
+// Every buffer made before MergeBuffers is a range of the builder's arrays.
+std::span<const std::byte> ArrayBytes(const AssetBuilder& builder, std::size_t buffer) {
+    const auto& range = std::get<Gltf::SourceRange>(builder.asset.buffers[buffer].data);
+    return std::span<const std::byte>(builder.arrays).subspan(range.offset, range.length);
+}
+
 ElementGetter ElementsOf(const std::vector<float>& values, std::size_t components) {
     return {reinterpret_cast<const std::byte*>(values.data()), components * sizeof(float)};
 }
 
-void ReserveArrayBytes(AssetBuilder& builder, std::size_t bytes) { builder.asset.sourceBytes.reserve(bytes); }
+void ReserveArrayBytes(AssetBuilder& builder, std::size_t bytes) { builder.arrays.reserve(bytes); }
 
 std::size_t AddAccessor(AssetBuilder& builder, double min, double max, Gltf::AccessorType type, std::size_t count,
                         ReusePool pool, const ElementGetter& getter) {
     Gltf::Asset& asset = builder.asset;
     const std::size_t elementSize = ElementSize(type);
     const std::size_t length = count * elementSize;
-    const std::size_t offset = asset.sourceBytes.size();
-    asset.sourceBytes.resize(offset + length);
-    Gather(asset.sourceBytes.data() + offset, getter, count, elementSize);
+    const std::size_t offset = builder.arrays.size();
+    builder.arrays.resize(offset + length);
+    Gather(builder.arrays.data() + offset, getter, count, elementSize);
     Gltf::Buffer buffer;
     buffer.data = Gltf::SourceRange{offset, length};
     asset.buffers.push_back(std::move(buffer));
 
-    const std::uint64_t hash = HashBytes(ArrayBytes(asset, asset.buffers.size() - 1));
+    const std::uint64_t hash = HashBytes(ArrayBytes(builder, asset.buffers.size() - 1));
     const std::size_t shared = FindSharedBuffer(builder, pool, hash);
     if (shared < builder.accessorByBuffer.size()) {
         return builder.accessorByBuffer[shared];
@@ -105,12 +105,12 @@ std::size_t FindSharedBuffer(AssetBuilder& builder, ReusePool pool, std::uint64_
     if (poolBuffers == builder.buffersByPool.end()) {
         return last;
     }
-    const std::span<const std::byte> bytes = ArrayBytes(asset, last);
+    const std::span<const std::byte> bytes = ArrayBytes(builder, last);
     const auto [begin, end] = poolBuffers->second.equal_range(hash);
     for (auto candidate = begin; candidate != end; ++candidate) {
         const std::size_t earlier = candidate->second;
-        if (SameBytes(ArrayBytes(asset, earlier), bytes)) {
-            asset.sourceBytes.resize(std::get<Gltf::SourceRange>(asset.buffers[last].data).offset);
+        if (SameBytes(ArrayBytes(builder, earlier), bytes)) {
+            builder.arrays.resize(std::get<Gltf::SourceRange>(asset.buffers[last].data).offset);
             asset.buffers.pop_back();
             return earlier;
         }
@@ -127,12 +127,12 @@ void MergeBuffers(AssetBuilder& builder) {
         accessor.byteOffset = std::get<Gltf::SourceRange>(asset.buffers[view.bufferIndex].data).offset;
         accessor.bufferViewIndex = 0;
     }
-    const std::size_t total = asset.sourceBytes.size();
+    const std::size_t total = builder.arrays.size();
 
     Gltf::Buffer merged;
     merged.byteLength = total;
-    merged.data = std::move(asset.sourceBytes);
-    asset.sourceBytes = {};
+    merged.data = std::move(builder.arrays);
+    builder.arrays = {};
     asset.buffers.clear();
     asset.buffers.push_back(std::move(merged));
 

@@ -3,12 +3,13 @@
 // accessor data be written once. Every key list, value list and weight table reaches the asset
 // through AddAccessor; MergeBuffers then packs all arrays into the single buffer a GLB carries.
 //
-// While the asset is assembled, the arrays lie back to back in asset.sourceBytes and buffer b is the
-// range of array b there, so merging hands those bytes to the one buffer without copying them.
+// While the asset is assembled, the arrays lie back to back in `arrays` and buffer b is the range of
+// array b there, so merging hands those bytes to the one buffer without copying them.
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -31,6 +32,8 @@ struct AssetBuilder {
     // The buffers made under each pool, by the hash of their bytes. No two buffers of one pool hold
     // the same bytes.
     std::map<ReusePool, std::unordered_multimap<std::uint64_t, std::size_t>> buffersByPool;
+    // Every array added so far, back to back: the bytes of the buffer the asset ends with.
+    std::vector<std::byte> arrays;
     Gltf::Asset asset;
 };
 
@@ -52,6 +55,9 @@ ElementGetter FieldOf(const std::vector<Element>& elements, Field Element::*fiel
 
 // The elements of a list of floats, `components` floats to an element.
 ElementGetter ElementsOf(const std::vector<float>& values, std::size_t components = 1);
+
+// The bytes of buffer `buffer`, made by AddAccessor, until MergeBuffers.
+std::span<const std::byte> ArrayBytes(const AssetBuilder& builder, std::size_t buffer);
 
 // Room for arrays of this many bytes in all, so that adding them does not move the earlier ones.
 void ReserveArrayBytes(AssetBuilder& builder, std::size_t bytes);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -99,7 +100,13 @@ public:
                                                               std::string* missingExtension = nullptr,
                                                               std::string* parseFault = nullptr);
     // The same on file content already in memory (plain, gzip or zlib).
-    [[nodiscard]] static std::unique_ptr<LoadedGLTF> LoadGLTFFromMemory(std::vector<std::byte> content,
+    [[nodiscard]] static std::unique_ptr<LoadedGLTF> LoadGLTFFromMemory(Budget::ByteBuffer content,
+                                                                        const Gltf::ParseOptions& options = {},
+                                                                        LoadError* error = nullptr,
+                                                                        std::string* missingExtension = nullptr,
+                                                                        std::string* parseFault = nullptr);
+    // The same on a copy of `content`.
+    [[nodiscard]] static std::unique_ptr<LoadedGLTF> LoadGLTFFromMemory(std::span<const std::byte> content,
                                                                         const Gltf::ParseOptions& options = {},
                                                                         LoadError* error = nullptr,
                                                                         std::string* missingExtension = nullptr,

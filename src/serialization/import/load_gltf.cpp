@@ -91,7 +91,7 @@ std::unique_ptr<LoadedGLTF> GLTFImport::LoadGLTF(const std::filesystem::path& pa
     }
 }
 
-std::unique_ptr<LoadedGLTF> GLTFImport::LoadGLTFFromMemory(std::vector<std::byte> content,
+std::unique_ptr<LoadedGLTF> GLTFImport::LoadGLTFFromMemory(Budget::ByteBuffer content,
                                                            const Gltf::ParseOptions& options, LoadError* error,
                                                            std::string* missingExtension, std::string* parseFault) {
     try {
@@ -102,6 +102,18 @@ std::unique_ptr<LoadedGLTF> GLTFImport::LoadGLTFFromMemory(std::vector<std::byte
             loaded->storedBytes = storedBytes;
         }
         return loaded;
+    } catch (const std::exception&) {
+        Report(error, LoadError::CannotRead);
+        return nullptr;
+    }
+}
+
+std::unique_ptr<LoadedGLTF> GLTFImport::LoadGLTFFromMemory(std::span<const std::byte> content,
+                                                           const Gltf::ParseOptions& options, LoadError* error,
+                                                           std::string* missingExtension, std::string* parseFault) {
+    try {
+        return LoadGLTFFromMemory(Budget::ByteBuffer(content.begin(), content.end()), options, error, missingExtension,
+                                  parseFault);
     } catch (const std::exception&) {
         Report(error, LoadError::CannotRead);
         return nullptr;
