@@ -1,10 +1,12 @@
-// The pipeline benchmark: every stage and the whole call on synthetic clips of three sizes, with
-// time, keys per second, bytes in and out and heap peaks, then a summary against the targets.
+// The pipeline benchmark: every stage, the whole call and the command's run on synthetic clips of
+// three sizes, with time, keys per second, bytes in and out and heap peaks, against the single-threaded
+// floor of the same file; then a summary against the targets.
 
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "command_benchmarks.h"
 #include "prepared_inputs.h"
 #include "stage_benchmarks.h"
 #include "summary_reporter.h"
@@ -16,6 +18,7 @@ int main(int argc, char** argv) {
         {.joints = 1024, .keys = 3000, .morphTargets = 52},
     };
     bench::RegisterStageBenchmarks(shapes);
+    bench::RegisterCommandBenchmarks(shapes);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
