@@ -65,7 +65,9 @@ SummaryReporter::SummaryReporter(std::vector<ClipShape> shapes)
 void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-        if (run.error_occurred || run.run_type != Run::RT_Iteration) {
+        // With repetitions the median, reported after the repetitions, stands for the benchmark.
+        const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+        if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median)) {
             continue;
         }
         Figures figures;
