@@ -1,19 +1,29 @@
 #include "stage_benchmarks.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <span>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "animation/clip_processing.h"
 #include "clip_copies.h"
+#include "cli/shared/parallel_gzip.h"
+#include "cli/shared/thread_pool.h"
 #include "clipwright.h"
 #include "compressed_file/gzip_file_writer.h"
 #include "deflate_codecs.h"
 #include "entry/pipeline.h"
+#include "benchmark_registration.h"
 #include "prepared_inputs.h"
 #include "serialization/export/gltf_export.h"
 #include "serialization/import/gltf_import.h"
@@ -74,6 +84,54 @@ std::vector<std::byte> OutputGlb(const PreparedInputs& inputs, const Animation::
 
 std::size_t FileBytes(const std::filesystem::path& path) {
     return static_cast<std::size_t>(std::filesystem::file_size(path));
+}
+
+// A pool of every core with the calling thread, and its ParallelFor as the command passes it on.
+struct CorePool {
+    unsigned workers = std::max(1u, std::thread::hardware_concurrency());
+    Cli::ThreadPool pool{workers - 1};
+    Cli::ParallelForFunction parallelFor = [this](std::size_t count, const std::function<void(std::size_t)>& item) {
+        pool.ParallelFor(count, item);
+    };
+};
+
+std::vector<std::byte> ReadWhole(const std::filesystem::path& path) {
+    std::vector<std::byte> bytes(static_cast<std::size_t>(std::filesystem::file_size(path)));
+    const int file = ::open(path.c_str(), O_RDONLY);
+    std::size_t done = 0;
+    while (file >= 0 && done < bytes.size()) {
+        const ssize_t count = ::read(file, bytes.data() + done, bytes.size() - done);
+        if (count <= 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(count);
+    }
+    if (file >= 0) {
+        ::close(file);
+    }
+    if (done != bytes.size()) {
+        throw std::runtime_error("cannot read " + path.string());
+    }
+    return bytes;
+}
+
+// Writes and flushes with the system's calls, as gzip and sync do, with no rename or folder flush.
+bool WriteAndSync(const std::filesystem::path& path, std::span<const std::byte> bytes) {
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (file < 0) {
+        return false;
+    }
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t count = ::write(file, bytes.data() + written, bytes.size() - written);
+        if (count <= 0) {
+            ::close(file);
+            return false;
+        }
+        written += static_cast<std::size_t>(count);
+    }
+    const bool synced = ::fsync(file) == 0;
+    return ::close(file) == 0 && synced;
 }
 
 // Read, inflate (for the gzip file) and parse.
@@ -145,6 +203,26 @@ void BenchReduce(benchmark::State& state, const ClipShape& shape) {
     ReportFigures(state, figures);
 }
 
+// The same reduction with the joint tracks over every core.
+void BenchReduceParallel(benchmark::State& state, const ClipShape& shape) {
+    const PreparedInputs& inputs = Prepare(shape);
+    const std::unique_ptr<Animation::SkeletonData> skeleton = SkeletonOf(inputs);
+    const std::unique_ptr<Animation::ClipData> imported = ImportedClip(inputs, *skeleton);
+    CorePool cores;
+    StageFigures figures = FiguresFor(inputs);
+    figures.bytesIn = ClipKeyBytes(*imported);
+    for (auto _ : state) {
+        const std::size_t reference = LiveHeapBytes();
+        const std::unique_ptr<Animation::ClipData> clip = CopyClip(*imported);
+        MeasureStage(state, figures, reference, [&] {
+            Animation::ReduceKeyframes(*clip, *skeleton->skeleton, kReductionLevel,
+                                       -std::numeric_limits<float>::infinity(), cores.parallelFor);
+        });
+        figures.bytesOut = ClipKeyBytes(*clip);
+    }
+    ReportFigures(state, figures);
+}
+
 // Assembly and GLB serialisation alone, on a clip reduced beforehand.
 void BenchExport(benchmark::State& state, const ClipShape& shape) {
     const PreparedInputs& inputs = Prepare(shape);
@@ -201,6 +279,49 @@ void BenchDeflate(benchmark::State& state, const ClipShape& shape) {
     ReportFigures(state, figures);
 }
 
+// The command's compression of a lone file: chunks over every core.
+void BenchDeflateParallel(benchmark::State& state, const ClipShape& shape) {
+    const PreparedInputs& inputs = Prepare(shape);
+    const std::unique_ptr<Animation::SkeletonData> skeleton = SkeletonOf(inputs);
+    CorePool cores;
+    const std::size_t reference = LiveHeapBytes();
+    const std::vector<std::byte> glb = OutputGlb(inputs, *skeleton);
+    StageFigures figures = FiguresFor(inputs);
+    figures.bytesIn = glb.size();
+    for (auto _ : state) {
+        CompressedFile::DeflatedMember member;
+        MeasureStage(state, figures, reference,
+                     [&] { member = Cli::ParallelGzipMember(glb, cores.parallelFor, cores.workers); });
+        if (member.outcome != CompressedFile::DeflateOutcome::Done) {
+            state.SkipWithError("the parallel deflate failed");
+            return;
+        }
+        figures.bytesOut = member.size;
+    }
+    ReportFigures(state, figures);
+}
+
+// The single-threaded floor of the clip stored plain: read whole, deflated, written and flushed.
+void BenchFloor(benchmark::State& state, const ClipShape& shape) {
+    const PreparedInputs& inputs = Prepare(shape);
+    const std::filesystem::path target = ScratchPath(shape.Label() + "_floor.glb.gz");
+    StageFigures figures = FiguresFor(inputs);
+    figures.bytesIn = FileBytes(inputs.plainClipPath);
+    for (auto _ : state) {
+        bool written = false;
+        MeasureStage(state, figures, LiveHeapBytes(), [&] {
+            const std::vector<std::byte> stored = ReadWhole(inputs.plainClipPath);
+            written = WriteAndSync(target, CompressedFile::GzipCompress(stored));
+        });
+        if (!written) {
+            state.SkipWithError("the floor's write failed");
+            return;
+        }
+        figures.bytesOut = FileBytes(target);
+    }
+    ReportFigures(state, figures);
+}
+
 // One encoder alone on the output GLB: its time, and the member's length as the bytes out.
 template <std::size_t (*Encoder)(std::span<const std::byte>)>
 void BenchDeflateEncoder(benchmark::State& state, const ClipShape& shape) {
@@ -240,40 +361,27 @@ void BenchEndToEnd(benchmark::State& state, const ClipShape& shape, bool gzip) {
     ReportFigures(state, figures);
 }
 
-template <class Function>
-void Register(const char* stage, const ClipShape& shape, Function function) {
-    const std::string name = std::string(stage) + "/" + shape.Label();
-    // A setup that cannot make its inputs marks the benchmark as failed instead of ending the run.
-    const auto run = [shape, function](benchmark::State& state) {
-        try {
-            function(state, shape);
-        } catch (const std::exception& error) {
-            state.SkipWithError(error.what());
-        }
-    };
-    benchmark::RegisterBenchmark(name.c_str(), run)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-}
-
 }  // namespace
 
 void RegisterStageBenchmarks(const std::vector<ClipShape>& shapes) {
     for (const ClipShape& shape : shapes) {
-        Register(kLoadPlain, shape, [](benchmark::State& s, const ClipShape& c) { BenchLoad(s, c, false); });
-        Register(kLoadGzip, shape, [](benchmark::State& s, const ClipShape& c) { BenchLoad(s, c, true); });
-        Register(kImport, shape, BenchImport);
-        Register(kSkeleton, shape, BenchSkeleton);
-        Register(kReduce, shape, BenchReduce);
-        Register(kExport, shape, BenchExport);
-        Register(kWrite, shape, BenchWrite);
-        Register(kDeflate, shape, BenchDeflate);
-        Register(kEndToEndGzip, shape, [](benchmark::State& s, const ClipShape& c) { BenchEndToEnd(s, c, true); });
-        Register(kEndToEndPlain, shape, [](benchmark::State& s, const ClipShape& c) { BenchEndToEnd(s, c, false); });
+        RegisterForShape(kLoadPlain, shape, [](benchmark::State& s, const ClipShape& c) { BenchLoad(s, c, false); });
+        RegisterForShape(kLoadGzip, shape, [](benchmark::State& s, const ClipShape& c) { BenchLoad(s, c, true); });
+        RegisterForShape(kImport, shape, BenchImport);
+        RegisterForShape(kSkeleton, shape, BenchSkeleton);
+        RegisterForShape(kReduce, shape, BenchReduce);
+        RegisterForShape(kReduceParallel, shape, BenchReduceParallel);
+        RegisterForShape(kExport, shape, BenchExport);
+        RegisterForShape(kWrite, shape, BenchWrite);
+        RegisterForShape(kDeflate, shape, BenchDeflate);
+        RegisterForShape(kDeflateParallel, shape, BenchDeflateParallel);
+        RegisterForShape(kEndToEndGzip, shape, [](benchmark::State& s, const ClipShape& c) { BenchEndToEnd(s, c, true); });
+        RegisterForShape(kEndToEndPlain, shape, [](benchmark::State& s, const ClipShape& c) { BenchEndToEnd(s, c, false); });
+        RegisterForShape(kFloor, shape, BenchFloor);
     }
     if (!shapes.empty()) {
-        Register(kDeflateLibdeflate, shapes.back(), BenchDeflateEncoder<LibdeflateGzipSize>);
-        Register(kDeflateZlib, shapes.back(), BenchDeflateEncoder<ZlibGzipSize>);
+        RegisterForShape(kDeflateLibdeflate, shapes.back(), BenchDeflateEncoder<LibdeflateGzipSize>);
+        RegisterForShape(kDeflateZlib, shapes.back(), BenchDeflateEncoder<ZlibGzipSize>);
     }
 }
 
