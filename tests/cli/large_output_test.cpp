@@ -22,8 +22,8 @@ namespace {
 using cli_test::RunClipwright;
 using fixture::Container;
 
-// Below four chunks of 256 KiB of GLB the command compresses whole, as the library does.
-constexpr std::size_t kChunkedFrom = 4 * 256 * 1024;
+// Below four chunks of 16 KiB of GLB the command compresses whole, as the library does.
+constexpr std::size_t kChunkedFrom = 4 * 16 * 1024;
 
 TEST(LargeOutput, ManyThreadsWriteOneGzipMemberHoldingTheLibrarysGlb) {
     const fixture::TempDir dir;

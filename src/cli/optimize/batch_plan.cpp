@@ -3,6 +3,8 @@
 #include <map>
 #include <memory>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "cli/optimize/animation_choice.h"
 #include "cli/optimize/animation_file_names.h"
@@ -102,8 +104,12 @@ BatchPlan PlanBatch(const OptimizeRequest& request) {
             plan.jobs.push_back(std::move(job));
         }
     }
+    const ProtectedFile skeletonFile(plan.skeleton);
+    std::vector<std::filesystem::path> outputIdentities;
+    outputIdentities.reserve(plan.jobs.size());
     for (const FileJob& job : plan.jobs) {
-        if (WouldReplace(job.output, plan.skeleton)) {
+        outputIdentities.push_back(IdentityOf(job.output));
+        if (skeletonFile.WouldBeReplacedBy(job.output, outputIdentities.back())) {
             return Refuse(HumanPathText(job.input) + " would be written over the skeleton file " +
                           HumanPathText(job.output));
         }
@@ -111,7 +117,7 @@ BatchPlan PlanBatch(const OptimizeRequest& request) {
 
     std::map<std::filesystem::path, std::size_t, NameOrder> writers;
     for (std::size_t index = 0; index < plan.jobs.size(); ++index) {
-        const auto [entry, added] = writers.try_emplace(IdentityOf(plan.jobs[index].output), index);
+        const auto [entry, added] = writers.try_emplace(std::move(outputIdentities[index]), index);
         if (!added) {
             return Refuse(HumanPathText(plan.jobs[entry->second].input) + " and " +
                           HumanPathText(plan.jobs[index].input) + " would both be written to " +

@@ -2,7 +2,6 @@
 
 #include "cli/shared/held_bytes.h"
 #include "gltf/accessor_reader.h"
-#include "serialization/import/channel_reading.h"
 
 namespace Cli {
 namespace {
@@ -17,6 +16,16 @@ const std::vector<std::string>* MeshTargetNames(const Serialization::LoadedGLTF&
     }
     const std::optional<std::vector<std::string>>& names = file.asset.meshes[*mesh].targetNames;
     return names ? &*names : nullptr;
+}
+
+// A weights channel's named targets, or null: without "targetNames" the target count follows from the
+// value count.
+const std::vector<std::string>* WeightsTargetNames(const Serialization::LoadedGLTF& file,
+                                                   const Gltf::AnimationChannel& channel) {
+    if (channel.path != Gltf::AnimationPath::Weights || !channel.nodeIndex || *channel.nodeIndex >= file.asset.nodes.size()) {
+        return nullptr;
+    }
+    return MeshTargetNames(file, *channel.nodeIndex);
 }
 
 std::size_t Digits(std::size_t value) {
@@ -57,14 +66,8 @@ std::vector<std::string> TargetNames(const std::vector<std::string>* named, cons
 ChannelRead ReadChannel(const Serialization::LoadedGLTF& file, const Gltf::Animation& animation,
                         const Gltf::AnimationChannel& channel, Serialization::AccessorReaderCache& readers,
                         Budget::ResourceBudget& budget, AnimationKeys& keys) {
-    // Without "targetNames" the target count follows from the value count.
-    const std::vector<std::string>* named = nullptr;
-    if (channel.path == Gltf::AnimationPath::Weights && channel.nodeIndex && *channel.nodeIndex < file.asset.nodes.size()) {
-        named = MeshTargetNames(file, *channel.nodeIndex);
-    }
-    const Serialization::OpenedChannel opened =
-        Serialization::OpenChannel(file.asset, animation, channel, readers,
-                                   named != nullptr ? std::optional<std::size_t>(named->size()) : std::nullopt);
+    const std::vector<std::string>* named = WeightsTargetNames(file, channel);
+    const Serialization::OpenedChannel opened = OpenClipChannel(file, animation, channel, readers);
     if (!opened) {
         return ChannelRead::Unreadable;
     }
@@ -100,6 +103,14 @@ ChannelRead ReadChannel(const Serialization::LoadedGLTF& file, const Gltf::Anima
 }
 
 }  // namespace
+
+Serialization::OpenedChannel OpenClipChannel(const Serialization::LoadedGLTF& file, const Gltf::Animation& animation,
+                                             const Gltf::AnimationChannel& channel,
+                                             Serialization::AccessorReaderCache& readers) {
+    const std::vector<std::string>* named = WeightsTargetNames(file, channel);
+    return Serialization::OpenChannel(file.asset, animation, channel, readers,
+                                      named != nullptr ? std::optional<std::size_t>(named->size()) : std::nullopt);
+}
 
 std::size_t ChannelKeys::ValueWidth() const {
     return path == Gltf::AnimationPath::Weights ? targetNames.size() : Serialization::ValueComponents(path);

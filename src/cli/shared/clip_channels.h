@@ -13,6 +13,8 @@
 
 #include "budget/resource_budget.h"
 #include "gltf/document.h"
+#include "serialization/import/accessor_reader_cache.h"
+#include "serialization/import/channel_reading.h"
 #include "serialization/import/loaded_gltf.h"
 
 namespace Cli {
@@ -51,6 +53,12 @@ struct AnimationKeys {
 // Empty when the keys would pass `budget`, which is then charged nothing.
 std::optional<AnimationKeys> ReadAnimationKeys(const Serialization::LoadedGLTF& file,
                                                const Gltf::Animation& animation, Budget::ResourceBudget& budget);
+
+// Opens the channel as ReadAnimationKeys does, giving a weights channel its mesh's target count when the
+// mesh names its targets: the verdict and key count every reader of the clip agrees on.
+Serialization::OpenedChannel OpenClipChannel(const Serialization::LoadedGLTF& file, const Gltf::Animation& animation,
+                                             const Gltf::AnimationChannel& channel,
+                                             Serialization::AccessorReaderCache& readers);
 
 const char* PathName(Gltf::AnimationPath path);
 

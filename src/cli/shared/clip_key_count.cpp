@@ -26,17 +26,35 @@ ClipKeyCount CountClipKeys(const AnimationKeys& keys) {
     return count;
 }
 
-std::optional<ClipKeyCount> CountFileKeys(Serialization::LoadedGLTF& file, std::size_t animation) {
+std::optional<ClipKeyCount> CountFileKeys(const Serialization::LoadedGLTF& file, std::size_t animation) {
     if (animation >= file.asset.animations.size()) {
         return std::nullopt;
     }
-    Budget::ResourceBudget& budget = file.budget;
-    const std::optional<AnimationKeys> keys = ReadAnimationKeys(file, file.asset.animations[animation], budget);
-    if (!keys) {
-        return std::nullopt;
+    const Gltf::Animation& clip = file.asset.animations[animation];
+    Serialization::AccessorReaderCache readers(file.asset);
+    ClipKeyCount count;
+    for (const Gltf::AnimationChannel& channel : clip.channels) {
+        const Serialization::OpenedChannel opened = OpenClipChannel(file, clip, channel, readers);
+        if (!opened) {
+            continue;
+        }
+        const std::size_t keys = opened.keys.keyCount;
+        // A filler channel is one key at the rest key time.
+        const auto isFiller = [&opened, keys] {
+            if (keys != 1) {
+                return false;
+            }
+            float first = 0.0f;
+            opened.keys.times->ReadRange(0, 1, &first);
+            return first == Serialization::GLTFImport::kRestKeyTime;
+        };
+        switch (channel.path) {
+            case Gltf::AnimationPath::Translation: (isFiller() ? count.filler : count.translation) += keys; break;
+            case Gltf::AnimationPath::Rotation: (isFiller() ? count.filler : count.rotation) += keys; break;
+            case Gltf::AnimationPath::Weights: count.weights += keys; break;
+            case Gltf::AnimationPath::Scale: break;
+        }
     }
-    const ClipKeyCount count = CountClipKeys(*keys);
-    budget.Release(keys->chargedBytes);
     return count;
 }
 

@@ -26,9 +26,10 @@ struct ClipKeyCount {
 
 ClipKeyCount CountClipKeys(const AnimationKeys& keys);
 
-// The keys of a loaded file's animation (the first unless another is named), read within the file's
-// budget and given back once counted; empty when it has no such animation or they would pass the budget.
-std::optional<ClipKeyCount> CountFileKeys(Serialization::LoadedGLTF& file, std::size_t animation = 0);
+// The keys of a loaded file's animation (the first unless another is named), as CountClipKeys counts
+// them once read, found from the channels' key counts without reading their values; empty when the
+// file has no such animation.
+std::optional<ClipKeyCount> CountFileKeys(const Serialization::LoadedGLTF& file, std::size_t animation = 0);
 
 // The same for a GLB in memory (an output before it is written).
 std::optional<ClipKeyCount> CountGlbKeys(std::span<const std::byte> glb);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -46,6 +47,8 @@ struct OpenFolder {
 // Adds the clips of `folder` to `files`; the usage error, or empty.
 std::string AddFolder(const std::filesystem::path& folder, const ExpansionRules& rules, std::vector<InputFile>& files) {
     const std::size_t before = files.size();
+    const std::optional<ProtectedFile> leftOut =
+        rules.leftOut ? std::optional<ProtectedFile>(*rules.leftOut) : std::nullopt;
     std::vector<OpenFolder> open;
     std::optional<std::vector<FolderEntry>> top = ListFolder(folder);
     if (!top) {
@@ -62,7 +65,7 @@ std::string AddFolder(const std::filesystem::path& folder, const ExpansionRules&
         std::filesystem::path path = current.path / entry.name;
         std::filesystem::path outputName = current.outputName / entry.name;
         if (entry.kind == FolderEntry::Kind::File && IsClipName(entry.name)) {
-            if (!rules.leftOut || !WouldReplace(path, *rules.leftOut)) {
+            if (!leftOut || !leftOut->WouldBeReplacedBy(path)) {
                 files.push_back({std::move(path), std::move(outputName)});
             }
         } else if (entry.kind == FolderEntry::Kind::Folder && rules.recursive) {

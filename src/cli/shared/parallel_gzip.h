@@ -22,9 +22,11 @@ namespace Cli {
 using ParallelForFunction =
     std::function<void(std::size_t count, const std::function<void(std::size_t)>& item)>;
 
-// The chunk length: long enough that the flushes and the restarted block statistics cost little size,
-// short enough that a clip of a few megabytes still spreads over many threads.
-inline constexpr std::size_t kGzipChunkBytes = 256 * 1024;
+// The chunk length. Primed with the window before it, a chunk loses almost nothing to the flush and the
+// restarted block statistics (its output is within 0.3% of libdeflate's whole member on reduced clips,
+// and no larger at 16 KiB than at 256 KiB), while a clip of a few hundred kilobytes still spreads
+// over many threads.
+inline constexpr std::size_t kGzipChunkBytes = 16 * 1024;
 
 // zlib's level for the chunks, the level gzip writes by default.
 inline constexpr int kChunkDeflateLevel = 6;

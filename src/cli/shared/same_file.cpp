@@ -1,6 +1,7 @@
 #include "cli/shared/same_file.h"
 
 #include <system_error>
+#include <utility>
 
 namespace Cli {
 
@@ -11,11 +12,22 @@ std::filesystem::path IdentityOf(const std::filesystem::path& path) {
 }
 
 bool WouldReplace(const std::filesystem::path& output, const std::filesystem::path& file) {
-    if (CompareNames(IdentityOf(output), IdentityOf(file)) == 0) {
+    return ProtectedFile(file).WouldBeReplacedBy(output);
+}
+
+ProtectedFile::ProtectedFile(std::filesystem::path file) : file_(std::move(file)), identity_(IdentityOf(file_)) {}
+
+bool ProtectedFile::WouldBeReplacedBy(const std::filesystem::path& output) const {
+    return WouldBeReplacedBy(output, IdentityOf(output));
+}
+
+bool ProtectedFile::WouldBeReplacedBy(const std::filesystem::path& output,
+                                      const std::filesystem::path& outputIdentity) const {
+    if (CompareNames(outputIdentity, identity_) == 0) {
         return true;
     }
     std::error_code error;
-    return std::filesystem::equivalent(output, file, error) && !error;
+    return std::filesystem::equivalent(output, file_, error) && !error;
 }
 
 }  // namespace Cli

@@ -27,4 +27,19 @@ struct NameOrder {
 // a spelling the resolution does not see through).
 bool WouldReplace(const std::filesystem::path& output, const std::filesystem::path& file);
 
+// One file checked as WouldReplace checks it against many outputs (every file of a batch against the
+// skeleton), its identity resolved once.
+class ProtectedFile {
+public:
+    explicit ProtectedFile(std::filesystem::path file);
+
+    bool WouldBeReplacedBy(const std::filesystem::path& output) const;
+    // The same, for an output whose IdentityOf the caller already has.
+    bool WouldBeReplacedBy(const std::filesystem::path& output, const std::filesystem::path& outputIdentity) const;
+
+private:
+    std::filesystem::path file_;
+    std::filesystem::path identity_;
+};
+
 }  // namespace Cli
