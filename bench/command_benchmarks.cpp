@@ -8,6 +8,7 @@
 #include <thread>
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include "cli/optimize/optimize_command.h"
 #include "cli/optimize/optimize_request.h"
@@ -73,6 +74,9 @@ void BenchBatch(benchmark::State& state, const ClipShape& shape) {
         for (std::size_t file = 0; file < kBatchFiles; ++file) {
             std::filesystem::copy_file(inputs.plainClipPath, folder / ("clip" + std::to_string(file) + ".glb"));
         }
+        // The copies go to disk before the run, so that the batch's own flushes do not also write them:
+        // a user's clips are on disk before the command starts.
+        ::sync();
         std::ostringstream out;
         std::ostringstream err;
         int exitCode = 0;
