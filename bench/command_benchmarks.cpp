@@ -33,6 +33,20 @@ Cli::OptimizeRequest RequestFor(const PreparedInputs& inputs, const std::filesys
     return request;
 }
 
+// One measured run of the command, its report kept in memory; false, with the benchmark stopped and
+// told why, when it failed.
+bool MeasureRun(benchmark::State& state, StageFigures& figures, const Cli::OptimizeRequest& request) {
+    std::ostringstream out;
+    std::ostringstream err;
+    int exitCode = 0;
+    MeasureStage(state, figures, LiveHeapBytes(), [&] { exitCode = Cli::RunOptimize(request, out, err); });
+    if (exitCode != Cli::kExitSuccess) {
+        state.SkipWithError(("the command failed: " + err.str()).c_str());
+        return false;
+    }
+    return true;
+}
+
 // The whole run but the process: the plan, the skeleton, the batch on its pool and the report (kept in
 // memory), replacing a fresh copy of the stored plain clip each time.
 void BenchCommand(benchmark::State& state, const ClipShape& shape, unsigned jobs) {
@@ -45,12 +59,7 @@ void BenchCommand(benchmark::State& state, const ClipShape& shape, unsigned jobs
     figures.bytesIn = inputs.clipBytes;
     for (auto _ : state) {
         std::filesystem::copy_file(inputs.plainClipPath, work, std::filesystem::copy_options::overwrite_existing);
-        std::ostringstream out;
-        std::ostringstream err;
-        int exitCode = 0;
-        MeasureStage(state, figures, LiveHeapBytes(), [&] { exitCode = Cli::RunOptimize(request, out, err); });
-        if (exitCode != Cli::kExitSuccess) {
-            state.SkipWithError(("the command failed: " + err.str()).c_str());
+        if (!MeasureRun(state, figures, request)) {
             return;
         }
         figures.bytesOut = static_cast<std::size_t>(std::filesystem::file_size(work));
@@ -77,12 +86,7 @@ void BenchBatch(benchmark::State& state, const ClipShape& shape) {
         // The copies go to disk before the run, so that the batch's own flushes do not also write them:
         // a user's clips are on disk before the command starts.
         ::sync();
-        std::ostringstream out;
-        std::ostringstream err;
-        int exitCode = 0;
-        MeasureStage(state, figures, LiveHeapBytes(), [&] { exitCode = Cli::RunOptimize(request, out, err); });
-        if (exitCode != Cli::kExitSuccess) {
-            state.SkipWithError(("the batch failed: " + err.str()).c_str());
+        if (!MeasureRun(state, figures, request)) {
             return;
         }
     }

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,6 +18,7 @@
 #include "entry/pipeline.h"
 #include "support/bytes.h"
 #include "support/gltf_fixture.h"
+#include "support/logged_file_operations.h"
 #include "support/temp_files.h"
 
 namespace {
@@ -44,45 +43,11 @@ fixture::GltfBuilder Clip() {
     return builder;
 }
 
-// The system's file steps, the ones that sync or rename logged in order; the workers call them at once.
-struct LoggedOperations {
-    struct Log {
-        std::mutex mutex;
-        std::vector<std::string> steps;
-        void Add(const std::string& step) {
-            const std::lock_guard lock(mutex);
-            steps.push_back(step);
-        }
-    };
-    std::shared_ptr<Log> log = std::make_shared<Log>();
-    CompressedFile::FileOperations operations = CompressedFile::SystemFileOperations();
-
-    LoggedOperations() {
-        const CompressedFile::FileOperations real = operations;
-        const auto logged = [log = log](const char* step, auto call) {
-            return [log, step, call](auto&&... arguments) {
-                log->Add(step);
-                return call(arguments...);
-            };
-        };
-        operations.flush = logged("flush", real.flush);
-        operations.replace = logged("replace", real.replace);
-        operations.move = logged("move", real.move);
-        if (real.syncFileSystem) {
-            operations.syncFileSystem = logged("syncFileSystem", real.syncFileSystem);
-        }
-        operations.syncFolder = logged("syncFolder", real.syncFolder);
-    }
-    std::size_t Count(const std::string& step) const {
-        return static_cast<std::size_t>(std::count(log->steps.begin(), log->steps.end(), step));
-    }
-};
-
 class BatchCommitTest : public ::testing::Test {
 protected:
     fixture::TempDir dir;
     Entry::SkeletonLoad skeleton = Entry::LoadSkeleton(Skeleton().WriteFile(dir.File("skeleton.glb"), Container::Glb));
-    LoggedOperations logged;
+    fixture::LoggedFileOperations logged;
     std::vector<std::byte> original = fixture::ReadFileBytes(Clip().WriteFile(dir.File("original.glb"), Container::Glb));
 
     // `count` clips in place in one folder.
@@ -104,7 +69,7 @@ protected:
         std::vector<Cli::FileOutcome> outcomes(jobs.size());
         Cli::RunBatch(*skeleton.skeleton, jobs, settings, threads, std::uint64_t{1} << 30,
                       [&](std::size_t index, const Cli::FileOutcome& outcome) {
-                          logged.log->Add("report");
+                          logged.Add("report");
                           outcomes[index] = outcome;
                       });
         return outcomes;
@@ -139,7 +104,7 @@ TEST_F(BatchCommitTest, SeveralWorkersSyncTheFileSystemAndTheFolderOnceAndReport
         EXPECT_EQ(logged.Count("flush"), kFiles);
     }
     // One group: every file renamed before any is reported.
-    const std::vector<std::string>& steps = logged.log->steps;
+    const std::vector<std::string> steps = logged.Steps();
     const auto firstReport = std::find(steps.begin(), steps.end(), "report");
     EXPECT_EQ(std::count(firstReport, steps.end(), "move"), 0);
     EXPECT_EQ(std::count(steps.begin(), firstReport, "syncFolder"), 1);
@@ -153,14 +118,14 @@ TEST_F(BatchCommitTest, ASingleFileAndASingleWorkerReplaceEachFileOnItsOwn) {
     };
     for (const Case c : {Case{1, 4}, Case{5, 1}}) {
         SCOPED_TRACE(std::to_string(c.files) + " files, " + std::to_string(c.threads) + " threads");
-        logged.log->steps.clear();
+        logged.Clear();
         const std::vector<Cli::FileJob> jobs = InPlaceJobs(c.files);
         ExpectWritten(jobs, Run(jobs, c.threads));
         std::vector<std::string> expected;
         for (std::size_t index = 0; index < c.files; ++index) {
             expected.insert(expected.end(), {"flush", "replace", "report"});
         }
-        EXPECT_EQ(logged.log->steps, expected);
+        EXPECT_EQ(logged.Steps(), expected);
     }
 }
 
@@ -194,7 +159,7 @@ TEST(PendingCommits, CommitsEachGroupOnceItHoldsItsFilesOrItsBytes) {
     for (const Case c : {Case{3, 1 << 20, 2}, Case{100, 25, 2}, Case{100, 1 << 20, 0}}) {
         SCOPED_TRACE(std::to_string(c.files) + " files, " + std::to_string(c.bytes) + " bytes");
         fixture::TempDir dir;
-        LoggedOperations logged;
+        fixture::LoggedFileOperations logged;
         std::vector<std::size_t> reported;
         Cli::PendingCommits commits([&](std::size_t index, const Cli::FileOutcome&) { reported.push_back(index); },
                                     c.files, c.bytes);

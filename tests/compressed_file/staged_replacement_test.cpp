@@ -13,6 +13,7 @@
 #include "compressed_file/staged_replacement.h"
 #include "support/bytes.h"
 #include "support/compression.h"
+#include "support/logged_file_operations.h"
 #include "support/temp_files.h"
 #include "write_fixtures.h"
 
@@ -28,39 +29,6 @@ std::vector<std::byte> NewContent(std::size_t index) {
 }
 
 bool IsTemporaryName(const std::string& name) { return name.starts_with(".clipwright-") && name.ends_with(".tmp"); }
-
-// The system's operations, each step's calls counted and logged in order by name.
-struct CountedOperations {
-    std::shared_ptr<std::vector<std::string>> log = std::make_shared<std::vector<std::string>>();
-    FileOperations operations;
-
-    explicit CountedOperations(const FileOperations& real = SystemFileOperations()) : operations(real) {
-        const auto logged = [log = log](const char* step, auto call) {
-            return [log, step, call](auto&&... arguments) {
-                log->push_back(step);
-                return call(arguments...);
-            };
-        };
-        operations.flush = logged("flush", real.flush);
-        operations.replace = logged("replace", real.replace);
-        operations.move = logged("move", real.move);
-        if (real.syncFileSystem) {
-            operations.syncFileSystem = logged("syncFileSystem", real.syncFileSystem);
-        }
-        if (real.syncFolder) {
-            operations.syncFolder = logged("syncFolder", real.syncFolder);
-        }
-    }
-    std::size_t Count(const std::string& step) const {
-        return static_cast<std::size_t>(std::count(log->begin(), log->end(), step));
-    }
-    std::size_t First(const std::string& step) const {
-        return static_cast<std::size_t>(std::find(log->begin(), log->end(), step) - log->begin());
-    }
-    std::size_t Last(const std::string& step) const {
-        return log->size() - 1 - static_cast<std::size_t>(std::find(log->rbegin(), log->rend(), step) - log->rbegin());
-    }
-};
 
 // `count` clips with their old content in `folders` folders of `dir`, taken in turn.
 std::vector<fs::path> Targets(const fixture::TempDir& dir, std::size_t count, std::size_t folders = 1) {
@@ -98,7 +66,7 @@ TEST(CommitReplacements, SyncsOnceForAllFilesBeforeTheRenamesAndOnceForEachFolde
         SCOPED_TRACE(std::to_string(folders) + " folders");
         fixture::TempDir dir;
         const std::vector<fs::path> targets = Targets(dir, kFiles, folders);
-        const CountedOperations counted;
+        const fixture::LoggedFileOperations counted;
         std::vector<StagedReplacement> staged = StageAll(targets, counted.operations);
         ASSERT_EQ(staged.size(), kFiles);
         // Staged: every target still old, each new file named beside it.
@@ -138,9 +106,9 @@ TEST(CommitReplacements, SyncsOnceForAllFilesBeforeTheRenamesAndOnceForEachFolde
 TEST(CommitReplacements, ASingleReplaceStillFlushesAndReplacesOnItsOwn) {
     fixture::TempDir dir;
     const std::vector<fs::path> targets = Targets(dir, 1);
-    const CountedOperations counted;
+    const fixture::LoggedFileOperations counted;
     ASSERT_EQ(ReplaceWithGzip(targets[0], NewContent(0), counted.operations), WriteError::None);
-    EXPECT_EQ(*counted.log, (std::vector<std::string>{"flush", "replace"}));
+    EXPECT_EQ(counted.Steps(), (std::vector<std::string>{"flush", "replace"}));
     EXPECT_TRUE(HoldsNewContent(targets[0], 0));
 }
 
